@@ -1,0 +1,99 @@
+#include "app/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/headless_options.h"
+#include "core/dibimage.h"
+#include "formats/dispatch.h"
+#include "platform/headless_host.h"
+#include "shell/engine.h"
+#include "shell/program_state.h"
+
+namespace {
+int usage(const char* why) {
+    if (why && *why)
+        std::fprintf(stderr, "vuzad-azi: %s\n", why);
+    std::fputs(
+        "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga] [--set KEY=VALUE]...\n"
+        "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
+        "       vuzad-azi --info FILE...\n",
+        stderr);
+    return 2;
+}
+
+bool parseType(const std::string& t, int& format) {
+    struct { const char* name; int format; } const types[] = {
+        {"jpeg", Jpeg}, {"jpg", Jpeg}, {"bmp", WindowsBmp}, {"os2", Os2Bmp}, {"gif", Gif}, {"tga", Targa},
+    };
+    for (const auto& entry : types)
+        if (t == entry.name) {
+            format = entry.format;
+            return true;
+        }
+    return false;
+}
+
+int runInfo(ProgramState& program, const std::vector<std::string>& files) {
+    int status = 0;
+    for (const std::string& path : files) {
+        DIBImage probe(&program.settings);
+        int format = probeFormatAndSize(program.engine, probe, path);
+        if (format == CannotOpen) {
+            std::printf("%s: cannot open\n", path.c_str());
+            status = 1;
+        } else if (format == NoFormat) {
+            std::printf("%s: file type is not supported\n", path.c_str());
+            status = 1;
+        } else {
+            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(format), probe.probedWidth,
+                        probe.probedHeight);
+        }
+    }
+    return status;
+}
+}  // namespace
+
+bool isHeadlessRun(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (isHeadlessCommand(argv[i]))
+            return true;
+    return false;
+}
+
+int runHeadless(int argc, char** argv) {
+    HeadlessOptions options;
+    std::string error;
+    if (!parseHeadlessOptions(argc, argv, options, error))
+        return usage(error.c_str());
+
+    HeadlessHost headlessHost(ScreenMetrics{options.screenWidth, options.screenHeight, 0});
+    ScopedHost installed(headlessHost);
+    ProgramState program(options.display);
+    if (!configureHeadlessSettings(program, options, error))
+        return usage(error.c_str());
+
+    if (options.command == HeadlessCommand::Info)
+        return runInfo(program, options.inputs);
+
+    if (options.command == HeadlessCommand::Convert) {
+        int format = formatForExtension(options.output);
+        if (!options.type.empty() && !parseType(options.type, format))
+            return usage(("unknown type: " + options.type).c_str());
+        DIBImage& image = program.mainImage;
+        if (!loadFile(program.engine, image, options.inputs[0]))
+            return 1;
+        int status = applyHeadlessOperations(program, options, image, error);
+        if (status != 0) {
+            if (!error.empty())
+                std::fprintf(stderr, "vuzad-azi: %s\n", error.c_str());
+            return status;
+        }
+        image.format = format;
+        return saveFile(program.engine, image, options.output) ? 0 : 1;
+    }
+    return runOtherHeadlessCommand(program, options);
+}

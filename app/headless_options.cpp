@@ -1,0 +1,126 @@
+#include "app/headless_options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+struct CommandName {
+    const char* flag;
+    HeadlessCommand command;
+};
+constexpr CommandName kCommands[] = {
+    {"--convert", HeadlessCommand::Convert},
+    {"--info", HeadlessCommand::Info},
+    {"--dump-settings", HeadlessCommand::DumpSettings},
+    {"--batch-jpeg", HeadlessCommand::BatchJpeg},
+    {"--contact-sheet", HeadlessCommand::ContactSheet},
+};
+
+bool parseScreen(const std::string& text, int& w, int& h) {
+    char* end = nullptr;
+    long a = std::strtol(text.c_str(), &end, 10);
+    if (!end || *end != 'x')
+        return false;
+    long b = std::strtol(end + 1, &end, 10);
+    if (*end || a <= 0 || b <= 0 || a > 32767 || b > 32767)
+        return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+}  // namespace
+
+bool isHeadlessCommand(const char* arg) {
+    for (const auto& c : kCommands)
+        if (std::strcmp(arg, c.flag) == 0)
+            return true;
+    return false;
+}
+
+bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string& error) {
+    std::vector<std::string> positional;
+    if (const char* env = std::getenv("VUZAD_AZI_DISPLAY"))
+        parseDisplayClass(env, o.display);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        bool matched = false;
+        for (const auto& c : kCommands)
+            if (arg == c.flag) {
+                if (o.command != HeadlessCommand::None) {
+                    error = "only one command at a time";
+                    return false;
+                }
+                o.command = c.command;
+                matched = true;
+            }
+        if (matched)
+            continue;
+        if (arg == "--type") {
+            if (!value(o.type)) return false;
+        } else if (arg == "--set") {
+            if (!value(v)) return false;
+            if (v.find('=') == std::string::npos) {
+                error = "--set needs KEY=VALUE";
+                return false;
+            }
+            o.sets.push_back(v);
+        } else if (arg == "--apply") {
+            if (!value(v)) return false;
+            o.operations.push_back(v);
+        } else if (arg == "--settings") {
+            if (!value(o.settingsFile)) return false;
+        } else if (arg == "--defaults") {
+            o.defaults = true;
+        } else if (arg == "--display") {
+            if (!value(v)) return false;
+            if (!parseDisplayClass(v, o.display)) {
+                error = "unknown display class: " + v;
+                return false;
+            }
+        } else if (arg == "--screen") {
+            if (!value(v)) return false;
+            if (!parseScreen(v, o.screenWidth, o.screenHeight)) {
+                error = "--screen needs WxH";
+                return false;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            error = "unknown option: " + arg;
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (!o.settingsFile.empty() && o.defaults) {
+        error = "--settings and --defaults exclude each other";
+        return false;
+    }
+    switch (o.command) {
+    case HeadlessCommand::Convert:
+        if (positional.size() != 2) {
+            error = "--convert needs IN and OUT";
+            return false;
+        }
+        o.inputs = {positional[0]};
+        o.output = positional[1];
+        return true;
+    case HeadlessCommand::Info:
+        if (positional.empty()) {
+            error = "--info needs at least one file";
+            return false;
+        }
+        o.inputs = positional;
+        return true;
+    default:
+        o.inputs = positional;
+        return true;
+    }
+}

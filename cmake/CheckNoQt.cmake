@@ -1,0 +1,16 @@
+# Fails when a file of the engine (any subsystem outside ui/ and platform/qt/) includes a Qt header.
+file(GLOB_RECURSE files ${ROOT}/core/*.[ch]* ${ROOT}/formats/*.[ch]* ${ROOT}/retouch/*.[ch]*
+     ${ROOT}/shell/*.[ch]* ${ROOT}/multi/*.[ch]* ${ROOT}/platform/*.[ch]*)
+set(bad "")
+foreach(f ${files})
+  if(f MATCHES "/ui/" OR f MATCHES "/platform/qt/")
+    continue()
+  endif()
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
+  if(hits)
+    list(APPEND bad "${f}: ${hits}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Qt headers in the engine:\n${bad}")
+endif()

@@ -1,0 +1,163 @@
+// Flips, rotations and nearest-pixel resampling of whole images.
+#include <algorithm>
+#include <vector>
+
+#include "core/dibimage.h"
+
+bool DIBImage::FlipHorizontal() {
+    if (!Lock())
+        return false;
+    const int w = Width(), h = Height();
+    const int bpp = IsTrueColor() ? 3 : 1;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = lpBits + std::uint64_t(y) * RowBytes();
+        for (int i = 0, j = w - 1; i < j; ++i, --j)
+            std::swap_ranges(row + i * bpp, row + i * bpp + bpp, row + j * bpp);
+    }
+    Unlock();
+    return true;
+}
+
+bool DIBImage::FlipVertical() {
+    if (!Lock())
+        return false;
+    const std::uint64_t stride = RowBytes();
+    Block buffer = Block::Allocate(stride);
+    if (!buffer) {
+        Unlock();
+        return false;
+    }
+    const int h = Height();
+    for (int i = 0, j = h - 1; i < j; ++i, --j) {
+        std::uint8_t* a = lpBits + std::uint64_t(i) * stride;
+        std::uint8_t* b = lpBits + std::uint64_t(j) * stride;
+        std::memcpy(buffer.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, buffer.data(), stride);
+    }
+    Unlock();
+    return true;
+}
+
+bool DIBImage::Rotate(bool clockwise) {
+    if (!Lock())
+        return false;
+    const int w = Width(), h = Height();
+    const int bits = BitCount();
+    const int bpp = bits / 8;
+    const std::uint64_t oldStride = RowBytes();
+    const std::uint64_t newStride = strideFor(h, bits);
+    const std::uint64_t colorBytes = compactColors ? std::uint64_t(NumColors()) * 4 : kColorAreaBytes;
+    Block block = Block::Allocate(kHeaderBytes + colorBytes + newStride * w);
+    if (!block) {
+        Unlock();
+        return false;
+    }
+    std::memcpy(block.data(), lpBlock, kHeaderBytes + colorBytes);
+    auto* nh = reinterpret_cast<BitmapInfoHeader*>(block.data());
+    nh->biWidth = h;
+    nh->biHeight = w;
+    nh->biSizeImage = std::uint32_t(newStride * w);
+    std::uint8_t* out = block.data() + kHeaderBytes + colorBytes;
+    // In stored (bottom-up) coordinates: new stored row r, column c.
+    // Clockwise, new picture (x', y') = old picture (y', h - 1 - x')... expressed on stored rows:
+    // new stored row s' = w - 1 - y' ; old stored row s = h - 1 - y.
+    for (int sNew = 0; sNew < w; ++sNew) {
+        const int yNew = w - 1 - sNew;  // new picture row
+        std::uint8_t* dst = out + std::uint64_t(sNew) * newStride;
+        for (int xNew = 0; xNew < h; ++xNew) {
+            // clockwise: new row r is old column r read from the bottom up
+            int xOld, yOld;
+            if (clockwise) {
+                xOld = yNew;
+                yOld = h - 1 - xNew;
+            } else {
+                xOld = w - 1 - yNew;
+                yOld = xNew;
+            }
+            const std::uint8_t* src = lpBits + std::uint64_t(h - 1 - yOld) * oldStride + std::uint64_t(xOld) * bpp;
+            std::memcpy(dst + std::uint64_t(xNew) * bpp, src, bpp);
+        }
+    }
+    Unlock();
+    SetHandle(std::move(block));
+    return true;
+}
+
+bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
+    DIBImage& src = const_cast<DIBImage&>(source);
+    if (!Lock())
+        return false;
+    if (!src.Lock()) {
+        Unlock();
+        return false;
+    }
+    const int dw = d.width(), dh = d.height(), rw = r.width(), rh = r.height();
+    const bool srcTrue = src.IsTrueColor(), dstTrue = IsTrueColor();
+    const int H = Height(), SH = src.Height();
+    const std::uint64_t dStride = RowBytes(), sStride = src.RowBytes();
+    // Column map, computed once.
+    std::vector<int> column(std::max(dw, 0));
+    for (int j = 0; j < dw; ++j)
+        column[j] = r.left + int(std::int64_t(j) * rw / dw);
+    std::uint8_t translate[256];
+    if (!srcTrue && !dstTrue) {
+        const RGBQuad* sc = src.ColorsPtr();
+        for (int k = 0; k < 256; ++k)
+            translate[k] = k < src.NumColors() ? std::uint8_t(nearestPaletteIndex(hPalette, sc[k].red, sc[k].green, sc[k].blue)) : 0;
+    }
+    const RGBQuad* srcColors = src.ColorsPtr();
+    for (int i = 0; i < dh; ++i) {
+        // Stored rows counted from the bottom of each rectangle.
+        const int dStored = (H - 1 - d.bottom) + i;
+        const int sStored = (SH - 1 - r.bottom) + int(std::int64_t(i) * rh / dh);
+        std::uint8_t* out = lpBits + std::uint64_t(dStored) * dStride;
+        const std::uint8_t* in = src.lpBits + std::uint64_t(sStored) * sStride;
+        if (srcTrue && dstTrue) {
+            for (int j = 0; j < dw; ++j)
+                std::memcpy(out + 3 * std::uint64_t(d.left + j), in + 3 * std::uint64_t(column[j]), 3);
+        } else if (!srcTrue && !dstTrue) {
+            for (int j = 0; j < dw; ++j)
+                out[d.left + j] = translate[in[column[j]]];
+        } else if (!srcTrue && dstTrue) {
+            for (int j = 0; j < dw; ++j) {
+                const RGBQuad& c = srcColors[in[column[j]]];
+                std::uint8_t* p = out + 3 * std::uint64_t(d.left + j);
+                p[0] = c.blue; p[1] = c.green; p[2] = c.red;
+            }
+        } else {
+            for (int j = 0; j < dw; ++j) {
+                const std::uint8_t* p = in + 3 * std::uint64_t(column[j]);
+                out[d.left + j] = std::uint8_t(nearestPaletteIndex(hPalette, p[2], p[1], p[0]));
+            }
+        }
+    }
+    src.Unlock();
+    Unlock();
+    return true;
+}
+
+bool DIBImage::Resize(int width, int height) {
+    if (!Lock())
+        return false;
+    DIBImage temp(settings());
+    const bool ok = temp.Create(width, height, IsTrueColor(), ColorsPtr(), NumColors(), fillIndex);
+    DropUndo();
+    if (!ok) {
+        Unlock();
+        return false;
+    }
+    Rect all, whole;
+    temp.GetBounds(all);
+    GetBounds(whole);
+    temp.Resample(all, *this, whole);
+    Unlock();
+    const std::uint32_t keepColor = fillColor;
+    const int keepIndex = fillIndex;
+    SetUndoImage(TakeHandle());
+    SetHandle(temp.TakeHandle());
+    compactColors = false;
+    fillColor = keepColor;
+    fillIndex = keepIndex;
+    return true;
+}

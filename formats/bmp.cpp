@@ -1,0 +1,389 @@
+// Windows and OS/2 bitmap files.
+//
+//   offset  size  field
+//   0       2     type "BM"
+//   2       4     file size
+//   6       4     reserved
+//   10      4     offset of the pixel rows
+//   14      40    Windows information header (4-byte colour entries), or
+//   14      12    OS/2 core header: size, width, height, planes, bits (2 bytes each but size)
+//
+// Rows are stored bottom row first, each padded to 4 bytes; 1-bit pixels most significant
+// bit first, 4-bit pixels high nibble first, 24-bit pixels blue, green, red.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/dibimage.h"
+#include "formats/bmp_reduce.h"
+#include "formats/image_format.h"
+#include "formats/le_bytes.h"
+#include "formats/readers.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int kFileHeaderBytes = 14;
+constexpr int kCoreHeaderBytes = 12;
+constexpr int kOs2ColorTableOffset = kFileHeaderBytes + kCoreHeaderBytes;
+
+#pragma pack(push, 1)
+struct BitmapFileHeader {
+    std::uint8_t type[2];
+    std::uint32_t fileSize;
+    std::uint16_t reserved1;
+    std::uint16_t reserved2;
+    std::uint32_t pixelOffset;
+};
+struct BitmapCoreHeader {
+    std::uint32_t size;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t planes;
+    std::uint16_t bitCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(BitmapFileHeader) == kFileHeaderBytes);
+static_assert(sizeof(BitmapCoreHeader) == kCoreHeaderBytes);
+
+// The reader's way out: the message has been shown, the block freed or kept as said.
+struct ReadFailure {
+    bool keepImage;
+};
+
+class BmpReader {
+public:
+    BmpReader(Engine& engine, DIBImage& image) : engine_(engine), image_(image), file_(image.hFile) {}
+
+    bool read();
+
+private:
+    void fail(const char* format, bool keepImage = false) {
+        showWarning(format, image_.fileName.c_str());
+        throw ReadFailure{keepImage};
+    }
+    void failShort(bool keepImage = false) { fail("Short file: %s", keepImage); }
+    void failMemory() {
+        reportNoMemory();
+        throw ReadFailure{false};
+    }
+    void readExactly(void* to, std::uint64_t bytes, bool keepImage = false) {
+        if (file_.Read(to, bytes) != bytes)
+            failShort(keepImage);
+    }
+    BitmapInfoHeader& header() { return *reinterpret_cast<BitmapInfoHeader*>(image_.hDib.data()); }
+    std::uint8_t* colors() { return image_.hDib.data() + kHeaderBytes; }
+    std::uint8_t* bits() { return image_.hDib.data() + kHeaderBytes + kColorAreaBytes; }
+    // Stored row i of the image (bottom row first), whatever order the file keeps.
+    std::uint8_t* storedRow(int fileRow, std::uint64_t rowBytes) {
+        int row = topDown_ ? height_ - 1 - fileRow : fileRow;
+        return bits() + std::uint64_t(row) * rowBytes;
+    }
+
+    void readHeaders();
+    void readPaletteFile();
+    void readTrueColourFile();
+    void growBlock(std::uint64_t imageBytes) {
+        if (imageBytes > (std::uint64_t(1) << 36) || !image_.hDib.Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
+            failMemory();
+    }
+    void reverseRowsIfTopDown(std::uint64_t rowBytes);
+
+    Engine& engine_;
+    DIBImage& image_;
+    FileHandle& file_;
+    std::uint32_t pixelOffset_ = 0;
+    bool os2_ = false;
+    bool topDown_ = false;
+    int width_ = 0, height_ = 0, fileBits_ = 0;
+};
+
+bool BmpReader::read() {
+    if (!image_.OpenForReading(false))
+        return false;
+    try {
+        readHeaders();
+        if (fileBits_ == 24)
+            readTrueColourFile();
+        else
+            readPaletteFile();
+    } catch (const ReadFailure& failure) {
+        file_.Close();
+        image_.FreeRowBuffer();
+        if (!failure.keepImage)
+            image_.hDib.Free();
+        return false;
+    }
+    file_.Close();
+    image_.FreeRowBuffer();
+    return true;
+}
+
+void BmpReader::readHeaders() {
+    BitmapFileHeader fh;
+    readExactly(&fh, sizeof fh);
+    if (fh.type[0] != 'B' || fh.type[1] != 'M')
+        fail("Not a BITMAP file:\n\n%s");
+    image_.format = WindowsBmp;
+    pixelOffset_ = fh.pixelOffset;
+
+    image_.hDib = Block::Allocate(kHeaderBytes);
+    if (!image_.hDib)
+        failMemory();
+    // The size word tells how much header follows; a core header is only 12 bytes, so a
+    // small OS/2 file is not taken for a short one.
+    std::uint8_t raw[kHeaderBytes];
+    readExactly(raw, 4);
+    const std::uint32_t size = le32(raw);
+    readExactly(raw + 4, (size == kCoreHeaderBytes ? kCoreHeaderBytes : kHeaderBytes) - 4);
+    BitmapInfoHeader& h = header();
+    if (size == kCoreHeaderBytes) {
+        BitmapCoreHeader core;
+        std::memcpy(&core, raw, sizeof core);
+        os2_ = true;
+        image_.format = Os2Bmp;
+        h = BitmapInfoHeader{};
+        h.biSize = kHeaderBytes;
+        h.biWidth = core.width;
+        h.biHeight = core.height;
+        h.biPlanes = core.planes;
+        h.biBitCount = core.bitCount;
+        h.biSizeImage = std::uint32_t(strideFor(core.width, core.bitCount) * core.height);
+        h.biClrUsed = h.biClrImportant = core.bitCount <= 8 && core.bitCount > 0 ? (1u << std::min<int>(core.bitCount, 8)) : 0;
+        if (core.bitCount != 1 && core.bitCount != 4 && core.bitCount != 8)
+            h.biClrUsed = h.biClrImportant = 0;
+        if (!file_.Seek(kOs2ColorTableOffset))
+            failShort();
+    } else {
+        std::memcpy(&h, raw, sizeof h);
+    }
+
+    if (h.biSize != kHeaderBytes)
+        fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
+    if (h.biCompression != 0)
+        fail("Compressed Bitmap files are not supported:\n\n%s");
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24)
+        fail("Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s");
+    // A negative height keeps the top row first in the file; the image stores it bottom first.
+    std::int64_t height = h.biHeight;
+    topDown_ = height < 0;
+    if (topDown_)
+        height = -height;
+    if (h.biWidth <= 0 || height == 0)
+        fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
+    if (h.biWidth > kMaxSide || height > kMaxSide)
+        failMemory();
+    width_ = h.biWidth;
+    height_ = int(height);
+    h.biHeight = height_;
+    fileBits_ = h.biBitCount;
+}
+
+void BmpReader::readPaletteFile() {
+    BitmapInfoHeader& h = header();
+    const std::uint32_t maxColors = 1u << fileBits_;
+    if (h.biClrUsed == 0 || h.biClrUsed > maxColors)
+        h.biClrUsed = maxColors;
+    h.biClrImportant = h.biClrUsed;
+    h.biBitCount = 8;
+    const std::uint64_t rowBytes = strideFor(width_, 8);
+    h.biSizeImage = std::uint32_t(rowBytes * height_);
+    const int colorCount = int(h.biClrUsed);
+    growBlock(rowBytes * height_);
+
+    // The colour table follows the header in the file.
+    if (os2_) {
+        std::uint8_t entries[256 * 3];
+        readExactly(entries, std::uint64_t(colorCount) * 3);
+        for (int i = 0; i < colorCount; ++i) {
+            std::memcpy(colors() + 4 * i, entries + 3 * i, 3);
+            colors()[4 * i + 3] = 0;
+        }
+    } else {
+        readExactly(colors(), std::uint64_t(colorCount) * 4);
+    }
+    if (!file_.Seek(pixelOffset_))
+        failShort();
+
+    const bool toWindowsColors = engine_.settings && engine_.settings->UseSysPalette();
+    if (fileBits_ == 8) {
+        readExactly(bits(), rowBytes * height_);
+        reverseRowsIfTopDown(rowBytes);
+    } else {
+        const std::uint64_t fileRowBytes = strideFor(width_, fileBits_);
+        if (!image_.AllocRowBuffer(int(fileRowBytes), false))
+            failMemory();
+        const std::int32_t total = toWindowsColors ? 2 * height_ : height_;
+        resetProgress();
+        for (int row = 0; row < height_; ++row) {
+            if (!reportProgress(row, total))
+                throw ReadFailure{true};  // cancelled: the abort routine has freed what it must
+            readExactly(image_.lpRowBuffer, fileRowBytes);
+            std::uint8_t* out = storedRow(row, rowBytes);
+            const std::uint8_t* in = image_.lpRowBuffer;
+            if (fileBits_ == 1) {
+                for (int j = 0; j < width_; ++j)
+                    out[j] = (in[j >> 3] >> (7 - (j & 7))) & 1;
+            } else {
+                for (int j = 0; j < width_; ++j)
+                    out[j] = (j & 1) ? (in[j >> 1] & 0x0F) : (in[j >> 1] >> 4);
+            }
+        }
+        image_.FreeRowBuffer();
+    }
+    if (toWindowsColors && colorCount > 1)
+        if (!mapBitmapToWindowsColors(engine_, image_, fileBits_ == 8 ? 0 : height_, fileBits_ == 8 ? height_ : 2 * height_))
+            throw ReadFailure{true};
+}
+
+void BmpReader::readTrueColourFile() {
+    BitmapInfoHeader& h = header();
+    h.biClrUsed = h.biClrImportant = 0;
+    const std::uint64_t rowBytes = strideFor(width_, 24);
+    h.biSizeImage = std::uint32_t(rowBytes * height_);
+    if (!file_.Seek(pixelOffset_))
+        failShort();
+    const Settings* s = engine_.settings;
+    if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
+        if (!readReducedTrueColourBitmap(engine_, image_, pixelOffset_, topDown_))
+            throw ReadFailure{true};
+        return;
+    }
+    growBlock(rowBytes * height_);
+    readExactly(bits(), rowBytes * height_);
+    reverseRowsIfTopDown(rowBytes);
+}
+
+void BmpReader::reverseRowsIfTopDown(std::uint64_t rowBytes) {
+    if (!topDown_)
+        return;
+    if (!image_.AllocRowBuffer(int(rowBytes), false))
+        failMemory();
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = bits() + std::uint64_t(top) * rowBytes;
+        std::uint8_t* b = bits() + std::uint64_t(bottom) * rowBytes;
+        std::memcpy(image_.lpRowBuffer, a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, image_.lpRowBuffer, rowBytes);
+    }
+    image_.FreeRowBuffer();
+}
+
+// ---- Writing ----
+
+bool writeFailed(DIBImage& image) {
+    image.Unlock();
+    image.FreeRowBuffer();
+    image.hFile.Close();
+    showWarning("Error writing:\n\n%s", image.fileName.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool readBmp(Engine& engine, DIBImage& image) {
+    BmpReader reader(engine, image);
+    return reader.read();
+}
+
+bool writeBmp(Engine&, DIBImage& image) {
+    if (!image.Lock()) {
+        image.hFile.Close();
+        return false;
+    }
+    FileHandle& f = image.hFile;
+    const bool os2 = image.format == Os2Bmp;
+    const int n = image.NumColors();
+    const int d = image.MinimalBitCount();
+    const int width = image.Width(), height = image.Height();
+    const std::uint32_t headerBytes = os2 ? kCoreHeaderBytes : kHeaderBytes;
+    const std::uint32_t tableBytes = image.ColorTableBytes(!os2);
+    const std::uint64_t fileRowBytes = strideFor(width, d);
+    const std::uint64_t pixelBytes = fileRowBytes * height;
+
+    std::uint8_t head[kFileHeaderBytes + kHeaderBytes];
+    head[0] = 'B';
+    head[1] = 'M';
+    putLe32(head + 2, std::uint32_t(kFileHeaderBytes + headerBytes + tableBytes + pixelBytes));
+    putLe32(head + 6, 0);
+    putLe32(head + 10, kFileHeaderBytes + headerBytes + tableBytes);
+    const BitmapInfoHeader* mem = image.HeaderPtr();
+    if (os2) {
+        putLe32(head + 14, kCoreHeaderBytes);
+        putLe16(head + 18, std::uint32_t(mem->biWidth));
+        putLe16(head + 20, std::uint32_t(mem->biHeight));
+        putLe16(head + 22, mem->biPlanes);
+        putLe16(head + 24, std::uint32_t(d));
+    } else {
+        BitmapInfoHeader h = *mem;
+        h.biBitCount = std::uint16_t(d);
+        h.biSizeImage = std::uint32_t(pixelBytes);
+        std::memcpy(head + 14, &h, sizeof h);
+    }
+    if (f.Write(head, kFileHeaderBytes + headerBytes) != kFileHeaderBytes + headerBytes)
+        return writeFailed(image);
+
+    if (n > 0) {
+        const RGBQuad* table = image.ColorsPtr();
+        if (os2) {
+            std::uint8_t entries[256 * 3];
+            for (int i = 0; i < n; ++i) {
+                entries[3 * i] = table[i].blue;
+                entries[3 * i + 1] = table[i].green;
+                entries[3 * i + 2] = table[i].red;
+            }
+            if (f.Write(entries, tableBytes) != tableBytes)
+                return writeFailed(image);
+        } else if (f.Write(table, tableBytes) != tableBytes) {
+            return writeFailed(image);
+        }
+    }
+
+    if (d == 8 || d == 24) {
+        if (f.Write(image.BitsPtr(), pixelBytes) != pixelBytes)
+            return writeFailed(image);
+    } else {
+        if (!image.AllocRowBuffer(int(fileRowBytes), false)) {
+            image.Unlock();
+            image.hFile.Close();
+            reportNoMemory();
+            return false;
+        }
+        resetProgress();
+        for (int row = 0; row < height; ++row) {
+            if (!reportProgress(row, height)) {
+                image.Unlock();
+                return false;  // cancelled: the abort routine has closed the file
+            }
+            std::uint8_t* out = image.lpRowBuffer;
+            std::memset(out, 0, fileRowBytes);
+            const std::uint8_t* in = image.BitsPtr() + std::uint64_t(row) * image.RowBytes();
+            if (d == 1) {
+                for (int j = 0; j < width; ++j)
+                    out[j >> 3] |= std::uint8_t((in[j] & 1) << (7 - (j & 7)));
+            } else {
+                for (int j = 0; j < width; ++j)
+                    out[j >> 1] |= std::uint8_t((in[j] & 0x0F) << ((j & 1) ? 0 : 4));
+            }
+            if (f.Write(out, fileRowBytes) != fileRowBytes)
+                return writeFailed(image);
+        }
+        image.FreeRowBuffer();
+    }
+    image.Unlock();
+    if (!f.Close()) {
+        showWarning("Error writing:\n\n%s", image.fileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+void abortBmp(Engine&, DIBImage& image) {
+    if (image.ioState == IoState::Loading)
+        image.hDib.Free();
+    image.ioState = IoState::Idle;
+    image.FreeRowBuffer();
+    image.hFile.Close();
+}

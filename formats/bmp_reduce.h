@@ -1,0 +1,17 @@
+#pragma once
+// The bitmap reader's colour-reduction paths, on the colour mapper and quantizer.
+
+#include <cstdint>
+
+#include "core/dibimage.h"
+#include "shell/engine.h"
+
+// Maps a palette image just read onto the 16 Windows colours in place, with progress
+// (firstRow + row, total) per row. False when cancelled (the abort routine has run).
+bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int total);
+
+// Reads the 24-bit rows of the open file (positioned at pixelOffset) into a palette image,
+// onto the Windows colours or onto a palette chosen from the file in two passes, as the
+// quantizing options say. image.hDib holds the 40-byte header (24 bits) on entry.
+// Reports its own failures; false on failure or cancel (the image keeps the rows read).
+bool readReducedTrueColourBitmap(Engine& engine, DIBImage& image, std::uint32_t pixelOffset, bool topDown);

@@ -1,0 +1,43 @@
+#include "platform/block.h"
+
+#include <limits>
+
+namespace {
+// No single block may exceed what a size_t can address; the image code also keeps
+// every block below this so that 64-bit offsets never wrap.
+constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 40;
+}
+
+Block Block::Allocate(std::uint64_t bytes) {
+    Block b;
+    if (bytes == 0 || bytes > kMaxBlock || bytes > std::numeric_limits<std::size_t>::max())
+        return b;
+    b.data_ = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
+    if (b.data_)
+        b.size_ = bytes;
+    return b;
+}
+
+bool Block::Resize(std::uint64_t bytes) {
+    if (bytes == size_)
+        return data_ != nullptr;
+    if (bytes == 0 || bytes > kMaxBlock)
+        return false;
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(bytes)));
+    if (!grown)
+        return false;
+    if (bytes > size_)
+        std::memset(grown + size_, 0, static_cast<std::size_t>(bytes - size_));
+    data_ = grown;
+    size_ = bytes;
+    return true;
+}
+
+Block Block::Duplicate() const {
+    if (!data_)
+        return Block();
+    Block copy = Allocate(size_);
+    if (copy)
+        std::memcpy(copy.data_, data_, static_cast<std::size_t>(size_));
+    return copy;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A movable, zero-filled memory block with exactly one owner.
+// It stands where global memory handles stood: allocation failure gives an empty
+// block, never an exception, and Lock/Unlock keep their nesting count.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+class Block {
+public:
+    Block() = default;
+    ~Block() { std::free(data_); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block(Block&& other) noexcept { swap(other); }
+    Block& operator=(Block&& other) noexcept {
+        if (this != &other) {
+            Block dead(std::move(*this));
+            swap(other);
+        }
+        return *this;
+    }
+
+    // A zero-filled block of the given size; empty when the memory cannot be had.
+    static Block Allocate(std::uint64_t bytes);
+
+    explicit operator bool() const { return data_ != nullptr; }
+    bool empty() const { return data_ == nullptr; }
+    std::uint64_t size() const { return size_; }
+
+    // Grows or shrinks the block, zero-filling new bytes. False (block unchanged) on failure.
+    bool Resize(std::uint64_t bytes);
+    // A byte copy of this block; empty when this one is empty or memory runs out.
+    Block Duplicate() const;
+    void Free() { Block dead(std::move(*this)); }
+
+    std::uint8_t* Lock() { ++locks_; return data_; }
+    void Unlock() { if (locks_ > 0) --locks_; }
+    int LockCount() const { return locks_; }
+
+    // Direct access for code that already holds the block's owner.
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+
+    void swap(Block& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(locks_, other.locks_);
+    }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::uint64_t size_ = 0;
+    int locks_ = 0;
+};

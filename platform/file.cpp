@@ -1,0 +1,62 @@
+#include "platform/file.h"
+
+#include <unistd.h>
+
+namespace {
+constexpr std::size_t kStreamBuffer = 1 << 16;
+}
+
+bool FileHandle::OpenForReading(const std::string& path) {
+    Close();
+    f_ = std::fopen(path.c_str(), "rb");
+    if (f_)
+        std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    return f_ != nullptr;
+}
+
+bool FileHandle::AdoptForWriting(int fd) {
+    Close();
+    f_ = ::fdopen(fd, "wb");
+    if (!f_) {
+        ::close(fd);
+        return false;
+    }
+    std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    return true;
+}
+
+std::uint64_t FileHandle::Read(void* buffer, std::uint64_t bytes) {
+    if (!f_ || bytes == 0)
+        return 0;
+    return std::fread(buffer, 1, static_cast<std::size_t>(bytes), f_);
+}
+
+std::uint64_t FileHandle::Write(const void* buffer, std::uint64_t bytes) {
+    if (!f_ || bytes == 0)
+        return 0;
+    return std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
+}
+
+bool FileHandle::Seek(std::uint64_t offset) {
+    return f_ && fseeko(f_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool FileHandle::Skip(std::uint64_t bytes) {
+    return f_ && fseeko(f_, static_cast<off_t>(bytes), SEEK_CUR) == 0;
+}
+
+std::uint64_t FileHandle::Tell() const {
+    if (!f_)
+        return 0;
+    off_t at = ftello(f_);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool FileHandle::Close() {
+    if (!f_)
+        return true;
+    bool ok = std::ferror(f_) == 0;
+    ok = (std::fclose(f_) == 0) && ok;
+    f_ = nullptr;
+    return ok;
+}

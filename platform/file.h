@@ -1,0 +1,40 @@
+#pragma once
+// A buffered file handle with the semantics the readers and writers rely on:
+// reads return how many bytes arrived, writes how many were written, close reports failure.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : f_(other.f_) { other.f_ = nullptr; }
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) { Close(); f_ = other.f_; other.f_ = nullptr; }
+        return *this;
+    }
+
+    bool OpenForReading(const std::string& path);
+    // Adopts an already open descriptor for writing (the temporary file of a save).
+    bool AdoptForWriting(int fd);
+    bool IsOpen() const { return f_ != nullptr; }
+
+    std::uint64_t Read(void* buffer, std::uint64_t bytes);
+    std::uint64_t Write(const void* buffer, std::uint64_t bytes);
+    // One byte, or -1 at the end of the file or on an error.
+    int ReadByte() { return f_ ? std::getc(f_) : -1; }
+    bool Seek(std::uint64_t offset);
+    bool Skip(std::uint64_t bytes);
+    std::uint64_t Tell() const;
+    // Flushes and closes; false when the data could not all be written.
+    bool Close();
+
+    std::FILE* stream() { return f_; }
+
+private:
+    std::FILE* f_ = nullptr;
+};

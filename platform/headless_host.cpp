@@ -1,0 +1,83 @@
+#include "platform/headless_host.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+HeadlessHost& fallbackHost() {
+    static HeadlessHost h;
+    return h;
+}
+Host* installed = nullptr;
+
+std::string oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r') {
+            // "\n\n" separates a message from its subject: show it as ": " on one line.
+            while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
+                ++i;
+            if (!out.empty() && out.back() != ' ' && out.back() != ':')
+                out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+Host& host() { return installed ? *installed : fallbackHost(); }
+
+Host* installHost(Host* h) {
+    Host* previous = installed;
+    installed = h;
+    return previous;
+}
+
+int HeadlessHost::answerToGoOn(int style, const std::string& text) {
+    switch (style & 0x0F) {
+    case kMbOkCancel:
+        return kIdOk;
+    case kMbYesNo:
+    case kMbYesNoCancel:
+        // "Abort ...?" style questions go on by answering No; everything else by Yes.
+        if (text.find("Abort") != std::string::npos || text.find("Cancel the operation") != std::string::npos)
+            return kIdNo;
+        return kIdYes;
+    default:
+        return kIdOk;
+    }
+}
+
+int HeadlessHost::messageBox(HostWindow, const std::string& text, const std::string&, int style) {
+    if (progressShown_) {
+        std::fputs("\r\033[K", stderr);
+        progressShown_ = false;
+    }
+    int answer = answerToGoOn(style, text);
+    bool question = (style & 0x0F) != kMbOk;
+    if (question)
+        std::fprintf(stderr, "vuzad-azi: %s [%s]\n", oneLine(text).c_str(),
+                     answer == kIdYes ? "Yes" : answer == kIdNo ? "No" : "OK");
+    else
+        std::fprintf(stderr, "vuzad-azi: %s\n", oneLine(text).c_str());
+    return answer;
+}
+
+void HeadlessHost::showProgressTitle(const std::string& title) {
+    static const bool terminal = ::isatty(2);
+    if (!terminal)
+        return;
+    std::fprintf(stderr, "\r%s", title.c_str());
+    progressShown_ = true;
+}
+
+void HeadlessHost::restoreTitle() {
+    if (progressShown_) {
+        std::fputs("\r\033[K", stderr);
+        progressShown_ = false;
+    }
+}

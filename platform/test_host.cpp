@@ -1,0 +1,20 @@
+#include "platform/test_host.h"
+
+#include "shell/progress.h"
+
+int TestHost::messageBox(HostWindow, const std::string& text, const std::string&, int style) {
+    messages.push_back({text, style});
+    if ((style & 0x0F) == kMbOk)
+        return kIdOk;
+    if (answers.empty())
+        return defaultAnswer;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void TestHost::processEvents() {
+    ++pumps;
+    if (cancelAt > 0 && pumps == cancelAt)
+        requestCancel();
+}

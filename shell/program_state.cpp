@@ -1,0 +1,7 @@
+#include "shell/program_state.h"
+
+ProgramState::ProgramState(DisplayClass display)
+    : settings(display), mainImage(&settings), areaImage(&settings) {
+    engine.settings = &settings;
+    areaImage.SetUndoEnabled(false);
+}
