@@ -8,8 +8,3 @@ int applyHeadlessOperations(ProgramState&, const HeadlessOptions& options, DIBIm
     error = "unknown operation: " + options.operations.front();
     return 2;
 }
-
-int runOtherHeadlessCommand(ProgramState&, const HeadlessOptions& options) {
-    std::fprintf(stderr, "vuzad-azi: this command is not available yet\n");
-    return 2;
-}

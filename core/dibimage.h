@@ -14,6 +14,7 @@
 #include "platform/file.h"
 
 class Settings;
+class ColorMapper;
 
 // The 40-byte information header at the start of every image block.
 #pragma pack(push, 1)
@@ -140,6 +141,11 @@ public:
     bool Redimension(int width, int height);
     bool RedimensionToRect(const Rect& rect);
     bool CopyRegionFrom(const DIBImage& source, const Rect& rect);
+
+    // Colour reduction (on the colour mapper)
+    bool ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWindowsColors);
+    bool QuantizeFrom(ColorMapper& mapper, const DIBImage& source, int n, bool dither, bool useWindowsColors);
+    bool MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQuad* colors);
 
     // Address of picture row y (0 = top) while locked.
     std::uint8_t* RowPtr(int y) const { return lpBits + std::uint64_t(Height() - 1 - y) * RowBytes(); }

@@ -1,0 +1,19 @@
+#pragma once
+// The text, font and colours of a text overlay; one record for Add Text ("Normal") and
+// one for contact-sheet labels ("Contact").
+
+#include <cstdint>
+#include <string>
+
+struct TextAttributes {
+    std::string text;              // at most 254 characters ("Normal" only)
+    std::string font = "system";   // at most 31 characters
+    int alignment = 0;
+    int direction = 0;             // "Normal" only
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool opaque = false;
+    int points = 10;
+    std::uint32_t foreground = 0x00FFFFFF;  // red in the low byte
+    std::uint32_t background = 0x00000000;  // red in the low byte
+    bool operator==(const TextAttributes&) const = default;
+};
