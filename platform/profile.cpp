@@ -48,7 +48,8 @@ int leadingNumber(std::string_view s) {
 
 // Reads a regular file of at most maxBytes; false for anything else.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot stall the program.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) <= maxBytes;

@@ -74,6 +74,7 @@ TEST(SettingsRecord, SettersThatActCallTheirHooks) {
     s.onAutoResize = [&] { calls.push_back("resize"); };
     s.onThickAreaFrame = [&](int v) { calls.push_back("frame " + std::to_string(v)); };
     s.onShowSBars = [&](int v) { calls.push_back("bars " + std::to_string(v)); };
+    s.onBackgroundColor = [&](std::uint32_t c) { calls.push_back("background " + std::to_string(c)); };
     s.setEnableUndo(0);
     s.setAutoQuantize(1);  // already 1: runs again
     s.setAutoQuantize(0);
@@ -82,8 +83,9 @@ TEST(SettingsRecord, SettersThatActCallTheirHooks) {
     s.setThickAreaFrame(0);
     s.setShowSBars(0);
     s.setJpegQuality(50);
+    s.setBackgroundColor(0x00000102);
     s.reset(true);  // a reset acts on nothing
-    EXPECT_EQ(calls, (std::vector<std::string>{"undo 0", "quantize", "resize", "frame 0", "bars 0"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"undo 0", "quantize", "resize", "frame 0", "bars 0", "background 258"}));
 }
 
 TEST(SettingsRecord, JpegOptionsPerSetup) {
