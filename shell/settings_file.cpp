@@ -224,10 +224,16 @@ std::string nonEmptyEnv(const char* name) {
 
 std::string encodeProfileText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool atEnd = i == 0 || i + 1 == text.size();
         if (c == '\\') out += "\\\\";
         else if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\f') out += "\\f";
+        else if (c == '\v') out += "\\v";
+        else if (c == ' ' && atEnd) out += "\\s";  // a reader trims blanks at the ends
         else out += c;
     }
     return out;
@@ -242,7 +248,15 @@ std::string decodeProfileText(const std::string& text) {
         }
         if (++i == text.size()) break;  // a lone backslash left by a cut
         char c = text[i];
-        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        case 's': out += ' '; break;
+        default: out += c; break;
+        }
     }
     return out;
 }

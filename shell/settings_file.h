@@ -40,6 +40,7 @@ void writeStickySettings(const Settings& settings, Profile& profile);
 // Exactly what saveSettings writes.
 std::string renderSettings(const Settings& settings);
 
-// The overlay text may hold line breaks; in the file they are "\n" and "\r", a backslash "\\".
+// The overlay text may hold line breaks and blanks at its ends, which a file line cannot keep:
+// in the file they are "\n", "\r", "\t", "\f", "\v", a space at either end "\s", a backslash "\\".
 std::string encodeProfileText(const std::string& text);
 std::string decodeProfileText(const std::string& text);
