@@ -132,7 +132,12 @@ void Settings::setFunctionText(int index, const std::string& text) {
         functions_[index] = fieldText(text, kFunctionTextLength);
 }
 
-void Settings::setNFunctions(int count) { nFunctions_ = std::clamp(count, 0, kFunctionCount); }
+void Settings::setNFunctions(int count) {
+    nFunctions_ = std::clamp(count, 1, kFunctionCount);
+    // A channel's choice always names a function in use.
+    for (IntOption choice : {IntOption::FunctionR, IntOption::FunctionG, IntOption::FunctionB})
+        if (get(choice) >= nFunctions_) store(choice, 0);
+}
 
 const FilterSpec& Settings::filter(int index) const {
     return filters_[std::clamp(index, 0, kFilterCount - 1)];

@@ -17,7 +17,7 @@ constexpr std::size_t kIdentificationBuffer = 50;
 
 using O = IntOption;
 
-// What step 4 of a load reads from "Options"; the rest is read where its table entry sits.
+// Read from "Options" right after the basic reset; the other options follow their tables.
 constexpr O kLoadedOptions[] = {
     O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
     O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,

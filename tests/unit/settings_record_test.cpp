@@ -127,6 +127,13 @@ TEST(SettingsRecord, TextsAreCutToTheirFields) {
     EXPECT_EQ(s.functionText(20), "");
     s.setNFunctions(50);
     EXPECT_EQ(s.NFunctions(), 20);
+    s.setFunctionR(4);
+    s.setFunctionG(3);
+    s.setNFunctions(4);
+    EXPECT_EQ(s.FunctionR(), 0);
+    EXPECT_EQ(s.FunctionG(), 3);
+    s.setNFunctions(0);
+    EXPECT_EQ(s.NFunctions(), 1);
 }
 
 TEST(SettingsRecord, NormaliseTmpPath) {
