@@ -266,3 +266,42 @@ TEST(TextRasterizer, FamiliesAreSortedAndSystemIsTheDefaultFont) {
 }
 
 }  // namespace
+
+#include "retouch/overlay_steps.h"
+
+namespace {
+
+TEST(TextStep, DrawsTheNormalRecordIntoTheClippedRectangle) {
+    for (bool trueColor : {true, false}) {
+        SCOPED_TRACE(trueColor);
+        ProgramState program;
+        TextAttributes a = bigLetters("Ab", kHorizontal, 0);
+        a.foreground = 0x00FF00;
+        a.foregroundIndex = 9;
+        program.settings.setTextAttributes(TextRecord::Normal, a);
+        ASSERT_TRUE(program.mainImage.Create(120, 90, trueColor, nullptr, 16, 0));
+        std::string error;
+        ASSERT_EQ(applyOverlayStep(program, &kRasterizer, "text", "30,20,400,400", program.mainImage, error), 0)
+            << error;
+        // The same text drawn straight into the clipped rectangle is the oracle.
+        DIBImage expected;
+        ASSERT_TRUE(expected.Create(120, 90, trueColor, nullptr, 16, 0));
+        const Rect clipped{30, 20, 119, 89};
+        ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, expected, program.settings.textAttributes(TextRecord::Normal),
+                                      &clipped));
+        ASSERT_TRUE(program.mainImage.Lock());
+        ASSERT_TRUE(expected.Lock());
+        EXPECT_EQ(0, std::memcmp(program.mainImage.BitsPtr(), expected.BitsPtr(), expected.ImageBytes()));
+        const Ink ink = findInk(120, 90, [&](int x, int y) {
+            const std::uint8_t* p = pixel(program.mainImage, x, y);
+            return trueColor ? p[1] == 255 : p[0] == 9;
+        });
+        program.mainImage.Unlock();
+        expected.Unlock();
+        EXPECT_GT(ink.count, 50);
+        EXPECT_GE(ink.box.left, 30);
+        EXPECT_GE(ink.box.top, 20);
+    }
+}
+
+}  // namespace
