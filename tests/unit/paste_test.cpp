@@ -220,6 +220,8 @@ TEST_F(PasteTest, ClipsAtEveryEdge) {
         {-2, -1, {2, 1, 5, 3}},
         {8, 0, {0, 0, 5, 4}},    // wholly outside
         {-7, 0, {0, 0, 5, 4}},
+        {0, 0, {3, 2, 9, 9}},    // a rectangle reaching past the source reads only the source
+        {1, 1, {-2, -1, 3, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -234,7 +236,8 @@ TEST_F(PasteTest, ClipsAtEveryEdge) {
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
                 const int sx = x - c.x + c.rect.left, sy = y - c.y + c.rect.top;
-                const bool in = sx >= c.rect.left && sx <= c.rect.right && sy >= c.rect.top && sy <= c.rect.bottom;
+                const bool in = sx >= std::max(c.rect.left, 0) && sx <= std::min(c.rect.right, 5) &&
+                                sy >= std::max(c.rect.top, 0) && sy <= std::min(c.rect.bottom, 4);
                 auto expected = in ? marker(sx, sy) : marker(x, y);
                 if (!in)
                     expected[2] = 0xEE;
