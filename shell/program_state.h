@@ -2,6 +2,9 @@
 // The program-wide objects, created once at start-up (or by a test) and owned here.
 
 #include "core/dibimage.h"
+#include "retouch/channel_tables.h"
+#include "retouch/expression.h"
+#include "retouch/ycbcr.h"
 #include "shell/engine.h"
 #include "shell/settings.h"
 
@@ -14,4 +17,8 @@ struct ProgramState {
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;
+    YCbCrTables ycbcr;
+    ExpressionEvaluator evaluator;
+    // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
+    ChannelTables channelTables;
 };
