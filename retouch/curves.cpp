@@ -79,16 +79,16 @@ void CurveEditor::SetCurvePoint(int i, int v) {
     if (i < 255)
         curve[std::size_t(i + 1)] = std::uint16_t(v);
     // Raising entries on one side and lowering on the other, each against a running value.
-    auto raise = [&](int from, int to, int step, int c) {
-        for (int k = from; k != to; k += step) {
+    auto raise = [&](int from, int step, int c) {
+        for (int k = from; k >= 0 && k <= 255; k += step) {
             if (curve[std::size_t(k)] < c)
                 curve[std::size_t(k)] = std::uint16_t(c);
             else
                 c = curve[std::size_t(k)];
         }
     };
-    auto lower = [&](int from, int to, int step, int c) {
-        for (int k = from; k != to; k += step) {
+    auto lower = [&](int from, int step, int c) {
+        for (int k = from; k >= 0 && k <= 255; k += step) {
             if (curve[std::size_t(k)] > c)
                 curve[std::size_t(k)] = std::uint16_t(c);
             else
@@ -96,11 +96,11 @@ void CurveEditor::SetCurvePoint(int i, int v) {
         }
     };
     if (state_.ordering == CurveOrdering::Increasing) {
-        raise(i + 2, 256, 1, v);
-        lower(i - 1, -1, -1, curve[std::size_t(i)]);
+        raise(i + 2, 1, v);
+        lower(i - 1, -1, curve[std::size_t(i)]);
     } else if (state_.ordering == CurveOrdering::Decreasing) {
-        raise(i - 1, -1, -1, v);
-        lower(i + 2, 256, 1, curve[std::size_t(i)]);
+        raise(i - 1, -1, v);
+        lower(i + 2, 1, curve[std::size_t(i)]);
     }
     changed();
 }
