@@ -154,3 +154,11 @@ int checkFunctionDefinition(ExpressionEvaluator& evaluator, std::string& text) {
     evaluator.ExprRelease();
     return code;
 }
+
+int compileFunctionText(ExpressionEvaluator& evaluator, std::string text) {
+    ExprProgram program{};
+    int code = kExprNoErrors;
+    if (prepare(evaluator, text, program, code))
+        evaluator.ExprRelease();
+    return code;
+}

@@ -58,3 +58,6 @@ int curveLevel(double y);
 // error at all 256 points. Returns 15, or the first error code met, or -1 without memory for
 // the evaluator. The text loses its blanks.
 int checkFunctionDefinition(ExpressionEvaluator& evaluator, std::string& text);
+// Only the compilation of that check: 15 or 4 when the text can be used, else its code (-1
+// without memory for the evaluator).
+int compileFunctionText(ExpressionEvaluator& evaluator, std::string text);
