@@ -3,6 +3,9 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "retouch/channel_tables.h"
+#include "retouch/expression.h"
+#include "retouch/ycbcr.h"
 #include "shell/engine.h"
 #include "shell/settings.h"
 
@@ -16,4 +19,8 @@ struct ProgramState {
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;
+    YCbCrTables ycbcr;
+    ExpressionEvaluator evaluator;
+    // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
+    ChannelTables channelTables;
 };
