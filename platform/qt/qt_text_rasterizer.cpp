@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +15,13 @@
 
 namespace {
 
+// Texts are UTF-8; a settings file written elsewhere may hold Latin-1 bytes, which are
+// taken as they are rather than shown as replacement marks.
 QString toQt(const std::string& text) {
-    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString s = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (utf8.hasError())
+        s = QString::fromLatin1(text.data(), qsizetype(text.size()));
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;

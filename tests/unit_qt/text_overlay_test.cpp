@@ -305,3 +305,16 @@ TEST(TextStep, DrawsTheNormalRecordIntoTheClippedRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRasterizer, Latin1TextMeasuresAsItsCharacters) {
+    TextAttributes a = bigLetters("", kHorizontal, 0);
+    auto font = CreateTextFont(&kRasterizer, a);
+    ASSERT_TRUE(font);
+    // "é" as one Latin-1 byte and as UTF-8 is the same letter.
+    EXPECT_EQ(font->measure("caf\xE9").width, font->measure("caf\xC3\xA9").width);
+    EXPECT_GT(font->measure("caf\xE9").width, font->measure("caf").width);
+}
+
+}  // namespace
