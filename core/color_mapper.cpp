@@ -43,11 +43,8 @@ bool ColorMapper::InitColorMapper() {
     try {
         cells_.assign(kCells, 0);
         errorLimit_.resize(2 * kMaxError + 1);
-        noLimit_.resize(2 * kMaxError + 1);
-        for (int v = -kMaxError; v <= kMaxError; ++v) {
+        for (int v = -kMaxError; v <= kMaxError; ++v)
             errorLimit_[v + kMaxError] = limitedError(v);
-            noLimit_[v + kMaxError] = std::int16_t(v);
-        }
         errorRow_.assign(std::size_t(kInitialDitherWidth + 2) * 3, 0);
     } catch (const std::bad_alloc&) {
         FreeColorMapper();
@@ -62,7 +59,6 @@ bool ColorMapper::InitColorMapper() {
 void ColorMapper::FreeColorMapper() {
     std::vector<std::uint16_t>().swap(cells_);
     std::vector<std::int16_t>().swap(errorLimit_);
-    std::vector<std::int16_t>().swap(noLimit_);
     std::vector<std::int16_t>().swap(errorRow_);
 }
 
@@ -374,6 +370,14 @@ bool ColorMapper::growErrorRow(int count) {
 // below-behind, below and below-ahead. Rows alternate direction.
 template <class SourceColor>
 void ColorMapper::ditherRow(SourceColor source, std::uint8_t* destination, int count) {
+    if (count_ > 16)
+        ditherRowLimited<true>(source, destination, count);
+    else
+        ditherRowLimited<false>(source, destination, count);
+}
+
+template <bool Limited, class SourceColor>
+void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination, int count) {
     if (!ready() || count <= 0)
         return;
     if (!growErrorRow(count)) {
@@ -385,7 +389,9 @@ void ColorMapper::ditherRow(SourceColor source, std::uint8_t* destination, int c
         }
         return;
     }
-    const std::int16_t* const limit = (count_ > 16 ? errorLimit_ : noLimit_).data() + kMaxError;
+    // Above 16 colours large errors are damped; with fewer they spread in full.
+    const std::int16_t* const limitTable = errorLimit_.data() + kMaxError;
+    auto limit = [limitTable](int e) { return Limited ? int(limitTable[e]) : e; };
     // Locals, so that the stores into the destination row (bytes, which may alias anything)
     // do not force the tables' addresses to be reloaded for every pixel.
     std::uint16_t* const cells = cells_.data();
@@ -412,9 +418,9 @@ void ColorMapper::ditherRow(SourceColor source, std::uint8_t* destination, int c
     for (int k = 0; k < count; ++k, x += step, error -= back) {
         int rgb[3];
         source(x, rgb);
-        const int r = std::clamp(rgb[0] + limit[(cur0 + error[0] + 8) >> 4], 0, 255);
-        const int g = std::clamp(rgb[1] + limit[(cur1 + error[1] + 8) >> 4], 0, 255);
-        const int b = std::clamp(rgb[2] + limit[(cur2 + error[2] + 8) >> 4], 0, 255);
+        const int r = std::clamp(rgb[0] + limit((cur0 + error[0] + 8) >> 4), 0, 255);
+        const int g = std::clamp(rgb[1] + limit((cur1 + error[1] + 8) >> 4), 0, 255);
+        const int b = std::clamp(rgb[2] + limit((cur2 + error[2] + 8) >> 4), 0, 255);
         const unsigned position = cellOf(unsigned(r), unsigned(g), unsigned(b));
         unsigned cached = cells[position];
         if (cached == 0) [[unlikely]] {

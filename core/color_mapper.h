@@ -66,6 +66,8 @@ private:
     bool growErrorRow(int count);
     template <class SourceColor>
     void ditherRow(SourceColor source, std::uint8_t* destination, int count);
+    template <bool Limited, class SourceColor>
+    void ditherRowLimited(SourceColor source, std::uint8_t* destination, int count);
 
     void shrinkBox(Box& box);
     void medianCut(int wanted);
@@ -84,7 +86,6 @@ private:
     Box boxes_[256] = {};
     int boxCount_ = 0;
     std::vector<std::int16_t> errorLimit_;  // errors -255 ... 255, limited (more than 16 colours)
-    std::vector<std::int16_t> noLimit_;     // the same range unchanged (16 colours or fewer)
     std::vector<std::int16_t> errorRow_;    // per column red, green, blue; one guard column each end
     bool rightToLeft_ = false;
 };
