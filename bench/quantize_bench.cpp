@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,16 +171,18 @@ void reduce(benchmark::State& state, int n, bool dither, bool windows) {
     DIBImage& original = picture();
     ColorMapper mapper;
     DIBImage work;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         work.CopyFrom(original);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!work.ReduceColors(mapper, n, dither, windows))
             state.SkipWithError("out of memory");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double megapixels = double(original.Width()) * original.Height() / 1e6;
-    state.counters["ms/MP"] = benchmark::Counter(megapixels / 1000, benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
+    state.counters["ms/MP"] = 1000 * seconds / (double(state.iterations()) * megapixels);
     state.counters["mse"] = meanSquaredError(original, work);
 }
 
