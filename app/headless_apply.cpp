@@ -116,38 +116,10 @@ int runCurve(ProgramState& program, DIBImage& image, const std::string& args, st
     return kDone;
 }
 
-// The built-in filters; the library of the settings is not reachable from here yet.
-FilterSpec builtInFilter(int index) {
-    struct Row {
-        const char* name;
-        std::int16_t kernel[25];
-        std::int16_t divisor, bias;
-    };
-    static const Row kRows[] = {
-        {"Smooth", {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 5, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}, 13, 0},
-        {"Smooth +", {1, 1, 1, 1, 1, 1, 5, 5, 5, 1, 1, 5, 44, 5, 1, 1, 5, 5, 5, 1, 1, 1, 1, 1, 1}, 100, 0},
-        {"Blur", {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1}, 16, 0},
-        {"Sharpen", {0, 0, 0, 0, 0, 0, -2, -2, -2, 0, 0, -2, 32, -2, 0, 0, -2, -2, -2, 0, 0, 0, 0, 0, 0}, 16, 0},
-        {"Detail", {0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, -1, 10, -1, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0}, 6, 0},
-        {"Edge enhance", {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 10, -1, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0}, 2, 0},
-        {"Edge enhance +", {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 9, -1, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0}, 1, 0},
-        {"Find edges", {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 8, -1, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0}, 1, 0},
-        {"Contour", {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, 8, -1, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0}, 1, 255},
-    };
-    if (index >= int(std::size(kRows)))
-        return FilterSpec::identity("Identity");
-    const Row& row = kRows[index];
-    FilterSpec f;
-    f.name = row.name;
-    std::copy(std::begin(row.kernel), std::end(row.kernel), f.kernel.begin());
-    f.divisor = row.divisor;
-    f.bias = row.bias;
-    return f;
-}
-
 bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-int runFilter(ProgramState&, DIBImage& image, const std::string& args, std::string& error) {
+// A filter of the settings' library, by its position or its name.
+int runFilter(ProgramState& program, DIBImage& image, const std::string& args, std::string& error) {
     std::vector<int> v;
     int index = -1;
     if (parseIntegers(args, 1, v)) {
@@ -156,7 +128,7 @@ int runFilter(ProgramState&, DIBImage& image, const std::string& args, std::stri
         index = v[0];
     } else {
         for (int i = 0; i < kFilterCount && index < 0; ++i)
-            if (sameText(builtInFilter(i).name, args))
+            if (sameText(program.settings.filter(i).name, args))
                 index = i;
         if (index < 0)
             return usageError(error, "unknown filter: " + args);
@@ -167,7 +139,7 @@ int runFilter(ProgramState&, DIBImage& image, const std::string& args, std::stri
     AdjustSession session;
     if (!session.Begin(image))
         return kFailed;
-    ApplyFilter(builtInFilter(index), session);
+    ApplyFilter(program.settings.filter(index), session);
     session.Finish(true);
     return kDone;
 }

@@ -155,5 +155,3 @@ BENCHMARK(ResizeHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(Resize150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

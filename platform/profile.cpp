@@ -48,7 +48,8 @@ int leadingNumber(std::string_view s) {
 
 // Reads a regular file of at most maxBytes; false for anything else.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot stall the program.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) <= maxBytes;
@@ -104,8 +105,9 @@ Profile Profile::parse(std::string_view text) {
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             name = trim(name.substr(0, name.find(']')));
-            const Section* existing = p.findSection(name);
-            current = existing ? std::size_t(existing - p.sections_.data()) : p.addSection(name);
+            auto [it, added] = p.sectionIndex_.try_emplace(lower(name), p.sections_.size());
+            if (added) p.sections_.push_back(Section{std::string(name), {}, {}, false});
+            current = it->second;
             continue;
         }
         std::size_t eq = line.find('=');
@@ -156,10 +158,6 @@ bool Profile::save(const std::string& path) const {
     return ok;
 }
 
-std::string Profile::entryIndexKey(std::size_t section, std::string_view key) const {
-    return std::to_string(section) + ':' + lower(key);
-}
-
 Profile::Section* Profile::findSection(std::string_view name) {
     auto it = sectionIndex_.find(lower(name));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
@@ -171,33 +169,37 @@ const Profile::Section* Profile::findSection(std::string_view name) const {
 }
 
 std::size_t Profile::addSection(std::string_view name) {
-    sections_.push_back(Section{std::string(name), {}});
+    sections_.push_back(Section{std::string(name), {}, {}, false});
     sectionIndex_.emplace(lower(name), sections_.size() - 1);
     return sections_.size() - 1;
 }
 
 void Profile::addEntry(std::size_t section, Entry entry) {
-    std::vector<Entry>& entries = sections_[section].entries;
-    if (!entry.raw) entryIndex_.emplace(entryIndexKey(section, entry.key), entries.size());
-    entries.push_back(std::move(entry));
+    Section& s = sections_[section];
+    if (s.indexed && !entry.raw) s.index.emplace(lower(entry.key), s.entries.size());
+    s.entries.push_back(std::move(entry));
 }
 
-void Profile::rebuildIndex() {
+void Profile::rebuildSectionIndex() {
     sectionIndex_.clear();
-    entryIndex_.clear();
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        sectionIndex_.emplace(lower(sections_[s].name), s);
-        for (std::size_t e = 0; e < sections_[s].entries.size(); ++e)
-            if (!sections_[s].entries[e].raw)
-                entryIndex_.emplace(entryIndexKey(s, sections_[s].entries[e].key), e);
+    for (std::size_t s = 0; s < sections_.size(); ++s) sectionIndex_.emplace(lower(sections_[s].name), s);
+}
+
+const Profile::Entry* Profile::findEntry(const Section& s, std::string_view key) const {
+    if (!s.indexed) {
+        s.index.clear();
+        for (std::size_t e = 0; e < s.entries.size(); ++e)
+            if (!s.entries[e].raw) s.index.emplace(lower(s.entries[e].key), e);
+        s.indexed = true;
     }
+    auto it = s.index.find(lower(key));
+    return it == s.index.end() ? nullptr : &s.entries[it->second];
 }
 
 const std::string* Profile::find(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
-    if (!s) return nullptr;
-    auto it = entryIndex_.find(entryIndexKey(std::size_t(s - sections_.data()), key));
-    return it == entryIndex_.end() ? nullptr : &s->entries[it->second].value;
+    const Entry* e = s ? findEntry(*s, key) : nullptr;
+    return e ? &e->value : nullptr;
 }
 
 int Profile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -220,27 +222,26 @@ void Profile::write(std::string_view section, std::string_view key, std::string_
     value = cutAtLineBreak(value);
     Section* s = findSection(section);
     std::size_t index = s ? std::size_t(s - sections_.data()) : addSection(section);
-    auto it = entryIndex_.find(entryIndexKey(index, key));
-    if (it != entryIndex_.end())
-        sections_[index].entries[it->second].value = std::string(value);
+    Section& target = sections_[index];
+    if (const Entry* e = findEntry(target, key))
+        target.entries[std::size_t(e - target.entries.data())].value = std::string(value);
     else
         addEntry(index, Entry{std::string(key), std::string(value), false});
 }
 
 void Profile::removeKey(std::string_view section, std::string_view key) {
     Section* s = findSection(section);
-    if (!s) return;
-    auto it = entryIndex_.find(entryIndexKey(std::size_t(s - sections_.data()), key));
-    if (it == entryIndex_.end()) return;
-    s->entries.erase(s->entries.begin() + std::ptrdiff_t(it->second));
-    rebuildIndex();
+    const Entry* e = s ? findEntry(*s, key) : nullptr;
+    if (!e) return;
+    s->entries.erase(s->entries.begin() + (e - s->entries.data()));
+    s->indexed = false;
 }
 
 void Profile::removeSection(std::string_view section) {
     Section* s = findSection(section);
     if (!s) return;
     sections_.erase(sections_.begin() + (s - sections_.data()));
-    rebuildIndex();
+    rebuildSectionIndex();
 }
 
 // ---- The old calls ----

@@ -49,19 +49,21 @@ private:
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        // Lower-case key -> entry, built on the first look-up: most sections are never asked.
+        mutable std::unordered_map<std::string, std::size_t> index;
+        mutable bool indexed = false;
     };
 
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     std::size_t addSection(std::string_view name);
     void addEntry(std::size_t section, Entry entry);
-    void rebuildIndex();
-    std::string entryIndexKey(std::size_t section, std::string_view key) const;
+    void rebuildSectionIndex();
+    const Entry* findEntry(const Section& section, std::string_view key) const;
 
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // lower-case name -> section
-    std::unordered_map<std::string, std::size_t> entryIndex_;    // "section:lower-case key" -> entry
 };
 
 // The old calls over a cache of the last file used. Writes go through to the file at once;

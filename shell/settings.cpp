@@ -97,6 +97,7 @@ void Settings::setBackgroundColor(std::uint32_t bgr0) {
     store(IntOption::CBackB, bgr0 & 0xFF);
     store(IntOption::CBackG, (bgr0 >> 8) & 0xFF);
     store(IntOption::CBackR, (bgr0 >> 16) & 0xFF);
+    if (onBackgroundColor) onBackgroundColor(backgroundColor());
 }
 
 std::uint32_t Settings::contactBackground() const { return joinRgb(ContaBackR(), ContaBackG(), ContaBackB()); }

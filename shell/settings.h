@@ -173,6 +173,7 @@ public:
     std::function<void()> onAutoResize;
     std::function<void(int)> onThickAreaFrame;
     std::function<void(int)> onShowSBars;
+    std::function<void(std::uint32_t)> onBackgroundColor;
 
     // Every basic option, TmpPath and the text records back to their defaults; full also
     // resets the sticky options, the function table and the filter library.

@@ -96,6 +96,10 @@ expect_pixel filter "$dir/contour.bmp" 4 3 "255 255 255"
 expect_pixel "filter border" "$dir/contour.bmp" 1 3 "128 128 128"
 run_ok "filter index" "$dir/grey.bmp" "$dir/edges.bmp" filter=7
 expect_pixel "filter index" "$dir/edges.bmp" 4 3 "0 0 0"
+# Filters come from the settings' library, so a renamed and changed entry is found by its name.
+"$prog" --convert "$dir/grey.bmp" "$dir/mine.bmp" --defaults --set Filter9Name=Mine --set Filter9Bias=100 \
+    --apply filter=mine 2>"$dir/err" || fail "own filter: $(cat "$dir/err")"
+expect_pixel "own filter" "$dir/mine.bmp" 4 3 "228 228 228"
 
 # Geometry: a pixel of its own colour in the bottom-left corner follows the rotations and flips.
 make_bmp "$dir/marked.bmp" 8 6 '\000\000\377' '\001\002\003'

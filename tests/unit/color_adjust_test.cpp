@@ -110,8 +110,9 @@ TEST(ColourConversions, YCbCrAndLuminanceTable) {
         const YCbCr v = tables().RgbToYCbCr(c.in.r, c.in.g, c.in.b);
         EXPECT_EQ(tables().YCbCrToRgb(v.y, v.cb, v.cr), c.roundTrip) << c.in.r << "," << c.in.g << "," << c.in.b;
         EXPECT_EQ(tables().Luminance(c.in.r, c.in.g, c.in.b), c.grey);
-        if (c.negative.r >= 0)
+        if (c.negative.r >= 0) {
             EXPECT_EQ(tables().YCbCrToRgb(255 - v.y, v.cb, v.cr), c.negative);
+        }
     }
 }
 

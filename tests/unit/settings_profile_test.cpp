@@ -157,4 +157,6 @@ TEST(Profile, WhatIsNoRegularFileReadsAsEmpty) {
     EXPECT_TRUE(p.empty());
     EXPECT_FALSE(p.load(dir.file("missing.ini")));
     EXPECT_FALSE(p.load("/dev/zero"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(p.load(dir.file("fifo.ini")));  // returns at once, nobody writing
 }
