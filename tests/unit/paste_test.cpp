@@ -412,4 +412,13 @@ TEST_F(PasteTest, UnknownModeCopiesNothing) {
         [&](int x, int y) { return kDestColors[kDestPattern(x, y)]; });
 }
 
+TEST_F(PasteTest, EmptyImagesAreRefused) {
+    DIBImage empty(&settings), image(&settings);
+    makeMarked(image, 4, 4);
+    EXPECT_FALSE(image.Paste(0, 0, empty, {0, 0, 3, 3}, mapper));
+    EXPECT_FALSE(empty.Paste(0, 0, image, {0, 0, 3, 3}, mapper));
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(pixelAt(image, 3, 3), marker(3, 3));
+}
+
 }  // namespace
