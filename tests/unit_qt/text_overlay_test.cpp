@@ -154,6 +154,34 @@ TEST(TextOverlay, LongTextWrapsAtWordsAndAtLineBreaks) {
     }
 }
 
+TEST(TextOverlay, VerticalLinesRunAlongTheRectanglesHeight) {
+    auto font = CreateTextFont(&kRasterizer, bigLetters("", kHorizontal, 1));
+    ASSERT_TRUE(font);
+    const TextExtent word = font->measure("HH");
+    // Tall and narrow: room along the height for one word, across it for four lines.
+    const int w = 4 * word.height, h = word.width + word.width / 2;
+    for (int direction : {kVerticalUp, kVerticalDown}) {
+        SCOPED_TRACE(direction);
+        DIBImage image;
+        ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
+        ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, bigLetters("HH HH", direction, 1)));
+        ASSERT_TRUE(image.Lock());
+        const Ink ink = inkOf(image);
+        int bands = 0;
+        bool inBand = false;
+        for (int x = 0; x < w; ++x) {
+            bool any = false;
+            for (int y = 0; y < h && !any; ++y)
+                any = ink.at(x, y);
+            bands += any && !inBand;
+            inBand = any;
+        }
+        image.Unlock();
+        EXPECT_EQ(bands, 2);
+        EXPECT_GT(ink.box.height(), word.width / 2);  // a word's length runs down the rectangle
+    }
+}
+
 TEST(TextOverlay, TrueColourWritesForegroundAndOptionallyBackground) {
     for (bool opaque : {false, true}) {
         SCOPED_TRACE(opaque);
