@@ -113,6 +113,16 @@ cmp -s <(tail -c +55 "$dir/rot2.bmp") <(tail -c +55 "$dir/marked.bmp") || fail "
 run_ok resize "$dir/red.bmp" "$dir/small.bmp" resize=4x3
 [ "$(size_of "$dir/small.bmp")" = "4x3" ] || fail "resize: size $(size_of "$dir/small.bmp")"
 
+# Color Depth: 16 means the Windows colours, 2 black and white; a palette image is adjusted
+# through its colour table and stays a palette image.
+bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
+run_ok "colours 16" "$dir/marked.bmp" "$dir/c16.bmp" colors=16
+[ "$(bits "$dir/c16.bmp")" = 4 ] || fail "colours 16: $(bits "$dir/c16.bmp") bits a pixel"
+run_ok "colours 2" "$dir/marked.bmp" "$dir/c2.bmp" colors=2 negative gamma=20,20,20
+[ "$(bits "$dir/c2.bmp")" = 1 ] || fail "colours 2: $(bits "$dir/c2.bmp") bits a pixel"
+run_ok "back to true colour" "$dir/marked.bmp" "$dir/tc.bmp" colors=256 colors=true
+[ "$(bits "$dir/tc.bmp")" = 24 ] || fail "true colour: $(bits "$dir/tc.bmp") bits a pixel"
+
 expect_status "gamma range" 2 "must lie within -99...300" gamma=301,0,0
 expect_status "gamma count" 2 "needs three values" gamma=1,2
 expect_status "contrast range" 2 "must lie within -64...64" contrast=65
