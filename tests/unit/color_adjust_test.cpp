@@ -340,3 +340,18 @@ TEST(ColourConversions, HsvMatchesPlainDivision) {
         }
 }
 }  // namespace
+
+namespace {
+TEST(AdjustSessionStart, AnImageThatCannotBeLockedIsReported) {
+    HostFixture fixture;
+    DIBImage empty;
+    AdjustSession session;
+    EXPECT_FALSE(session.Begin(empty));
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_EQ(fixture.host.lastText(), "Not enough memory !");
+    ChannelTables curves;
+    ApplyChannelTables(session, curves);  // nothing to do, and no crash
+    session.Finish(true);
+    EXPECT_FALSE(empty.HasUndo());
+}
+}  // namespace
