@@ -94,6 +94,8 @@ expect_pixel "three curves" "$dir/curve3.bmp" 5 5 "127 127 64"
 run_ok filter "$dir/grey.bmp" "$dir/contour.bmp" filter=Contour
 expect_pixel filter "$dir/contour.bmp" 4 3 "255 255 255"
 expect_pixel "filter border" "$dir/contour.bmp" 1 3 "128 128 128"
+run_ok "filter with blank" "$dir/grey.bmp" "$dir/smooth.bmp" "filter=smooth +"
+expect_pixel "filter with blank" "$dir/smooth.bmp" 4 3 "128 128 128"
 run_ok "filter index" "$dir/grey.bmp" "$dir/edges.bmp" filter=7
 expect_pixel "filter index" "$dir/edges.bmp" 4 3 "0 0 0"
 # Filters come from the settings' library, so a renamed and changed entry is found by its name.
