@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,8 @@ int runColors(ProgramState& program, DIBImage& image, const std::string& args, s
     Block undo = image.Duplicate();
     if (!image.ReduceColors(*program.engine.colorMapper, count, program.settings.UseDithering() != 0, count == 16))
         return noMemory();
-    image.SetUndoImage(std::move(undo));
+    if (undo)
+        image.SetUndoImage(std::move(undo));
     return kDone;
 }
 

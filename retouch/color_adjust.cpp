@@ -29,7 +29,9 @@ bool changeInPlace(DIBImage& image, F f) {
     }
     if (image.IsTrueColor()) {
         beginWaitCursor();
-        image.SetUndoImage(image.Duplicate());
+        // Without memory for the copy the command runs anyway and the previous undo stays.
+        if (Block copy = image.Duplicate())
+            image.SetUndoImage(std::move(copy));
         int w, h;
         image.GetSize(w, h);
         for (int y = 0; y < h; ++y) {

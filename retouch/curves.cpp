@@ -136,6 +136,58 @@ void CurveEditor::SetLock(bool on) {
     }
 }
 
+void CurveEditor::computeSelected(const std::vector<std::string>& texts) {
+    const int index = state_.functionIndex[std::size_t(state_.current)];
+    if (index >= 0 && index < int(texts.size()))
+        ComputeCurveFromFunction(texts[std::size_t(index)]);
+}
+
+void CurveEditor::OpenPanel(const std::vector<std::string>& texts) {
+    const std::size_t c = std::size_t(state_.current);
+    if (state_.lock)
+        for (std::size_t k = 0; k < 3; ++k) {
+            state_.functionIndex[k] = state_.functionIndex[c];
+            state_.useFunction[k] = state_.useFunction[c];
+        }
+    for (int k = 0; k < 3; ++k)
+        if (!state_.useFunction[std::size_t(k)])
+            SetIdentityTable(tables_[k]);
+    changed();
+    if (state_.useFunction[c])
+        computeSelected(texts);
+}
+
+void CurveEditor::SelectChannel(CurveChannel channel, const std::vector<std::string>& texts) {
+    state_.current = channel;
+    changed();
+    if (state_.useFunction[std::size_t(channel)])
+        computeSelected(texts);
+}
+
+void CurveEditor::SelectFunction(int index, const std::vector<std::string>& texts) {
+    state_.functionIndex[std::size_t(state_.current)] = index;
+    computeSelected(texts);
+}
+
+void CurveEditor::ToggleUseFunction(const std::vector<std::string>& texts) {
+    const std::size_t c = std::size_t(state_.current);
+    state_.useFunction[c] = !state_.useFunction[c];
+    if (state_.useFunction[c])
+        computeSelected(texts);
+    if (state_.lock)
+        for (std::size_t k = 0; k < 3; ++k) {
+            state_.functionIndex[k] = state_.functionIndex[c];
+            state_.useFunction[k] = state_.useFunction[c];
+        }
+}
+
+void CurveEditor::DrawPoint(int i, int v) {
+    SetCurvePoint(i, v);
+    if (state_.lock)
+        ShareCurrentWithAll();
+    state_.useFunction[std::size_t(state_.current)] = false;
+}
+
 void CurveEditor::changed() {
     if (state_.curveChanged)
         state_.curveChanged(state_.context);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "retouch/channel_tables.h"
 #include "retouch/expression.h"
@@ -42,7 +43,19 @@ public:
     void ShareCurrentWithAll();
     void SetLock(bool on);
 
+    // The panel's other actions; texts is its function list.
+    // Opening: with the lock on the current choices go to all three; a channel not using a
+    // function gets the identity; the current channel's function is computed when it uses one.
+    void OpenPanel(const std::vector<std::string>& texts);
+    void SelectChannel(CurveChannel channel, const std::vector<std::string>& texts);
+    void SelectFunction(int index, const std::vector<std::string>& texts);
+    void ToggleUseFunction(const std::vector<std::string>& texts);
+    // A point drawn with the mouse: set, shared under the lock, and the function given up.
+    void DrawPoint(int i, int v);
+
 private:
+    void computeSelected(const std::vector<std::string>& texts);
+
     void changed();
 
     ChannelTables& tables_;
@@ -61,3 +74,20 @@ int checkFunctionDefinition(ExpressionEvaluator& evaluator, std::string& text);
 // Only the compilation of that check: 15 or 4 when the text can be used, else its code (-1
 // without memory for the evaluator).
 int compileFunctionText(ExpressionEvaluator& evaluator, std::string text);
+
+// The graph control of W x H pixels: where a curve point is drawn, and which point a mouse
+// position reads as (false when it lies outside 0...255 on either axis).
+struct CurveGraph {
+    int width, height;
+    void pointOf(int i, int v, int& x, int& y) const {
+        x = i * (width - 1) / 255;
+        y = (height - 1) - v * (height - 1) / 255;
+    }
+    bool levelAt(int x, int y, int& i, int& v) const {
+        if (width < 2 || height < 2)
+            return false;
+        i = x * 255 / (width - 1);
+        v = ((height - 1) - y) * 255 / (height - 1);
+        return i >= 0 && i <= 255 && v >= 0 && v <= 255;
+    }
+};

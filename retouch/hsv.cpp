@@ -1,35 +1,64 @@
 #include "retouch/hsv.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 namespace {
 int limitByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// Division by 1...255 as a multiplication: with m = floor(2^32 / d) + 1, (x m) >> 32 is exact
+// for 0 <= x < 2^17, because the error x (m - 2^32/d) / 2^32 stays below 1/255.
+struct Reciprocals {
+    std::array<std::uint64_t, 256> m{};
+    constexpr Reciprocals() {
+        for (std::uint64_t d = 1; d < 256; ++d)
+            m[d] = (std::uint64_t(1) << 32) / d + 1;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+inline int divideSmall(int x, int d) {
+    return int((std::uint64_t(x) * kReciprocals.m[std::size_t(d)]) >> 32);
 }
+// Truncating toward zero, as integer division does, for |x| < 2^17.
+inline int divideSigned(int x, int d) {
+    const int sign = x >> 31;  // 0 or -1
+    const int q = divideSmall((x ^ sign) - sign, d);
+    return (q ^ sign) - sign;
+}
+}  // namespace
+
+// The six orderings of the channels, indexed by (r > g) * 4 + (g > b) * 2 + (r > b): which
+// numerator (0: g - b, 1: r - g, 2: b - r) and which base angle. The spread is always the largest
+// channel minus the smallest. Selecting by table keeps the pixel loop free of unpredictable branches.
+struct Sector {
+    std::uint8_t numerator;
+    std::int16_t base;
+};
+constexpr Sector kSectors[8] = {
+    {1, 240},  // r <= g, g <= b, r <= b: blue largest
+    {2, 120},  // r <= g, g <= b, r > b: cannot happen; any entry will do
+    {2, 120},  // r <= g, g > b, r <= b: green largest
+    {2, 120},  // r <= g, g > b, r > b: green largest
+    {1, 240},  // r > g, g <= b, r <= b: blue largest
+    {0, 360},  // r > g, g <= b, r > b: red largest
+    {0, 0},    // r > g, g > b, r <= b: cannot happen
+    {0, 0},    // r > g, g > b, r > b: red largest
+};
 
 Hsv RgbToHsv(int r, int g, int b) {
     if (r == g && g == b)
         return {0, 0, r};
-    int v, d, n, base;
-    if (r > g) {
-        if (g > b) {
-            v = r, d = r - b, n = g - b, base = 0;
-        } else if (r > b) {
-            v = r, d = r - g, n = g - b, base = 360;
-        } else {
-            v = b, d = b - g, n = r - g, base = 240;
-        }
-    } else if (r > b) {
-        v = g, d = g - b, n = b - r, base = 120;
-    } else if (g > b) {
-        v = g, d = g - r, n = b - r, base = 120;
-    } else {
-        v = b, d = b - r, n = r - g, base = 240;
-    }
+    const int v = std::max(std::max(r, g), b);
+    const int d = v - std::min(std::min(r, g), b);
+    const Sector sector = kSectors[(r > g) * 4 + (g > b) * 2 + (r > b)];
+    const int numerators[3] = {g - b, r - g, b - r};
+    const int n = numerators[sector.numerator];
     // 256, not 255: a fully saturated colour reaches the limit.
-    const int s = limitByte((d * 256 + (v >> 1)) / v);
-    int h = n * 60 / d + base;
-    if (h < 0)
-        h += 360;
-    else if (h >= 360)
-        h -= 360;
+    const int s = std::min(divideSmall(d * 256 + (v >> 1), v), 255);
+    int h = divideSigned(n * 60, d) + sector.base;
+    h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
     return {h, s, v};
 }
 
@@ -40,14 +69,10 @@ Rgb HsvToRgb(int h, int s, int v) {
     const int f = h % 60;
     const int x = (f * c + 30) / 60;
     const int m = v - c;
-    Rgb out;
-    switch (h / 60) {
-    case 0: out = {v, m + x, m}; break;
-    case 1: out = {v - x, v, m}; break;
-    case 2: out = {m, v, m + x}; break;
-    case 3: out = {m, v - x, v}; break;
-    case 4: out = {m + x, m, v}; break;
-    default: out = {v, m, v - x}; break;
-    }
-    return {limitByte(out.r), limitByte(out.g), limitByte(out.b)};
+    // Per sector, which of v, v - x, m, m + x each of red, green and blue takes.
+    static constexpr std::uint8_t kPick[6][3] = {{0, 3, 2}, {1, 0, 2}, {2, 0, 3}, {2, 1, 0}, {3, 2, 0}, {0, 2, 1}};
+    const int values[4] = {v, v - x, m, m + x};
+    const int sector = std::min(h / 60, 5);
+    const std::uint8_t* pick = kPick[sector];
+    return {limitByte(values[pick[0]]), limitByte(values[pick[1]]), limitByte(values[pick[2]])};
 }

@@ -94,6 +94,8 @@ expect_pixel "three curves" "$dir/curve3.bmp" 5 5 "127 127 64"
 run_ok filter "$dir/grey.bmp" "$dir/contour.bmp" filter=Contour
 expect_pixel filter "$dir/contour.bmp" 4 3 "255 255 255"
 expect_pixel "filter border" "$dir/contour.bmp" 1 3 "128 128 128"
+run_ok "filter with blank" "$dir/grey.bmp" "$dir/smooth.bmp" "filter=smooth +"
+expect_pixel "filter with blank" "$dir/smooth.bmp" 4 3 "128 128 128"
 run_ok "filter index" "$dir/grey.bmp" "$dir/edges.bmp" filter=7
 expect_pixel "filter index" "$dir/edges.bmp" 4 3 "0 0 0"
 # Filters come from the settings' library, so a renamed and changed entry is found by its name.
@@ -112,6 +114,16 @@ run_ok "rotate back" "$dir/marked.bmp" "$dir/rot2.bmp" rotate-left rotate-right 
 cmp -s <(tail -c +55 "$dir/rot2.bmp") <(tail -c +55 "$dir/marked.bmp") || fail "rotations and flips do not restore the image"
 run_ok resize "$dir/red.bmp" "$dir/small.bmp" resize=4x3
 [ "$(size_of "$dir/small.bmp")" = "4x3" ] || fail "resize: size $(size_of "$dir/small.bmp")"
+
+# Color Depth: 16 means the Windows colours, 2 black and white; a palette image is adjusted
+# through its colour table and stays a palette image.
+bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
+run_ok "colours 16" "$dir/marked.bmp" "$dir/c16.bmp" colors=16
+[ "$(bits "$dir/c16.bmp")" = 4 ] || fail "colours 16: $(bits "$dir/c16.bmp") bits a pixel"
+run_ok "colours 2" "$dir/marked.bmp" "$dir/c2.bmp" colors=2 negative gamma=20,20,20
+[ "$(bits "$dir/c2.bmp")" = 1 ] || fail "colours 2: $(bits "$dir/c2.bmp") bits a pixel"
+run_ok "back to true colour" "$dir/marked.bmp" "$dir/tc.bmp" colors=256 colors=true
+[ "$(bits "$dir/tc.bmp")" = 24 ] || fail "true colour: $(bits "$dir/tc.bmp") bits a pixel"
 
 expect_status "gamma range" 2 "must lie within -99...300" gamma=301,0,0
 expect_status "gamma count" 2 "needs three values" gamma=1,2

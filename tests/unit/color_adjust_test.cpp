@@ -310,3 +310,48 @@ TEST_F(ColourAdjust, ChannelTablesMatchAPlainLookupAtEveryWidth) {
 }
 
 }  // namespace
+
+namespace {
+// The conversion written out with plain division, case by case.
+Hsv plainRgbToHsv(int r, int g, int b) {
+    if (r == g && g == b)
+        return {0, 0, r};
+    int v, d, n, base;
+    if (r > g && g > b) v = r, d = r - b, n = g - b, base = 0;
+    else if (r > g && r > b) v = r, d = r - g, n = g - b, base = 360;
+    else if (r > g) v = b, d = b - g, n = r - g, base = 240;
+    else if (r > b) v = g, d = g - b, n = b - r, base = 120;
+    else if (g > b) v = g, d = g - r, n = b - r, base = 120;
+    else v = b, d = b - r, n = r - g, base = 240;
+    int h = n * 60 / d + base;
+    h = h < 0 ? h + 360 : h >= 360 ? h - 360 : h;
+    return {h, std::min((d * 256 + (v >> 1)) / v, 255), v};
+}
+
+TEST(ColourConversions, HsvMatchesPlainDivision) {
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; ++b)
+                ASSERT_EQ(RgbToHsv(r, g, b), plainRgbToHsv(r, g, b)) << r << "," << g << "," << b;
+    for (int d = 1; d < 256; ++d)
+        for (int n = 0; n <= d; ++n) {
+            ASSERT_EQ(RgbToHsv(255, 255 - d + n, 255 - d), plainRgbToHsv(255, 255 - d + n, 255 - d));
+            ASSERT_EQ(RgbToHsv(255 - d + n, 255 - d, 255), plainRgbToHsv(255 - d + n, 255 - d, 255));
+        }
+}
+}  // namespace
+
+namespace {
+TEST(AdjustSessionStart, AnImageThatCannotBeLockedIsReported) {
+    HostFixture fixture;
+    DIBImage empty;
+    AdjustSession session;
+    EXPECT_FALSE(session.Begin(empty));
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_EQ(fixture.host.lastText(), "Not enough memory !");
+    ChannelTables curves;
+    ApplyChannelTables(session, curves);  // nothing to do, and no crash
+    session.Finish(true);
+    EXPECT_FALSE(empty.HasUndo());
+}
+}  // namespace

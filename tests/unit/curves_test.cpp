@@ -143,3 +143,58 @@ TEST_F(Curves, LockCopiesTheCurrentCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Curves, OpeningResetsHandDrawnCurvesAndComputesTheCurrentFunction) {
+    const std::vector<std::string> texts = {"x", "x^2", "1-x"};
+    state.lock = false;
+    state.useFunction = {true, false, true};
+    state.functionIndex = {1, 0, 2};
+    tables.green.fill(7);
+    tables.blue.fill(9);  // uses a function, but is not current: kept until selected
+    editor.OpenPanel(texts);
+    EXPECT_EQ(tables.red[128], 64);
+    EXPECT_EQ(tables.green[100], 100);
+    EXPECT_EQ(tables.blue[100], 9);
+    editor.SelectChannel(CurveChannel::Blue, texts);
+    EXPECT_EQ(tables.blue[0], 255);
+
+    // With the lock on, the current channel's choices go to all three.
+    state.lock = true;
+    state.current = CurveChannel::Red;
+    editor.OpenPanel(texts);
+    EXPECT_EQ(state.functionIndex[2], 1);
+    EXPECT_EQ(tables.blue, tables.red);
+}
+
+TEST_F(Curves, DrawingGivesUpTheFunctionAndIsSharedUnderTheLock) {
+    state.useFunction = {true, true, true};
+    editor.DrawPoint(100, 10);
+    EXPECT_FALSE(state.useFunction[0]);
+    EXPECT_EQ(tables.green, tables.red);
+    EXPECT_EQ(tables.blue[50], 10);
+
+    const std::vector<std::string> texts = {"x^2"};
+    editor.ToggleUseFunction(texts);
+    EXPECT_TRUE(state.useFunction[2]);
+    EXPECT_EQ(tables.red[128], 64);
+    EXPECT_EQ(tables.blue[128], 64);
+}
+
+TEST(CurveGraph, MapsPointsBothWays) {
+    const CurveGraph graph{256, 128};
+    int x, y, i, v;
+    graph.pointOf(255, 255, x, y);
+    EXPECT_EQ(x, 255);
+    EXPECT_EQ(y, 0);
+    graph.pointOf(0, 0, x, y);
+    EXPECT_EQ(y, 127);
+    ASSERT_TRUE(graph.levelAt(128, 64, i, v));
+    EXPECT_EQ(i, 128);
+    EXPECT_EQ(v, 63 * 255 / 127);
+    EXPECT_FALSE(graph.levelAt(300, 10, i, v));
+    EXPECT_FALSE(graph.levelAt(10, -5, i, v));
+}
+
+}  // namespace
