@@ -3,5 +3,6 @@
 ProgramState::ProgramState(DisplayClass display)
     : settings(display), mainImage(&settings), areaImage(&settings) {
     engine.settings = &settings;
+    engine.colorMapper = &colorMapper;
     areaImage.SetUndoEnabled(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide objects, created once at start-up (or by a test) and owned here.
 
+#include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "shell/engine.h"
 #include "shell/settings.h"
@@ -11,6 +12,7 @@ struct ProgramState {
     ProgramState& operator=(const ProgramState&) = delete;
 
     Settings settings;
+    ColorMapper colorMapper;
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;
