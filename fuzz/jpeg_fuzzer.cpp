@@ -10,9 +10,8 @@
 #include "formats/dispatch.h"
 #include "formats/readers.h"
 #include "platform/test_host.h"
-#include "shell/engine.h"
 #include "shell/progress.h"
-#include "shell/settings.h"
+#include "shell/program_state.h"
 
 namespace {
 const std::string& scratch(const char* suffix) {
@@ -41,17 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answers & 2)
         testHost.cancelAtPump(1 + (answers >> 2));
 
-    Settings settings;
+    ProgramState program;
+    Settings& settings = program.settings;
+    Engine& engine = program.engine;
     settings.setJpegDecompressionSetup(choice & 1);
     settings.setJpegDenomNormal(1 << ((choice >> 1) & 3));
     settings.setJpegDCTTypeNormal((choice >> 3) % 3);
     settings.setJpegFastUpNormal((choice >> 5) & 1);
     settings.setLoadJpegGSNormal((choice >> 6) & 1);
     settings.setNeedQuantizeRead(choice >> 7);
-    Engine engine;
-    engine.settings = &settings;
+    settings.setUseSysPalette((answers >> 6) & 1);
+    settings.setUseDithering(answers >> 7);
 
-    DIBImage image(&settings);
+    DIBImage& image = program.mainImage;
     image.fileName = in;
     if (probeJpegSize(image) != Jpeg)
         return 0;

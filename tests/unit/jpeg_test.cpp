@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <jpeglib.h>
 
+#include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "formats/readers.h"
@@ -17,7 +18,10 @@ namespace {
 
 class JpegTest : public ::testing::Test {
 protected:
-    JpegTest() { engine.settings = &settings; }
+    JpegTest() {
+        engine.settings = &settings;
+        engine.colorMapper = &mapper;
+    }
 
     // A picture with gradients and mild edges: lossy coding keeps it close.
     void makePicture(DIBImage& image, int width, int height) {
@@ -56,6 +60,7 @@ protected:
     HostFixture fixture;
     TempDir dir;
     Settings settings;
+    ColorMapper mapper;
     Engine engine;
 };
 
@@ -182,6 +187,97 @@ TEST_F(JpegTest, OptionsChangeTheFileWritten) {
     const std::vector<std::uint8_t> coarse = readBytes(savePicture("coarse.jpg", 64, 64));
     EXPECT_LT(plain.size(), unoptimised.size());  // optimised tables are the default
     EXPECT_LT(coarse.size(), plain.size());
+}
+
+// The highest percentage shown in the titles before and after "finishing decompression...".
+std::pair<int, int> progressPeaks(const std::vector<std::string>& titles) {
+    int before = -1, after = -1;
+    bool finished = false;
+    for (const std::string& t : titles) {
+        if (t == "finishing decompression...")
+            finished = true;
+        const std::size_t dash = t.rfind('-');
+        if (dash == std::string::npos || t.back() != '%')
+            continue;
+        int& peak = finished ? after : before;
+        peak = std::max(peak, std::atoi(t.c_str() + dash + 1));
+    }
+    return {before, after};
+}
+
+// With NeedQuantizeRead the rows go through the colour mapper: onto the Windows colours at
+// once, or into the histogram and then onto the chosen colours. The expectation runs the
+// mapper over the true-colour read of the same file.
+TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
+    const std::string path = savePicture("reduce.jpg", 50, 400);
+    DIBImage truth(&settings);
+    ASSERT_TRUE(read(truth, path));
+    ASSERT_TRUE(truth.Lock());
+
+    struct Case { int sysPalette; int colors; int dither; } cases[] = {{1, 256, 0}, {1, 256, 1}, {0, 16, 0}, {0, 200, 1}};
+    for (const Case& c : cases) {
+        settings.setNeedQuantizeRead(1);
+        settings.setUseSysPalette(c.sysPalette);
+        settings.setNColorsCreatePal(c.colors);
+        settings.setUseDithering(c.dither);
+        ColorMapper oracle;
+        if (c.sysPalette) {
+            oracle.LoadWindowsColors();
+        } else {
+            oracle.ClearColorCache();
+            for (int y = 0; y < truth.Height(); ++y)
+                oracle.AddRowRGB(truth.RowPtr(y), truth.Width());
+            oracle.SelectColors(c.colors);
+        }
+        oracle.ResetDither();
+
+        fixture.host.titles.clear();
+        DIBImage image(&settings);
+        ASSERT_TRUE(read(image, path)) << fixture.host.lastText();
+        ASSERT_FALSE(image.IsTrueColor());
+        ASSERT_EQ(image.NumColors(), oracle.ColormapCount());
+        EXPECT_LE(image.NumColors(), c.sysPalette ? 16 : c.colors);
+        ASSERT_TRUE(image.Lock());
+        EXPECT_EQ(0, std::memcmp(image.ColorsPtr(), oracle.ColormapEntries(), sizeof(RGBQuad) * image.NumColors()));
+        std::vector<std::uint8_t> expected(std::size_t(image.Width()));
+        int wrong = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            if (c.dither)
+                oracle.DitherRowRGB(truth.RowPtr(y), expected.data(), image.Width());
+            else
+                oracle.MapRowRGB(truth.RowPtr(y), expected.data(), image.Width());
+            wrong += std::memcmp(expected.data(), image.RowPtr(y), expected.size()) != 0;
+        }
+        EXPECT_EQ(wrong, 0) << c.sysPalette << " " << c.colors << " " << c.dither;
+
+        // The histogram case counts its progress to twice the height: half while decoding.
+        auto [before, after] = progressPeaks(fixture.host.titles);
+        if (c.sysPalette) {
+            EXPECT_GE(before, 90);
+        } else {
+            EXPECT_LE(before, 50);
+            EXPECT_GE(before, 40);
+            EXPECT_GE(after, 90);
+        }
+    }
+}
+
+TEST_F(JpegTest, CancelledSecondPassFailsTheRead) {
+    const std::string path = savePicture("cancel.jpg", 50, 400);
+    settings.setNeedQuantizeRead(1);
+    settings.setUseSysPalette(0);
+    DIBImage whole(&settings);
+    fixture.host.pumps = 0;
+    ASSERT_TRUE(loadFile(engine, whole, path));
+    const int pumps = fixture.host.pumps;  // the last 25 map the histogram, one per 16 rows
+    for (int pump : {5, pumps - 2}) {  // while decoding, and while mapping
+        fixture.host.pumps = 0;
+        fixture.host.cancelAtPump(pump);
+        DIBImage image(&settings);
+        EXPECT_FALSE(loadFile(engine, image, path)) << pump;
+        EXPECT_FALSE(image.hFile.IsOpen());
+        EXPECT_GT(fixture.host.pumps, 0);
+    }
 }
 
 // Adobe CMYK files store inverted inks; written here with the codec itself, since the
