@@ -24,8 +24,10 @@ namespace {
 constexpr int kSampleRows = 16;
 constexpr int kProgressStep = 32;
 // The codec's pool was once capped at 300000 bytes, with temporary files for the rest. This
-// codec keeps everything in memory and has no backing store, so such a cap would refuse every
-// progressive file and every optimised save of any size; the cap is the machine's memory instead.
+// codec keeps everything in memory and has no backing store ("Backing store not supported"),
+// so such a cap would refuse every progressive file and every optimised save beyond a few
+// hundred pixels a side; the cap is the machine's memory instead. For the same reason TmpPath
+// and UseTmpFiles have nothing to configure here.
 constexpr std::size_t kCodecMemoryFloor = 300000;
 
 std::size_t codecMemoryLimit() {
