@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "core/dibimage.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/color_oracle.h"
 
@@ -275,6 +276,19 @@ TEST(UniformPalette, ChannelValuesSpreadFromZeroTo255) {
     ASSERT_EQ(MakeUniformPalette(table, 8), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(table[i], rgb(i & 4 ? 255 : 0, i & 2 ? 255 : 0, i & 1 ? 255 : 0)) << i;
+}
+
+TEST(UniformPalette, NewPaletteImageOfAnyCountTakesTheCube) {
+    // 100 colours: the 90-entry cube, then black up to the count.
+    DIBImage image;
+    ASSERT_TRUE(image.Create(3, 3, false, nullptr, 100, 0));
+    ASSERT_EQ(image.NumColors(), 100);
+    RGBQuad cube[256], got[256];
+    ASSERT_EQ(MakeUniformPalette(cube, 100), 90);
+    image.GetColors(got);
+    EXPECT_TRUE(std::equal(cube, cube + 90, got));
+    for (int i = 90; i < 100; ++i)
+        EXPECT_EQ(got[i], RGBQuad{}) << i;
 }
 
 // ---- Dithering ----
