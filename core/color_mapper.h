@@ -90,4 +90,6 @@ private:
     std::vector<std::int16_t> errorLimit_;  // errors -255 ... 255, limited (more than 16 colours)
     std::vector<std::int16_t> errorRow_;    // per column red, green, blue; one guard column each end
     bool rightToLeft_ = false;
+    // The cell table holds counts, not cached indexes: no colour map may take it as its cache.
+    bool holdsHistogram_ = false;
 };
