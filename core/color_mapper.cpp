@@ -104,6 +104,7 @@ void ColorMapper::SetSourcePalette(const RGBQuad* colors, int count) {
 void ColorMapper::MapRowRGB(const std::uint8_t* source, std::uint8_t* destination, int count) {
     if (!ready())
         return;
+    useAsCache();
     for (int i = 0; i < count; ++i, source += 3)
         destination[i] = std::uint8_t(lookup(cellOf(source[2], source[1], source[0])));
 }
@@ -111,6 +112,7 @@ void ColorMapper::MapRowRGB(const std::uint8_t* source, std::uint8_t* destinatio
 void ColorMapper::MapRowIndexed(const std::uint8_t* source, std::uint8_t* destination, int count) {
     if (!ready())
         return;
+    useAsCache();
     for (int i = 0; i < count; ++i)
         destination[i] = std::uint8_t(lookup(sourceCell_[source[i]]));
 }
@@ -385,6 +387,7 @@ template <bool Limited, class SourceColor>
 void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination, int count) {
     if (!ready() || count <= 0)
         return;
+    useAsCache();
     if (!growErrorRow(count)) {
         // No room for the error row: map this row plainly.
         for (int x = 0; x < count; ++x) {

@@ -53,6 +53,11 @@ private:
     };
 
     bool ready() const { return !cells_.empty(); }
+    // Rows mapped while the table still counts pixels would read counts as indexes.
+    void useAsCache() {
+        if (holdsHistogram_)
+            ClearColorCache();
+    }
     std::uint16_t& cell(int r, int g, int b) { return cells_[(r << 10) | (g << 5) | b]; }
     // Index of the nearest colour-map entry for the cell at this table position.
     int lookup(unsigned cellIndex) {

@@ -140,6 +140,11 @@ TEST(ColorMapper, AHistogramIsNeverTakenForTheCache) {
     mapper.ResetDither();
     mapper.DitherRowRGB(red, &out, 1);
     EXPECT_EQ(out, 9);
+
+    // Rows mapped in the middle of a histogram find nearest colours, not counts.
+    mapper.ClearColorCache();
+    addPixel(mapper, 255, 0, 0, 300);
+    EXPECT_EQ(mapOne(mapper, 255, 0, 0), 9);
 }
 
 TEST(ColorMapper, RemapRowWorksInPlace) {
