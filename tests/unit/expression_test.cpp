@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ struct CompileCase {
     int code;
 };
 
+void PrintTo(const CompileCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class CompileErrors : public testing::TestWithParam<CompileCase> {};
 
 TEST_P(CompileErrors, StopWithTheirCode) {
@@ -71,6 +74,8 @@ struct ValueCase {
     double x;
     double value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.text << "\" at x = " << c.x; }
 
 class Values : public testing::TestWithParam<ValueCase> {};
 
