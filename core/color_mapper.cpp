@@ -389,38 +389,57 @@ void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination
         }
         return;
     }
+    // The guard column behind the first pixel collects a share that is never used; it starts
+    // clean so that it cannot grow row after row.
+    if (rightToLeft_) {
+        rightToLeft_ = false;
+        std::int16_t* guard = errorRow_.data() + 3 * std::ptrdiff_t(count + 1);
+        guard[0] = guard[1] = guard[2] = 0;
+        ditherRun<Limited, -1>(source, destination, count);
+    } else {
+        rightToLeft_ = true;
+        std::int16_t* guard = errorRow_.data();
+        guard[0] = guard[1] = guard[2] = 0;
+        ditherRun<Limited, 1>(source, destination, count);
+    }
+}
+
+// One row in one direction. Each column's entry of the error row is final once the pixel
+// after it has added its 3/16; until then it holds the 1/16 and 5/16 shares of the two before.
+template <bool Limited, int Step, class SourceColor>
+#if defined(__GNUC__) && !defined(__clang__)
+// Packing the few error stores into vector registers only lengthens the chain from pixel to pixel.
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int count) {
     // Above 16 colours large errors are damped; with fewer they spread in full.
-    const std::int16_t* const limitTable = errorLimit_.data() + kMaxError;
-    auto limit = [limitTable](int e) { return Limited ? int(limitTable[e]) : e; };
+    // The carried error holds a bias that makes the table index come out non-negative, which
+    // spares a sign extension on the way from one pixel to the next; without the limit the
+    // bias is only the rounding.
+    const std::int16_t* const limitTable = errorLimit_.data();
+    constexpr int bias = Limited ? 8 + 16 * kMaxError : 8;
+    auto limit = [limitTable](int biased) {
+        if constexpr (Limited)
+            return int(limitTable[unsigned(biased) >> 4]);
+        else
+            return biased >> 4;
+    };
     // Locals, so that the stores into the destination row (bytes, which may alias anything)
     // do not force the tables' addresses to be reloaded for every pixel.
-    std::uint16_t* const cells = cells_.data();
+    const std::uint16_t* const cells = cells_.data();
     const RGBQuad* const mapByCell = colormapByCell_;
-    int x, step;
-    if (rightToLeft_) {
-        x = count - 1;
-        step = -1;
-        rightToLeft_ = false;
-    } else {
-        x = 0;
-        step = 1;
-        rightToLeft_ = true;
-    }
-    const std::ptrdiff_t back = -3 * step;  // the previous column's entries
+    constexpr std::ptrdiff_t back = -3 * Step;  // the previous column's entries
+    int x = Step > 0 ? 0 : count - 1;
+    const int end = Step > 0 ? count : -1;
     std::int16_t* error = errorRow_.data() + 3 * std::ptrdiff_t(x + 1);
-    // The guard behind the first pixel collects a share that is never used; start it clean
-    // so that it cannot grow row after row.
-    error[back] = error[back + 1] = error[back + 2] = 0;
-    // Each column's entry is final once the pixel after it has added its 3/16; until then it
-    // holds the 1/16 and 5/16 shares of the two pixels before.
-    int cur0 = 0, cur1 = 0, cur2 = 0;
+    int cur0 = bias, cur1 = bias, cur2 = bias;
     int below0 = 0, below1 = 0, below2 = 0;
-    for (int k = 0; k < count; ++k, x += step, error -= back) {
+    for (; x != end; x += Step, error -= back) {
         int rgb[3];
         source(x, rgb);
-        const int r = std::clamp(rgb[0] + limit((cur0 + error[0] + 8) >> 4), 0, 255);
-        const int g = std::clamp(rgb[1] + limit((cur1 + error[1] + 8) >> 4), 0, 255);
-        const int b = std::clamp(rgb[2] + limit((cur2 + error[2] + 8) >> 4), 0, 255);
+        const int r = std::clamp(rgb[0] + limit(cur0 + error[0]), 0, 255);
+        const int g = std::clamp(rgb[1] + limit(cur1 + error[1]), 0, 255);
+        const int b = std::clamp(rgb[2] + limit(cur2 + error[2]), 0, 255);
         const unsigned position = cellOf(unsigned(r), unsigned(g), unsigned(b));
         unsigned cached = cells[position];
         if (cached == 0) [[unlikely]] {
@@ -439,9 +458,9 @@ void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination
         below0 = e0;
         below1 = e1;
         below2 = e2;
-        cur0 = 7 * e0;
-        cur1 = 7 * e1;
-        cur2 = 7 * e2;
+        cur0 = 7 * e0 + bias;
+        cur1 = 7 * e1 + bias;
+        cur2 = 7 * e2 + bias;
     }
 }
 

@@ -68,6 +68,8 @@ private:
     void ditherRow(SourceColor source, std::uint8_t* destination, int count);
     template <bool Limited, class SourceColor>
     void ditherRowLimited(SourceColor source, std::uint8_t* destination, int count);
+    template <bool Limited, int Step, class SourceColor>
+    void ditherRun(SourceColor source, std::uint8_t* destination, int count);
 
     void shrinkBox(Box& box);
     void medianCut(int wanted);

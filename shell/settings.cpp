@@ -29,9 +29,22 @@ std::array<std::string, kFunctionCount> makeDefaultFunctions() {
     return texts;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// A one-line text as the settings file gives it back: up to a NUL or a line break, cut to
+// its field, without blanks at either end.
+std::string fieldText(const std::string& text, std::size_t field) {
+    std::string out = text.substr(0, std::min(text.find_first_of(std::string("\0\r\n", 3)), field));
+    std::size_t first = 0, last = out.size();
+    while (first < last && isBlank(out[first])) ++first;
+    while (last > first && isBlank(out[last - 1])) --last;
+    return out.substr(first, last - first);
+}
+
 TextAttributes cutToFields(TextAttributes a) {
-    if (a.text.size() > std::size_t(kOverlayTextLength)) a.text.resize(kOverlayTextLength);
-    if (a.font.size() > std::size_t(kFontNameLength)) a.font.resize(kFontNameLength);
+    // The overlay text may hold line breaks and blanks: the file escapes them.
+    a.text = a.text.substr(0, std::min(a.text.find('\0'), std::size_t(kOverlayTextLength)));
+    a.font = fieldText(a.font, kFontNameLength);
     return a;
 }
 
@@ -57,11 +70,10 @@ const std::array<std::string, kFunctionCount>& defaultFunctionTexts() {
 }
 
 std::string normaliseTmpPath(const std::string& path) {
-    if (path.empty())
+    std::string folder = fieldText(path, kTmpPathLength - 1);
+    if (folder.empty())
         return "./";
-    std::string folder = path.substr(0, path.find_last_not_of('/') + 1);
-    if (folder.size() > std::size_t(kTmpPathLength - 1))
-        folder.resize(kTmpPathLength - 1);
+    folder.erase(folder.find_last_not_of('/') + 1);
     return folder + '/';
 }
 
@@ -117,10 +129,15 @@ const std::string& Settings::functionText(int index) const {
 
 void Settings::setFunctionText(int index, const std::string& text) {
     if (index >= 0 && index < kFunctionCount)
-        functions_[index] = text.substr(0, kFunctionTextLength);
+        functions_[index] = fieldText(text, kFunctionTextLength);
 }
 
-void Settings::setNFunctions(int count) { nFunctions_ = std::clamp(count, 0, kFunctionCount); }
+void Settings::setNFunctions(int count) {
+    nFunctions_ = std::clamp(count, 1, kFunctionCount);
+    // A channel's choice always names a function in use.
+    for (IntOption choice : {IntOption::FunctionR, IntOption::FunctionG, IntOption::FunctionB})
+        if (get(choice) >= nFunctions_) store(choice, 0);
+}
 
 const FilterSpec& Settings::filter(int index) const {
     return filters_[std::clamp(index, 0, kFilterCount - 1)];
@@ -130,8 +147,7 @@ void Settings::setFilter(int index, const FilterSpec& spec) {
     if (index < 0 || index >= kFilterCount)
         return;
     filters_[index] = spec;
-    if (filters_[index].name.size() > std::size_t(kFilterNameLength))
-        filters_[index].name.resize(kFilterNameLength);
+    filters_[index].name = fieldText(spec.name, kFilterNameLength);
 }
 
 void Settings::setTextAttributes(TextRecord record, const TextAttributes& attributes) {

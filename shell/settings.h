@@ -153,7 +153,8 @@ public:
     const std::string& TmpPath() const { return tmpPath_; }
     void setTmpPath(const std::string& path);
 
-    // The transfer-function table: 20 texts, of which the first NFunctions() are in use.
+    // The transfer-function table: 20 texts, of which the first NFunctions() (1 to 20) are in
+    // use; lowering the count turns a channel's choice past it back to 0.
     const std::string& functionText(int index) const;
     void setFunctionText(int index, const std::string& text);
     int NFunctions() const { return nFunctions_; }

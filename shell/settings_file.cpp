@@ -17,7 +17,7 @@ constexpr std::size_t kIdentificationBuffer = 50;
 
 using O = IntOption;
 
-// What step 4 of a load reads from "Options"; the rest is read where its table entry sits.
+// Read from "Options" right after the basic reset; the other options follow their tables.
 constexpr O kLoadedOptions[] = {
     O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
     O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,
@@ -224,10 +224,16 @@ std::string nonEmptyEnv(const char* name) {
 
 std::string encodeProfileText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool atEnd = i == 0 || i + 1 == text.size();
         if (c == '\\') out += "\\\\";
         else if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\f') out += "\\f";
+        else if (c == '\v') out += "\\v";
+        else if (c == ' ' && atEnd) out += "\\s";  // a reader trims blanks at the ends
         else out += c;
     }
     return out;
@@ -242,7 +248,15 @@ std::string decodeProfileText(const std::string& text) {
         }
         if (++i == text.size()) break;  // a lone backslash left by a cut
         char c = text[i];
-        out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        case 's': out += ' '; break;
+        default: out += c; break;
+        }
     }
     return out;
 }
@@ -353,6 +367,17 @@ bool loadSettings(Settings& s) {
     s.reset(true);
     saveSettings(s);
     return false;
+}
+
+void clearStickyForStartup(Settings& s) {
+    for (int i = 0; i < static_cast<int>(IntOption::Count); ++i)
+        if (intOptionInfo(static_cast<IntOption>(i)).scope == OptionScope::Sticky)
+            s.set(static_cast<IntOption>(i), 0);
+}
+
+bool loadSettingsAtStartup(Settings& s) {
+    clearStickyForStartup(s);
+    return loadSettings(s);
 }
 
 void saveSettings(const Settings& s) { writeSettingsFile(s, settingsFilePath()); }

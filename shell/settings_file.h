@@ -19,6 +19,10 @@ std::string settingsFilePath();
 // Reads the file at startup and for Load all!. A missing, unreadable or foreign file resets
 // in full and is replaced by a new file. True when the file was read.
 bool loadSettings(Settings& settings);
+// The load at start-up: the record then holds 0 in every sticky integer, so a sticky key missing
+// from a valid file reads as 0 (a file without TBarRight starts the toolbar on the left).
+bool loadSettingsAtStartup(Settings& settings);
+void clearStickyForStartup(Settings& settings);
 // Rewrites the whole file (Save all!).
 void saveSettings(const Settings& settings);
 // Writes the sticky options into the file, leaving the rest of it as it is (every exit).
@@ -40,6 +44,7 @@ void writeStickySettings(const Settings& settings, Profile& profile);
 // Exactly what saveSettings writes.
 std::string renderSettings(const Settings& settings);
 
-// The overlay text may hold line breaks; in the file they are "\n" and "\r", a backslash "\\".
+// The overlay text may hold line breaks and blanks at its ends, which a file line cannot keep:
+// in the file they are "\n", "\r", "\t", "\f", "\v", a space at either end "\s", a backslash "\\".
 std::string encodeProfileText(const std::string& text);
 std::string decodeProfileText(const std::string& text);

@@ -23,8 +23,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // A Windows bitmap file; rows are given bottom row first as the file keeps them.
 // 24 bits: blue, green, red per pixel; fewer bits: one index per pixel, packed here.
+// With topDown the file says so by a negative height and keeps the top row first.
 std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std::vector<RGBQuad>& colors,
-                                     const std::vector<std::uint8_t>& pixels) {
+                                     const std::vector<std::uint8_t>& pixels, bool topDown = false) {
     const std::uint32_t rowBytes = std::uint32_t((width * bits + 31) / 32 * 4);
     const std::uint32_t offset = 14 + 40 + std::uint32_t(colors.size()) * 4;
     std::vector<std::uint8_t> out = {'B', 'M'};
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std:
     put32(out, offset);
     put32(out, 40);
     put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(height));
+    put32(out, std::uint32_t(topDown ? -height : height));
     put16(out, 1);
     put16(out, unsigned(bits));
     put32(out, 0);
@@ -44,7 +45,8 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std:
     put32(out, 0);
     for (const RGBQuad& c : colors)
         out.insert(out.end(), {c.blue, c.green, c.red, 0});
-    for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < height; ++i) {
+        const int y = topDown ? height - 1 - i : i;
         std::vector<std::uint8_t> row(rowBytes, 0);
         for (int x = 0; x < width; ++x) {
             if (bits == 24) {
@@ -167,6 +169,17 @@ TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColours) {
             EXPECT_EQ(image.NumColors(), 16);
             expectSameAsReduced(image, file, 16, dither, true);
         }
+    }
+}
+
+TEST_F(BmpReduceTest, TopDownFileGivesTheSameImage) {
+    const std::string file = dir.file("topdown.bmp");
+    writeBytes(file, bitmapFile(w, h, 24, {}, trueColour, true));
+    for (bool windows : {false, true}) {
+        options(true, windows, 64, false);
+        DIBImage image;
+        ASSERT_TRUE(loadFile(program.engine, image, file));
+        expectSameAsReduced(image, path, windows ? 16 : 64, false, windows);
     }
 }
 

@@ -110,6 +110,11 @@ TEST(SettingsRecord, TextsAreCutToTheirFields) {
     Settings s;
     s.setFilter(3, FilterSpec::identity(std::string(20, 'n')));
     EXPECT_EQ(s.filter(3).name.size(), 14u);
+    // Cut names keep no blank at the end: the file could not give it back.
+    s.setFilter(3, FilterSpec::identity("Edget enhance +"));
+    EXPECT_EQ(s.filter(3).name, "Edget enhance");
+    s.setFunctionText(0, " x*2\nrest");
+    EXPECT_EQ(s.functionText(0), "x*2");
     TextAttributes a;
     a.font = std::string(40, 'f');
     a.text = std::string(300, 't');
@@ -122,6 +127,13 @@ TEST(SettingsRecord, TextsAreCutToTheirFields) {
     EXPECT_EQ(s.functionText(20), "");
     s.setNFunctions(50);
     EXPECT_EQ(s.NFunctions(), 20);
+    s.setFunctionR(4);
+    s.setFunctionG(3);
+    s.setNFunctions(4);
+    EXPECT_EQ(s.FunctionR(), 0);
+    EXPECT_EQ(s.FunctionG(), 3);
+    s.setNFunctions(0);
+    EXPECT_EQ(s.NFunctions(), 1);
 }
 
 TEST(SettingsRecord, NormaliseTmpPath) {
@@ -131,6 +143,8 @@ TEST(SettingsRecord, NormaliseTmpPath) {
         {"", "./"}, {".", "./"}, {"./", "./"}, {"/tmp", "/tmp/"}, {"/tmp///", "/tmp/"}, {"/", "/"}, {"//", "/"},
         {std::string(100, 'a'), std::string(78, 'a') + "/"},
         {std::string(78, 'a') + "//", std::string(78, 'a') + "/"},
+        {" /tmp ", "/tmp/"}, {"   ", "./"}, {"/x" + std::string(100, '/'), "/x/"},
+        {std::string(77, 'a') + "/b", std::string(77, 'a') + "/"},
     };
     for (const Case& c : cases) EXPECT_EQ(normaliseTmpPath(c.in), c.out) << c.in;
 }
@@ -146,7 +160,7 @@ TEST(SettingsRecord, ColoursKeepTheirByteOrder) {
 }
 
 TEST(SettingsRecord, ProfileTextEscapesRoundTrip) {
-    for (std::string text : {"", "plain", "a\nb\r\nc", "back\\slash\\n", "\\"})
+    for (std::string text : {"", "plain", "a\nb\r\nc", "back\\slash\\n", "\\", "  spaced  ", " ", "\ttab\t"})
         EXPECT_EQ(decodeProfileText(encodeProfileText(text)), text);
     EXPECT_EQ(encodeProfileText("a\nb\\"), "a\\nb\\\\");
     EXPECT_EQ(decodeProfileText("cut\\"), "cut");
