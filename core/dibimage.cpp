@@ -356,6 +356,16 @@ void DIBImage::Undo() {
         onImageUndone(*this);
 }
 
+void DIBImage::ReplaceKeepingUndo(DIBImage& result) {
+    const std::uint32_t keepColor = fillColor;
+    const int keepIndex = fillIndex;
+    SetUndoImage(TakeHandle());
+    SetHandle(result.TakeHandle());
+    compactColors = false;
+    fillColor = keepColor;
+    fillIndex = keepIndex;
+}
+
 void DIBImage::SetUndoEnabled(bool enabled) {
     undoEnabled = enabled;
     if (!enabled)

@@ -128,6 +128,9 @@ public:
     void SaveColorsForUndo(const std::uint8_t* colorArea);
     void Undo();
     void SetUndoEnabled(bool enabled);
+    // Moves the block of a result built in a temporary image in; the old block becomes the
+    // undo copy. Fill colour and fill index stay.
+    void ReplaceKeepingUndo(DIBImage& result);
     bool UndoEnabled() const { return undoEnabled; }
     // Called after an undo that exchanged whole images, to settle the selection.
     void (*onImageUndone)(DIBImage&) = nullptr;

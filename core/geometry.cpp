@@ -164,12 +164,6 @@ bool DIBImage::Resize(int width, int height) {
     GetBounds(whole);
     temp.Resample(all, *this, whole);
     Unlock();
-    const std::uint32_t keepColor = fillColor;
-    const int keepIndex = fillIndex;
-    SetUndoImage(TakeHandle());
-    SetHandle(temp.TakeHandle());
-    compactColors = false;
-    fillColor = keepColor;
-    fillIndex = keepIndex;
+    ReplaceKeepingUndo(temp);
     return true;
 }

@@ -29,13 +29,7 @@ bool DIBImage::RedimensionToRect(const Rect& rect) {
     pasteSameLayout(temp, 0, 0, *this, {rect.left, rect.top, Width() - 1, Height() - 1});
     temp.Unlock();
     Unlock();
-    const std::uint32_t keepColor = fillColor;
-    const int keepIndex = fillIndex;
-    SetUndoImage(TakeHandle());
-    SetHandle(temp.TakeHandle());
-    compactColors = false;
-    fillColor = keepColor;
-    fillIndex = keepIndex;
+    ReplaceKeepingUndo(temp);
     return true;
 }
 
