@@ -3,5 +3,8 @@
 ProgramState::ProgramState(DisplayClass display)
     : settings(display), mainImage(&settings), areaImage(&settings) {
     engine.settings = &settings;
+    if (gifTables.Allocate())
+        engine.gif = &gifTables;
+    engine.targa = &targaState;
     areaImage.SetUndoEnabled(false);
 }

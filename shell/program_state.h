@@ -2,6 +2,8 @@
 // The program-wide objects, created once at start-up (or by a test) and owned here.
 
 #include "core/dibimage.h"
+#include "formats/gif_tables.h"
+#include "formats/targa_state.h"
 #include "shell/engine.h"
 #include "shell/settings.h"
 
@@ -11,6 +13,8 @@ struct ProgramState {
     ProgramState& operator=(const ProgramState&) = delete;
 
     Settings settings;
+    GifTables gifTables;    // check gifTables.IsReady() at start-up
+    TargaState targaState;
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;
