@@ -12,7 +12,8 @@
 //   12      2     width
 //   14      2     height
 //   16      1     pixel depth: 8, 15 or 16, 24, 32
-//   17      1     descriptor: bit 5 top row first, bits 6-7 interleave (must be 0)
+//   17      1     descriptor: bit 4 right to left, bit 5 top row first,
+//                 bits 6-7 interleave (must be 0)
 //
 // Then the ID field, the colour map (blue, green, red per entry) and the pixels.
 // A run-length packet header h: bit 7 set, one pixel repeated (h & 0x7F) more times;
@@ -61,7 +62,7 @@ enum TargaImageType : std::uint8_t {
     kGrey = 3,
     kRunLength = 8,  // added to one of the above
 };
-enum TargaDescriptor : std::uint8_t { kTopRowFirst = 0x20, kInterleave = 0xC0 };
+enum TargaDescriptor : std::uint8_t { kRightToLeft = 0x10, kTopRowFirst = 0x20, kInterleave = 0xC0 };
 
 constexpr const char* kPrematureEof = "Premature EOF in Targa file";
 
@@ -193,6 +194,14 @@ private:
     void decodeTwoPasses();
     void decodeRow(std::uint8_t* out);
     void mapRow(const std::uint8_t* row, std::uint8_t* out);
+    // A file that stores its rows right to left would otherwise show mirrored.
+    void mirrorIfRightToLeft(std::uint8_t* row) {
+        if (!(header_.descriptor & kRightToLeft))
+            return;
+        const int bytes = s_.decoder == TargaState::RowDecoder::Index ? 1 : 3;
+        for (int a = 0, b = width_ - 1; a < b; ++a, --b)
+            std::swap_ranges(row + a * bytes, row + (a + 1) * bytes, row + b * bytes);
+    }
     void finish();
 
     void readPixel() {
@@ -284,6 +293,18 @@ void TargaReader::readHeader() {
 void TargaReader::readColorMap() {
     if (header_.colorMapType != 1)
         return;
+    if (!s_.hasColorMap && header_.colorMapLength != 0) {
+        // A true-colour file's map only describes its colours: skipped, whatever its entry size.
+        std::uint8_t skip[256];
+        std::uint64_t left = std::uint64_t(header_.colorMapLength) * ((header_.colorMapEntryBits + 7) / 8);
+        while (left > 0) {
+            const std::uint64_t take = std::min<std::uint64_t>(left, sizeof skip);
+            if (in_.read(skip, take) != take)
+                fatal(kPrematureEof);
+            left -= take;
+        }
+        return;
+    }
     if (header_.colorMapLength == 0)
         fatal("Invalid or unsupported Targa file");
     if (header_.colorMapLength > 256 || header_.firstEntry != 0)
@@ -410,8 +431,10 @@ void TargaReader::decodeRows() {
         std::uint8_t* out = image_.RowPtr(pictureRow(i));
         if (destination_ == Destination::Straight) {
             decodeRow(out);
+            mirrorIfRightToLeft(out);
         } else {
             decodeRow(image_.lpRowBuffer);
+            mirrorIfRightToLeft(image_.lpRowBuffer);
             mapRow(image_.lpRowBuffer, out);
         }
     }
@@ -442,6 +465,7 @@ void TargaReader::decodeTwoPasses() {
         if (!reportProgress(height_ + i, 2 * height_))
             throw TargaStop{};
         decodeRow(image_.lpRowBuffer);
+        mirrorIfRightToLeft(image_.lpRowBuffer);
         mapRow(image_.lpRowBuffer, image_.RowPtr(pictureRow(i)));
     }
 #endif
