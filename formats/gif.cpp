@@ -23,7 +23,6 @@
 #include "core/dibimage.h"
 #include "formats/gif_tables.h"
 #include "formats/le_bytes.h"
-#include "formats/mapper_link.h"
 #include "formats/readers.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
@@ -293,15 +292,12 @@ void GifReader::resetDecoder() {
 }
 
 void GifReader::createImage() {
-#if VUZAD_HAVE_COLOR_MAPPER
     ColorMapper* mapper = engine_.colorMapper;
     toWindowsColors_ = mapper && optionOn(engine_, &Settings::NeedQuantizeRead) &&
                        optionOn(engine_, &Settings::UseSysPalette);
-#endif
     dither_ = optionOn(engine_, &Settings::UseDithering);
     bool created = false;
     if (toWindowsColors_) {
-#if VUZAD_HAVE_COLOR_MAPPER
         const int n = mapper->LoadWindowsColors();
         created = image_.Create(width_, height_, false, mapper->ColormapEntries(), n, 0);
         mapper->SetSourcePalette(colors_, colorCount_);
@@ -309,7 +305,6 @@ void GifReader::createImage() {
             fatal("Not enough memory !");
         if (dither_)
             mapper->ResetDither();
-#endif
     } else {
         created = image_.Create(width_, height_, false, colors_, colorCount_, 0);
     }
@@ -329,14 +324,12 @@ void GifReader::decodeRows() {
         std::uint8_t* out = toWindowsColors_ ? image_.lpRowBuffer : image_.RowPtr(row);
         for (int x = 0; x < width_; ++x)
             out[x] = std::uint8_t(nextPixel());
-#if VUZAD_HAVE_COLOR_MAPPER
         if (toWindowsColors_) {
             if (dither_)
                 engine_.colorMapper->DitherRowIndexed(out, image_.RowPtr(row), width_);
             else
                 engine_.colorMapper->MapRowIndexed(out, image_.RowPtr(row), width_);
         }
-#endif
     }
 }
 
@@ -616,10 +609,8 @@ bool writeGif(Engine& engine, DIBImage& image) {
     DIBImage reduced(image.settings());
     bool haveCopy = false;
     if (tables.get() && image.IsTrueColor()) {
-#if VUZAD_HAVE_COLOR_MAPPER
         haveCopy = engine.colorMapper &&
                    reduced.QuantizeFrom(*engine.colorMapper, image, 256, optionOn(engine, &Settings::UseDithering), false);
-#endif
         if (!haveCopy) {
             image.hFile.Close();
             reportNoMemory();

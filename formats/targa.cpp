@@ -29,7 +29,6 @@
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
-#include "formats/mapper_link.h"
 #include "formats/readers.h"
 #include "formats/targa_state.h"
 #include "shell/messages.h"
@@ -323,11 +322,7 @@ void TargaReader::createImage() {
     const bool quantize = optionOn(engine_, &Settings::NeedQuantizeRead);
     const bool windowsColors = quantize && optionOn(engine_, &Settings::UseSysPalette);
     dither_ = optionOn(engine_, &Settings::UseDithering);
-#if VUZAD_HAVE_COLOR_MAPPER
     ColorMapper* mapper = engine_.colorMapper;
-#else
-    void* mapper = nullptr;
-#endif
     if (!mapper)
         destination_ = Destination::Straight;
     else if (s_.hasColorMap)
@@ -349,22 +344,18 @@ void TargaReader::createImage() {
         break;
     case Destination::MapIndexed:
     case Destination::MapRgb: {
-#if VUZAD_HAVE_COLOR_MAPPER
         const int n = mapper->LoadWindowsColors();
         created = image_.Create(width_, height_, false, mapper->ColormapEntries(), n, 0);
         if (destination_ == Destination::MapIndexed)
             mapper->SetSourcePalette(map_, mapCount_);
         if (dither_)
             mapper->ResetDither();
-#endif
         break;
     }
     case Destination::TwoPass: {
-#if VUZAD_HAVE_COLOR_MAPPER
         const int n = std::clamp<int>(engine_.settings->NColorsCreatePal(), 2, 256);
         created = image_.Create(width_, height_, false, nullptr, n, 0);
         mapper->ClearColorCache();
-#endif
         break;
     }
     }
@@ -411,16 +402,11 @@ void TargaReader::decodeRow(std::uint8_t* out) {
 }
 
 void TargaReader::mapRow(const std::uint8_t* row, std::uint8_t* out) {
-#if VUZAD_HAVE_COLOR_MAPPER
     ColorMapper& mapper = *engine_.colorMapper;
     if (destination_ == Destination::MapIndexed)
         dither_ ? mapper.DitherRowIndexed(row, out, width_) : mapper.MapRowIndexed(row, out, width_);
     else
         dither_ ? mapper.DitherRowRGB(row, out, width_) : mapper.MapRowRGB(row, out, width_);
-#else
-    (void)row;
-    (void)out;
-#endif
 }
 
 void TargaReader::decodeRows() {
@@ -442,7 +428,6 @@ void TargaReader::decodeRows() {
 
 // Pass 1 gathers the histogram, the palette is chosen from it, pass 2 maps every row.
 void TargaReader::decodeTwoPasses() {
-#if VUZAD_HAVE_COLOR_MAPPER
     ColorMapper& mapper = *engine_.colorMapper;
     const std::uint64_t firstPixel = in_.position();
     resetProgress();
@@ -468,7 +453,6 @@ void TargaReader::decodeTwoPasses() {
         mirrorIfRightToLeft(image_.lpRowBuffer);
         mapRow(image_.lpRowBuffer, image_.RowPtr(pictureRow(i)));
     }
-#endif
 }
 
 TargaState& stateFor(Engine& engine, std::unique_ptr<TargaState>& own) {

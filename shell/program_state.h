@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide objects, created once at start-up (or by a test) and owned here.
 
+#include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "formats/gif_tables.h"
 #include "formats/targa_state.h"
@@ -13,6 +14,7 @@ struct ProgramState {
     ProgramState& operator=(const ProgramState&) = delete;
 
     Settings settings;
+    ColorMapper colorMapper;
     GifTables gifTables;    // check gifTables.IsReady() at start-up
     TargaState targaState;
     Engine engine;
