@@ -287,6 +287,8 @@ void TargaReader::readHeader() {
         fatal(kPrematureEof);
     width_ = header_.width;
     height_ = header_.height;
+    if (width_ == 0 || height_ == 0)
+        fatal("Invalid or unsupported Targa file");  // no pixels: not a picture
 }
 
 void TargaReader::readColorMap() {

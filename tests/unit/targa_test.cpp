@@ -193,6 +193,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
     offsetMap.firstEntry = 1;
     Header map16 = mapped(1, 1, 2);
     map16.mapBits = 16;
+    Header noWidth = with([](Header& h) { h.width = 0; });
     Header withId;
     withId.idLength = 5;
     Header rle;
@@ -216,6 +217,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
         {"map of 257", tga(longMap, {}), "Colormap too large"},
         {"map from entry 1", tga(offsetMap, {}), "Colormap too large"},
         {"16-bit map entries", tga(map16, {}), "Unsupported Targa colormap format"},
+        {"width 0", tga(noWidth, {}), invalid},
         {"ID field cut", tga(withId, {'a', 'b'}), eof},
         {"map cut", tga(mapped(1, 1, 2), {1, 2, 3, 4}), eof},
         {"no packet header", tga(rle, {0x81, 1, 2, 3}), eof},
