@@ -7,7 +7,7 @@
 //   2       1     image type (TargaImageType; +8 = run-length encoded)
 //   3       2     first colour-map entry
 //   5       2     colour-map length
-//   7       1     colour-map entry size in bits (24 here)
+//   7       1     colour-map entry size in bits: 15, 16, 24 or 32
 //   8       4     x and y origin
 //   12      2     width
 //   14      2     height
@@ -116,6 +116,18 @@ bool selectDecoder(TargaState& s, const TargaHeader& h) {
     }
     s.rowStep = (h.descriptor & kTopRowFirst) ? 1 : -1;
     return true;
+}
+
+// Bytes of one colour-map entry: 15 and 16 bits as 5-bit blue, green, red; 24; 32 with an
+// ignored fourth byte. 0 for a size this program does not read.
+int mapEntryBytes(int bits) {
+    switch (bits) {
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
 }
 
 bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
@@ -308,16 +320,27 @@ void TargaReader::readColorMap() {
     }
     if (header_.colorMapLength == 0)
         fatal("Invalid or unsupported Targa file");
-    if (header_.colorMapLength > 256 || header_.firstEntry != 0)
+    // Entries start at the first-entry index; all of them must fit a 256-colour table.
+    const int first = header_.firstEntry, length = header_.colorMapLength;
+    if (first + length > 256)
         fatal("Colormap too large");
-    if (header_.colorMapEntryBits != 24)
+    const int entryBytes = mapEntryBytes(header_.colorMapEntryBits);
+    if (entryBytes == 0)
         fatal("Unsupported Targa colormap format");
-    mapCount_ = header_.colorMapLength;
-    std::uint8_t bgr[256 * 3];
-    if (in_.read(bgr, std::uint64_t(mapCount_) * 3) != std::uint64_t(mapCount_) * 3)
+    mapCount_ = first + length;
+    std::uint8_t raw[256 * 4];
+    const std::uint64_t bytes = std::uint64_t(length) * std::uint64_t(entryBytes);
+    if (in_.read(raw, bytes) != bytes)
         fatal(kPrematureEof);
-    for (int i = 0; i < mapCount_; ++i)
-        map_[i] = RGBQuad{bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0};
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t* e = raw + i * entryBytes;
+        if (entryBytes == 2) {
+            const unsigned v = e[0] | (e[1] << 8);
+            map_[first + i] = RGBQuad{kFiveBitTable[v & 31], kFiveBitTable[(v >> 5) & 31], kFiveBitTable[(v >> 10) & 31], 0};
+        } else {
+            map_[first + i] = RGBQuad{e[0], e[1], e[2], 0};  // a fourth byte is dropped
+        }
+    }
 }
 
 void TargaReader::createImage() {

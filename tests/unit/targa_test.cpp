@@ -123,6 +123,28 @@ TEST_F(TargaTest, ColourMappedAndGreyWithMapKeepIndexesAndTheMap) {
     }
 }
 
+TEST_F(TargaTest, MapEntriesOf16And32BitsAndAMapThatStartsLate) {
+    Header h16 = mapped(2, 1, 2);
+    h16.mapBits = 16;
+    Header h32 = mapped(2, 1, 2);
+    h32.mapBits = 32;
+    Header late = mapped(2, 1, 2);
+    late.firstEntry = 3;  // the map holds entries 3 and 4
+    struct Case { const char* name; Bytes file; int count; RGBQuad c0, c1; } cases[] = {
+        {"16-bit", tga(h16, {0xFF, 0x7F, 0x1F, 0x00, 0, 1}), 2, {255, 255, 255, 0}, {255, 0, 0, 0}},
+        {"32-bit", tga(h32, {1, 2, 3, 99, 4, 5, 6, 98, 0, 1}), 2, {1, 2, 3, 0}, {4, 5, 6, 0}},
+        {"first entry 3", tga(late, {1, 2, 3, 4, 5, 6, 4, 3}), 5, {4, 5, 6, 0}, {1, 2, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(decode(c.file)) << c.name << ": " << fx.host.lastText();
+        EXPECT_EQ(image.NumColors(), c.count) << c.name;
+        ASSERT_TRUE(image.Lock());
+        EXPECT_EQ(image.ColorsPtr()[image.RowPtr(0)[0]], c.c0) << c.name;
+        EXPECT_EQ(image.ColorsPtr()[image.RowPtr(0)[1]], c.c1) << c.name;
+        image.Unlock();
+    }
+}
+
 TEST_F(TargaTest, RowOrderAndColumnOrderFollowTheDescriptor) {
     Header h;
     h.width = 2;
@@ -190,9 +212,9 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
     Header emptyMap = mapped(1, 1, 0);
     Header longMap = mapped(1, 1, 257);
     Header offsetMap = mapped(1, 1, 2);
-    offsetMap.firstEntry = 1;
-    Header map16 = mapped(1, 1, 2);
-    map16.mapBits = 16;
+    offsetMap.firstEntry = 255;  // entries 255 and 256: past a 256-colour table
+    Header map8 = mapped(1, 1, 2);
+    map8.mapBits = 8;
     Header noWidth = with([](Header& h) { h.width = 0; });
     Header withId;
     withId.idLength = 5;
@@ -215,8 +237,8 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
         {"colour-mapped of two bytes", tga(mapped16, {}), invalid},
         {"map of length 0", tga(emptyMap, {}), invalid},
         {"map of 257", tga(longMap, {}), "Colormap too large"},
-        {"map from entry 1", tga(offsetMap, {}), "Colormap too large"},
-        {"16-bit map entries", tga(map16, {}), "Unsupported Targa colormap format"},
+        {"map from entry 255", tga(offsetMap, {}), "Colormap too large"},
+        {"8-bit map entries", tga(map8, {}), "Unsupported Targa colormap format"},
         {"width 0", tga(noWidth, {}), invalid},
         {"ID field cut", tga(withId, {'a', 'b'}), eof},
         {"map cut", tga(mapped(1, 1, 2), {1, 2, 3, 4}), eof},
