@@ -607,23 +607,12 @@ bool writeGif(Engine& engine, DIBImage& image) {
     TablesInUse tables(engine);
     // A true-colour image goes out through a 256-colour copy; the image itself stays as it is.
     DIBImage reduced(image.settings());
-    bool haveCopy = false;
-    if (tables.get() && image.IsTrueColor()) {
-        haveCopy = engine.colorMapper &&
-                   reduced.QuantizeFrom(*engine.colorMapper, image, 256, optionOn(engine, &Settings::UseDithering), false);
-        if (!haveCopy) {
-            image.hFile.Close();
-            reportNoMemory();
-            return false;
-        }
-    }
-    if (!tables.get()) {
-        image.hFile.Close();
-        reportNoMemory();
-        return false;
-    }
-    DIBImage& source = haveCopy ? reduced : image;
-    if (!source.Lock()) {
+    const bool trueColor = image.IsTrueColor();
+    const bool ready = tables.get() && (!trueColor || (engine.colorMapper &&
+                                                       reduced.QuantizeFrom(*engine.colorMapper, image, 256,
+                                                                            optionOn(engine, &Settings::UseDithering), false)));
+    DIBImage& source = trueColor ? reduced : image;
+    if (!ready || !source.Lock()) {
         image.hFile.Close();
         reportNoMemory();
         return false;

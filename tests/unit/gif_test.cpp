@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -444,6 +445,18 @@ TEST_F(GifWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRows
     EXPECT_EQ(image.RowBuffer(), nullptr);
     EXPECT_FALSE(image.hFile.IsOpen());
     EXPECT_EQ(topRow(3), (Bytes{3, 0, 1, 2, 3, 0, 1, 2}));
+}
+
+TEST_F(GifWriteTest, AFullDiskIsAWriteError) {
+    makePalette(64, 64, 256, [](int x, int y) { return (x * y) % 256; });
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(source.hFile.AdoptForWriting(fd));
+    source.ioState = IoState::Saving;
+    EXPECT_FALSE(writeGif(program.engine, source));
+    EXPECT_EQ(fx.host.lastText(), "Output file write error");
+    EXPECT_FALSE(source.hFile.IsOpen());
+    EXPECT_FALSE(source.IsLocked());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,19 @@ TEST_F(TargaWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRo
     EXPECT_FALSE(image.hFile.IsOpen());
     EXPECT_EQ(image.RowBuffer(), nullptr);
     EXPECT_EQ(row(4), Bytes(12, 4));
+}
+
+TEST_F(TargaWriteTest, AFullDiskIsAWriteError) {
+    DIBImage source;
+    ASSERT_TRUE(source.Create(300, 300, true, nullptr, 0, 0));
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(source.hFile.AdoptForWriting(fd));
+    source.ioState = IoState::Saving;
+    EXPECT_FALSE(writeTarga(program.engine, source));
+    EXPECT_EQ(fx.host.lastText(), "Write error.");
+    EXPECT_FALSE(source.hFile.IsOpen());
+    EXPECT_FALSE(source.IsLocked());
 }
 
 }  // namespace
