@@ -170,20 +170,27 @@ public:
     bool seek(std::uint64_t offset) {
         start_ = offset;
         at_ = end_ = 0;
+        atEnd_ = false;
         return file_.Seek(offset);
     }
 
 private:
+    // Once the file has ended it is not asked again: a picture cut short reads the rest of
+    // its pixels from nothing, without a system call for each.
     bool refill() {
+        if (atEnd_)
+            return false;
         start_ += end_;
         at_ = 0;
         end_ = file_.Read(buffer_.get(), kBufferBytes);
-        return end_ > 0;
+        atEnd_ = end_ == 0;
+        return !atEnd_;
     }
     static constexpr std::uint64_t kBufferBytes = 1 << 16;
     FileHandle& file_;
     std::unique_ptr<std::uint8_t[]> buffer_{new std::uint8_t[kBufferBytes]};
     std::uint64_t start_ = 0, at_ = 0, end_ = 0;
+    bool atEnd_ = false;
 };
 
 // ---- Reading ----

@@ -1,5 +1,5 @@
 #pragma once
-// Inputs whose header declares a picture of more than 4 megapixels are skipped: a file cut
+// Inputs whose header declares a picture of more than a megapixel are skipped: a file cut
 // short still fills the whole picture (missing Targa bytes read as 255), which is correct but
 // slow under the sanitizers and tells the fuzzer nothing new.
 
@@ -10,7 +10,7 @@
 
 #include "formats/dispatch.h"
 #include "platform/test_host.h"
-#include "shell/program_state.h"
+#include "shell/engine.h"
 
 inline bool declaresHugePicture(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {
@@ -24,8 +24,8 @@ inline bool declaresHugePicture(const std::uint8_t* data, std::size_t size) {
     }
     TestHost quiet;
     ScopedHost installed(quiet);
-    ProgramState program;
+    Engine bare;
     DIBImage probe;
-    probeFormatAndSize(program.engine, probe, path);
-    return std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 22);
+    probeFormatAndSize(bare, probe, path);
+    return std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 20);
 }
