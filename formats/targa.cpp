@@ -211,6 +211,7 @@ private:
     void decodeRows();
     void decodeTwoPasses();
     void decodeRow(std::uint8_t* out);
+    void decodePlainRow(std::uint8_t* out);
     void mapRow(const std::uint8_t* row, std::uint8_t* out);
     // A file that stores its rows right to left would otherwise show mirrored.
     void mirrorIfRightToLeft(std::uint8_t* row) {
@@ -259,6 +260,7 @@ private:
     RGBQuad map_[256] = {};
     int mapCount_ = 0;
     int width_ = 0, height_ = 0;
+    Block fileRow_;  // one row of file pixels, for plain files
     Destination destination_ = Destination::Straight;
     bool dither_ = false;
     bool locked_ = false;
@@ -365,7 +367,8 @@ void TargaReader::createImage() {
         destination_ = quantize ? Destination::TwoPass : Destination::Straight;
 
     // The row buffer holds indexes for a mapped file, pixels otherwise.
-    if (!image_.AllocRowBuffer(width_, !s_.hasColorMap))
+    fileRow_ = Block::Allocate(std::uint64_t(width_) * 4);
+    if (!fileRow_ || !image_.AllocRowBuffer(width_, !s_.hasColorMap))
         fatal("Not enough memory !");
 
     bool created = false;
@@ -396,9 +399,53 @@ void TargaReader::createImage() {
     locked_ = true;
 }
 
+// A plain file is read a row at a time; 24-bit rows already hold what the image keeps.
+void TargaReader::decodePlainRow(std::uint8_t* out) {
+    using D = TargaState::RowDecoder;
+    const int w = width_;
+    const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
+    auto fill = [&](std::uint8_t* to) {
+        const std::uint64_t got = in_.read(to, bytes);
+        std::memset(to + got, 255, bytes - got);  // past the end of the file
+    };
+    if (s_.decoder == D::Rgb24 && s_.bytesPerPixel == 3) {
+        fill(out);
+        return;
+    }
+    std::uint8_t* raw = fileRow_.data();
+    fill(raw);
+    switch (s_.decoder) {
+    case D::Index: std::memcpy(out, raw, std::size_t(w)); break;
+    case D::GreyToRgb:
+        for (int x = 0; x < w; ++x, out += 3)
+            out[0] = out[1] = out[2] = raw[x];
+        break;
+    case D::Rgb16:
+        for (int x = 0; x < w; ++x, out += 3, raw += 2) {
+            const unsigned v = raw[0] | (raw[1] << 8);
+            out[0] = kFiveBitTable[v & 31];
+            out[1] = kFiveBitTable[(v >> 5) & 31];
+            out[2] = kFiveBitTable[(v >> 10) & 31];
+        }
+        break;
+    case D::Rgb24:
+        for (int x = 0; x < w; ++x, out += 3, raw += 4) {
+            out[0] = raw[0];
+            out[1] = raw[1];
+            out[2] = raw[2];
+        }
+        break;
+    case D::None: break;
+    }
+}
+
 void TargaReader::decodeRow(std::uint8_t* out) {
     using D = TargaState::RowDecoder;
     const int w = width_;
+    if (!s_.runLength) {
+        decodePlainRow(out);
+        return;
+    }
     switch (s_.decoder) {
     case D::Index:
         for (int x = 0; x < w; ++x) {
