@@ -43,18 +43,15 @@ bool ColorMapper::InitColorMapper() {
     try {
         cells_.assign(kCells, 0);
         errorLimit_.resize(2 * kMaxError + 1);
-        noLimit_.resize(2 * kMaxError + 1);
-        for (int v = -kMaxError; v <= kMaxError; ++v) {
+        for (int v = -kMaxError; v <= kMaxError; ++v)
             errorLimit_[v + kMaxError] = limitedError(v);
-            noLimit_[v + kMaxError] = std::int16_t(v);
-        }
         errorRow_.assign(std::size_t(kInitialDitherWidth + 2) * 3, 0);
     } catch (const std::bad_alloc&) {
         FreeColorMapper();
         return false;
     }
     count_ = 0;
-    std::fill(std::begin(colormap_), std::end(colormap_), RGBQuad{});
+    std::fill(colormap(), colormap() + 256, RGBQuad{});
     rightToLeft_ = false;
     return true;
 }
@@ -62,7 +59,6 @@ bool ColorMapper::InitColorMapper() {
 void ColorMapper::FreeColorMapper() {
     std::vector<std::uint16_t>().swap(cells_);
     std::vector<std::int16_t>().swap(errorLimit_);
-    std::vector<std::int16_t>().swap(noLimit_);
     std::vector<std::int16_t>().swap(errorRow_);
 }
 
@@ -73,14 +69,14 @@ void ColorMapper::SetColormap(const RGBQuad* colors, int count) {
     if (count == count_) {
         bool same = true;
         for (int i = 0; i < count && same; ++i)
-            same = colors[i].blue == colormap_[i].blue && colors[i].green == colormap_[i].green &&
-                   colors[i].red == colormap_[i].red;
+            same = colors[i].blue == colormap()[i].blue && colors[i].green == colormap()[i].green &&
+                   colors[i].red == colormap()[i].red;
         if (same)
             return;  // the cache still holds for this map
     }
-    std::fill(std::begin(colormap_), std::end(colormap_), RGBQuad{});
+    std::fill(colormap(), colormap() + 256, RGBQuad{});
     if (count > 0)
-        std::memcpy(colormap_, colors, std::size_t(count) * sizeof(RGBQuad));
+        std::memcpy(colormap(), colors, std::size_t(count) * sizeof(RGBQuad));
     count_ = count;
     ClearColorCache();
 }
@@ -145,7 +141,7 @@ void ColorMapper::FillCacheBox(int r, int g, int b) {
     for (int i = 0; i < count_; ++i) {
         int low = 0, high = 0;
         for (int c = 0; c < 3; ++c) {
-            const int x = channel(colormap_[i], c);
+            const int x = channel(colormap()[i], c);
             if (x < lo[c]) {
                 low += (x - lo[c]) * (x - lo[c]);
                 high += (x - hi[c]) * (x - hi[c]);
@@ -169,7 +165,7 @@ void ColorMapper::FillCacheBox(int r, int g, int b) {
         std::uint32_t d[3][4];
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 4; ++k) {
-                const int delta = lo[c] + 8 * k - channel(colormap_[i], c);
+                const int delta = lo[c] + 8 * k - channel(colormap()[i], c);
                 d[c][k] = std::uint32_t(delta * delta);
             }
         int cellNo = 0;
@@ -346,7 +342,7 @@ void ColorMapper::SelectColors(int n) {
         map[1] = white;
         count = 2;
     }
-    std::memcpy(colormap_, map, sizeof map);
+    std::memcpy(colormap(), map, sizeof map);
     count_ = count;
     ClearColorCache();
 }
@@ -374,6 +370,14 @@ bool ColorMapper::growErrorRow(int count) {
 // below-behind, below and below-ahead. Rows alternate direction.
 template <class SourceColor>
 void ColorMapper::ditherRow(SourceColor source, std::uint8_t* destination, int count) {
+    if (count_ > 16)
+        ditherRowLimited<true>(source, destination, count);
+    else
+        ditherRowLimited<false>(source, destination, count);
+}
+
+template <bool Limited, class SourceColor>
+void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination, int count) {
     if (!ready() || count <= 0)
         return;
     if (!growErrorRow(count)) {
@@ -385,49 +389,79 @@ void ColorMapper::ditherRow(SourceColor source, std::uint8_t* destination, int c
         }
         return;
     }
-    const std::int16_t* limit = (count_ > 16 ? errorLimit_ : noLimit_).data() + kMaxError;
-    int x, step;
+    // The guard column behind the first pixel collects a share that is never used; it starts
+    // clean so that it cannot grow row after row.
     if (rightToLeft_) {
-        x = count - 1;
-        step = -1;
         rightToLeft_ = false;
+        std::int16_t* guard = errorRow_.data() + 3 * std::ptrdiff_t(count + 1);
+        guard[0] = guard[1] = guard[2] = 0;
+        ditherRun<Limited, -1>(source, destination, count);
     } else {
-        x = 0;
-        step = 1;
         rightToLeft_ = true;
+        std::int16_t* guard = errorRow_.data();
+        guard[0] = guard[1] = guard[2] = 0;
+        ditherRun<Limited, 1>(source, destination, count);
     }
-    const std::ptrdiff_t back = -3 * step;  // the previous column's entries
+}
+
+// One row in one direction. Each column's entry of the error row is final once the pixel
+// after it has added its 3/16; until then it holds the 1/16 and 5/16 shares of the two before.
+template <bool Limited, int Step, class SourceColor>
+#if defined(__GNUC__) && !defined(__clang__)
+// Packing the few error stores into vector registers only lengthens the chain from pixel to pixel.
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
+void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int count) {
+    // Above 16 colours large errors are damped; with fewer they spread in full.
+    // The carried error holds a bias that makes the table index come out non-negative, which
+    // spares a sign extension on the way from one pixel to the next; without the limit the
+    // bias is only the rounding.
+    const std::int16_t* const limitTable = errorLimit_.data();
+    constexpr int bias = Limited ? 8 + 16 * kMaxError : 8;
+    auto limit = [limitTable](int biased) {
+        if constexpr (Limited)
+            return int(limitTable[unsigned(biased) >> 4]);
+        else
+            return biased >> 4;
+    };
+    // Locals, so that the stores into the destination row (bytes, which may alias anything)
+    // do not force the tables' addresses to be reloaded for every pixel.
+    const std::uint16_t* const cells = cells_.data();
+    const RGBQuad* const mapByCell = colormapByCell_;
+    constexpr std::ptrdiff_t back = -3 * Step;  // the previous column's entries
+    int x = Step > 0 ? 0 : count - 1;
+    const int end = Step > 0 ? count : -1;
     std::int16_t* error = errorRow_.data() + 3 * std::ptrdiff_t(x + 1);
-    int cur0 = 0, cur1 = 0, cur2 = 0;
-    int belowPrev0 = 0, belowPrev1 = 0, belowPrev2 = 0;
+    int cur0 = bias, cur1 = bias, cur2 = bias;
     int below0 = 0, below1 = 0, below2 = 0;
-    for (int k = 0; k < count; ++k, x += step, error -= back) {
+    for (; x != end; x += Step, error -= back) {
         int rgb[3];
         source(x, rgb);
-        const int r = std::clamp(rgb[0] + limit[(cur0 + error[0] + 8) >> 4], 0, 255);
-        const int g = std::clamp(rgb[1] + limit[(cur1 + error[1] + 8) >> 4], 0, 255);
-        const int b = std::clamp(rgb[2] + limit[(cur2 + error[2] + 8) >> 4], 0, 255);
-        const int index = lookup(cellOf(unsigned(r), unsigned(g), unsigned(b)));
-        destination[x] = std::uint8_t(index);
-        const RGBQuad& chosen = colormap_[index];
+        const int r = std::clamp(rgb[0] + limit(cur0 + error[0]), 0, 255);
+        const int g = std::clamp(rgb[1] + limit(cur1 + error[1]), 0, 255);
+        const int b = std::clamp(rgb[2] + limit(cur2 + error[2]), 0, 255);
+        const unsigned position = cellOf(unsigned(r), unsigned(g), unsigned(b));
+        unsigned cached = cells[position];
+        if (cached == 0) [[unlikely]] {
+            FillCacheBox(int(position >> 10), int(position >> 5) & 31, int(position) & 31);
+            cached = cells[position];
+        }
+        destination[x] = std::uint8_t(cached - 1);
+        const RGBQuad& chosen = mapByCell[cached];
         const int e0 = r - chosen.red, e1 = g - chosen.green, e2 = b - chosen.blue;
-        error[back + 0] = std::int16_t(belowPrev0 + 3 * e0);
-        error[back + 1] = std::int16_t(belowPrev1 + 3 * e1);
-        error[back + 2] = std::int16_t(belowPrev2 + 3 * e2);
-        belowPrev0 = below0 + 5 * e0;
-        belowPrev1 = below1 + 5 * e1;
-        belowPrev2 = below2 + 5 * e2;
+        error[back + 0] = std::int16_t(error[back + 0] + 3 * e0);
+        error[back + 1] = std::int16_t(error[back + 1] + 3 * e1);
+        error[back + 2] = std::int16_t(error[back + 2] + 3 * e2);
+        error[0] = std::int16_t(below0 + 5 * e0);
+        error[1] = std::int16_t(below1 + 5 * e1);
+        error[2] = std::int16_t(below2 + 5 * e2);
         below0 = e0;
         below1 = e1;
         below2 = e2;
-        cur0 = 7 * e0;
-        cur1 = 7 * e1;
-        cur2 = 7 * e2;
+        cur0 = 7 * e0 + bias;
+        cur1 = 7 * e1 + bias;
+        cur2 = 7 * e2 + bias;
     }
-    // The last pixel's own column.
-    error[back + 0] = std::int16_t(belowPrev0);
-    error[back + 1] = std::int16_t(belowPrev1);
-    error[back + 2] = std::int16_t(belowPrev2);
 }
 
 void ColorMapper::DitherRowRGB(const std::uint8_t* source, std::uint8_t* destination, int count) {
