@@ -36,7 +36,7 @@ Bytes targaHeader(std::uint8_t mapType, std::uint8_t type, int mapLength, int wi
                                          << int(want.green) << "," << int(want.red);
 }
 
-class ReduceTest : public ::testing::Test {
+class GifTargaReduceTest : public ::testing::Test {
 protected:
     bool load(const Bytes& bytes, const std::string& name) {
         writeBytes(dir.file(name), bytes);
@@ -60,7 +60,7 @@ protected:
     DIBImage& image = program.mainImage;
 };
 
-TEST_F(ReduceTest, TrueColourTargaIsReducedInTwoPassesWithRunsRestarted) {
+TEST_F(GifTargaReduceTest, TrueColourTargaIsReducedInTwoPassesWithRunsRestarted) {
     setOptions(true, false, false);
     program.settings.setNColorsCreatePal(16);
     // 3 x 2, run-length 24-bit: literal blue, then red repeated 5 times (one more than the
@@ -78,7 +78,7 @@ TEST_F(ReduceTest, TrueColourTargaIsReducedInTwoPassesWithRunsRestarted) {
                             [](const std::string& t) { return t.ends_with("-50%"); }));
 }
 
-TEST_F(ReduceTest, WindowsColoursForTargaAndGifFiles) {
+TEST_F(GifTargaReduceTest, WindowsColoursForTargaAndGifFiles) {
     setOptions(true, true, false);
     // A true-colour Targa pixel of pure red and a colour-mapped one of near-green.
     Bytes rgb = targaHeader(0, 2, 0, 2, 1, 24);
@@ -104,7 +104,7 @@ TEST_F(ReduceTest, WindowsColoursForTargaAndGifFiles) {
     EXPECT_EQ(colourAt(1, 0), (RGBQuad{128, 0, 0, 0}));
 }
 
-TEST_F(ReduceTest, TrueColourImageSavedAsGifThroughAPaletteCopy) {
+TEST_F(GifTargaReduceTest, TrueColourImageSavedAsGifThroughAPaletteCopy) {
     setOptions(false, false, false);
     DIBImage source(&program.settings);
     ASSERT_TRUE(source.Create(16, 8, true, nullptr, 0, 0));
