@@ -1,7 +1,8 @@
 #pragma once
-// Inputs whose header declares a picture of more than a megapixel are skipped: a file cut
-// short still fills the whole picture (missing Targa bytes read as 255), which is correct but
-// slow under the sanitizers and tells the fuzzer nothing new.
+// Which reader an input reaches, so that each target feeds only its own reader. Inputs whose
+// header declares a picture of more than a megapixel are passed over (answer 0): a file cut
+// short still fills the whole picture (missing Targa bytes read as 255), which is correct
+// but slow under the sanitizers and tells the fuzzer nothing new.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include "platform/test_host.h"
 #include "shell/engine.h"
 
-inline bool declaresHugePicture(const std::uint8_t* data, std::size_t size) {
+inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {
         char name[] = "/tmp/vuzad-fuzz-probe-XXXXXX";
         ::close(::mkstemp(name));
@@ -26,6 +27,7 @@ inline bool declaresHugePicture(const std::uint8_t* data, std::size_t size) {
     ScopedHost installed(quiet);
     Engine bare;
     DIBImage probe;
-    probeFormatAndSize(bare, probe, path);
-    return std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 20);
+    const int format = probeFormatAndSize(bare, probe, path);
+    const bool huge = std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 20);
+    return huge ? 0 : format;
 }

@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (declaresHugePicture(data, size))
+    if (readerFormatOf(data, size) != Gif)
         return 0;
     static int options = 0;
     options = size > 0 ? data[size - 1] : 0;
