@@ -432,7 +432,7 @@ private:
     void writeHeader();
     void startEncoder();
     void clearHash() { std::memset(tables_.slotCode(), 0, GifTables::kHashSlots * sizeof(std::uint16_t)); }
-    void compress(int p);
+    void compressRow(const std::uint8_t* in, int count);
     void output(int code);
     void putByte(std::uint8_t b) {
         e_.packet[1 + e_.packetFill++] = b;
@@ -463,9 +463,7 @@ void GifWriter::write() {
     for (int row = 0; row < height; ++row) {
         if (!reportProgress(row, height))
             throw GifStop{};  // cancelled: the abort routine has closed the file
-        const std::uint8_t* in = source_.RowPtr(row);
-        for (int x = 0; x < width; ++x)
-            compress(in[x]);
+        compressRow(source_.RowPtr(row), width);
     }
     finishStream();
 }
@@ -518,50 +516,62 @@ void GifWriter::startEncoder() {
     output(e_.clearCode);
 }
 
-void GifWriter::compress(int p) {
-    if (e_.firstByte) {
-        e_.waiting = p;
+// The waiting code lives in a local across the row: the table stores go through byte
+// pointers, which would otherwise make the compiler reload it for every pixel.
+void GifWriter::compressRow(const std::uint8_t* in, int count) {
+    int x = 0;
+    if (e_.firstByte && count > 0) {
+        e_.waiting = in[x++];
         e_.firstByte = false;
-        return;
     }
     std::uint16_t* code = tables_.slotCode();
     std::uint16_t* prefix = tables_.slotPrefix();
     std::uint8_t* suffix = tables_.slotSuffix();
     constexpr int kSlots = GifTables::kHashSlots;
-    int i = p * 16 + e_.waiting;
-    if (i > kSlots - 1)
-        i -= kSlots;
-    if (code[i] != 0) {
-        if (prefix[i] == e_.waiting && suffix[i] == p) {
-            e_.waiting = code[i];
-            return;
-        }
-        const int step = i == 0 ? 1 : kSlots - i;
-        for (;;) {
-            i -= step;
-            if (i < 0)
-                i += kSlots;
-            if (code[i] == 0)
-                break;
-            if (prefix[i] == e_.waiting && suffix[i] == p) {
-                e_.waiting = code[i];
-                return;
+    int waiting = e_.waiting;
+    for (; x < count; ++x) {
+        const int p = in[x];
+        int i = p * 16 + waiting;
+        if (i > kSlots - 1)
+            i -= kSlots;
+        if (code[i] != 0) {
+            if (prefix[i] == waiting && suffix[i] == p) {
+                waiting = code[i];
+                continue;
+            }
+            const int step = i == 0 ? 1 : kSlots - i;
+            bool found = false;
+            for (;;) {
+                i -= step;
+                if (i < 0)
+                    i += kSlots;
+                if (code[i] == 0)
+                    break;
+                if (prefix[i] == waiting && suffix[i] == p) {
+                    found = true;
+                    break;
+                }
+            }
+            if (found) {
+                waiting = code[i];
+                continue;
             }
         }
+        output(waiting);
+        if (e_.nextFree <= GifTables::kMaxCodes - 1) {
+            code[i] = std::uint16_t(e_.nextFree++);
+            prefix[i] = std::uint16_t(waiting);
+            suffix[i] = std::uint8_t(p);
+        } else {
+            clearHash();
+            e_.nextFree = e_.clearCode + 2;
+            output(e_.clearCode);
+            e_.bits = e_.initialBits;
+            e_.maxCode = (1 << e_.bits) - 1;
+        }
+        waiting = p;
     }
-    output(e_.waiting);
-    if (e_.nextFree <= GifTables::kMaxCodes - 1) {
-        code[i] = std::uint16_t(e_.nextFree++);
-        prefix[i] = std::uint16_t(e_.waiting);
-        suffix[i] = std::uint8_t(p);
-    } else {
-        clearHash();
-        e_.nextFree = e_.clearCode + 2;
-        output(e_.clearCode);
-        e_.bits = e_.initialBits;
-        e_.maxCode = (1 << e_.bits) - 1;
-    }
-    e_.waiting = p;
+    e_.waiting = waiting;
 }
 
 void GifWriter::output(int code) {
