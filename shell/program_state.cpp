@@ -6,5 +6,8 @@ ProgramState::ProgramState(DisplayClass display)
     engine.colorMapper = &colorMapper;
     engine.ycbcr = &ycbcr;
     engine.evaluator = &evaluator;
+    if (gifTables.Allocate())
+        engine.gif = &gifTables;
+    engine.targa = &targaState;
     areaImage.SetUndoEnabled(false);
 }

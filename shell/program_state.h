@@ -6,6 +6,8 @@
 #include "retouch/channel_tables.h"
 #include "retouch/expression.h"
 #include "retouch/ycbcr.h"
+#include "formats/gif_tables.h"
+#include "formats/targa_state.h"
 #include "shell/engine.h"
 #include "shell/settings.h"
 
@@ -16,6 +18,8 @@ struct ProgramState {
 
     Settings settings;
     ColorMapper colorMapper;
+    GifTables gifTables;    // check gifTables.IsReady() at start-up
+    TargaState targaState;
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;

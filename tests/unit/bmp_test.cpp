@@ -175,7 +175,7 @@ TEST_F(BmpTest, NameDoesNotDecide) {
 TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
     EXPECT_FALSE(load({1, 2, 3}));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].text.find("upported"), std::string::npos);
+    EXPECT_EQ(host.messages[0].text, "Unexpected end of file");
 }
 
 TEST_F(BmpTest, MissingFileCannotBeOpened) {

@@ -1,0 +1,653 @@
+// GIF files: the first image of a GIF 87a or 89a file is read; images are written as GIF 87a.
+//
+//   signature          6   "GIF87a" / "GIF89a"
+//   screen descriptor  7   width, height (2 each), flags, background, aspect
+//                          flags: bit 7 global table, bits 0-2 size n (2^(n+1) entries)
+//   global table       3 x 2^(n+1) red, green, blue
+//   blocks                 '!' label + sub-blocks, ',' image, ';' trailer
+//   image descriptor   9   left, top, width, height (2 each), flags: bit 7 local table,
+//                          bit 6 interlaced, bits 0-2 size
+//   local table        3 x 2^(n+1)
+//   LZW code size      1   2..11
+//   image data             sub-blocks (count 1..255, bytes), ended by a count of 0
+//
+// The decoder hands out pixels from a bounded stack; the encoder is a hashed LZW
+// compressor. Both keep their tables in the program-wide GifTables.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "core/color_mapper.h"
+#include "core/dibimage.h"
+#include "formats/gif_tables.h"
+#include "formats/le_bytes.h"
+#include "formats/readers.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+#pragma pack(push, 1)
+struct GifScreenDescriptor {
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint8_t flags;
+    std::uint8_t background;
+    std::uint8_t aspect;
+};
+struct GifImageDescriptor {
+    std::uint16_t left;
+    std::uint16_t top;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint8_t flags;
+};
+#pragma pack(pop)
+static_assert(sizeof(GifScreenDescriptor) == 7);
+static_assert(sizeof(GifImageDescriptor) == 9);
+
+enum GifFlags : std::uint8_t { kHasColorTable = 0x80, kInterlaced = 0x40, kTableSizeBits = 0x07 };
+enum GifIntroducer : int { kExtension = '!', kImage = ',', kTrailer = ';' };
+
+constexpr const char* kPrematureEof = "Premature EOF in GIF file";
+constexpr const char* kCorruptData = "Corrupt data in GIF file";
+
+// Unwinds a read or write to its entry; the message has been shown.
+struct GifStop {};
+
+bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
+    return engine.settings && (engine.settings->*option)() != 0;
+}
+
+void fatal(const char* text) {
+    showWarning("%s", text);
+    throw GifStop{};
+}
+
+// The tables of the run, or of this call when the engine has none.
+class TablesInUse {
+public:
+    explicit TablesInUse(Engine& engine) {
+        if (engine.gif && engine.gif->IsReady()) {
+            tables_ = engine.gif;
+        } else {
+            own_ = std::make_unique<GifTables>();
+            tables_ = own_->Allocate() ? own_.get() : nullptr;
+        }
+    }
+    GifTables* get() const { return tables_; }
+
+private:
+    std::unique_ptr<GifTables> own_;
+    GifTables* tables_ = nullptr;
+};
+
+// Decoded row i of an image of height h in interlaced order: the picture row (0 = top).
+int interlacedRow(int i, int h) {
+    const int p1 = (h + 7) / 8, p2 = p1 + (h + 3) / 8, p3 = p2 + (h + 1) / 4;
+    if (i < p1)
+        return 8 * i;
+    if (i < p2)
+        return 8 * (i - p1) + 4;
+    if (i < p3)
+        return 4 * (i - p2) + 2;
+    return 2 * (i - p3) + 1;
+}
+
+// ---- Reading ----
+
+class GifReader {
+public:
+    GifReader(Engine& engine, DIBImage& image, GifTables& tables)
+        : engine_(engine), image_(image), file_(image.hFile), tables_(tables), d_(tables.decoder) {}
+
+    bool read();
+
+private:
+    void readSignature();
+    void readScreen();
+    void readColorTable(std::uint8_t flags);
+    void findImage();
+    void readImageDescriptor();
+    void startDecoder();
+    void createImage();
+    void decodeRows();
+    void finish();
+
+    void question(const char* text, bool& askedBefore);
+    void readExactly(void* to, std::uint64_t bytes, const char* message) {
+        if (file_.Read(to, bytes) != bytes)
+            fatal(message);
+    }
+    int readByte() {
+        int c = file_.ReadByte();
+        if (c < 0)
+            fatal(kPrematureEof);
+        return c;
+    }
+    void skipSubBlocks() {
+        for (int count; (count = readByte()) != 0;)
+            if (file_.Read(skip_, std::uint64_t(count)) != std::uint64_t(count))
+                fatal(kPrematureEof);
+    }
+
+    void resetDecoder();
+    int nextCode();
+    int nextPixel();
+    void push(int value) {
+        if (d_.stackTop >= GifTables::kMaxCodes)
+            fatal(kCorruptData);
+        tables_.stack()[d_.stackTop++] = std::uint8_t(value);
+    }
+
+    Engine& engine_;
+    DIBImage& image_;
+    FileHandle& file_;
+    GifTables& tables_;
+    GifTables::Decoder& d_;
+    RGBQuad colors_[256] = {};
+    int colorCount_ = 0;
+    bool haveTable_ = false;
+    int width_ = 0, height_ = 0;
+    bool interlaced_ = false;
+    bool toWindowsColors_ = false;
+    bool dither_ = false;
+    bool locked_ = false;
+    bool askedCorrupt_ = false;
+    bool askedBogus_ = false;
+    std::uint8_t skip_[255];
+};
+
+bool GifReader::read() {
+    if (!image_.OpenForReading(false)) {
+        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+        return false;
+    }
+    bool ok = true;
+    try {
+        readSignature();
+        readScreen();
+        findImage();
+        readImageDescriptor();
+        startDecoder();
+        createImage();
+        decodeRows();
+    } catch (const GifStop&) {
+        ok = false;
+    }
+    finish();
+    return ok;
+}
+
+void GifReader::finish() {
+    if (locked_)
+        image_.Unlock();
+    locked_ = false;
+    image_.FreeRowBuffer();
+    restoreTitle();
+    file_.Close();
+}
+
+// A question asked once per file: after OK the same fault passes silently, so a badly
+// damaged file does not ask again for every byte.
+void GifReader::question(const char* text, bool& askedBefore) {
+    if (askedBefore)
+        return;
+    askedBefore = true;
+    if (!askOkCancel("%s\n\nDo you want to continue ?", text))
+        throw GifStop{};
+}
+
+void GifReader::readSignature() {
+    std::uint8_t sig[6];
+    if (file_.Read(sig, 6) != 6 || std::memcmp(sig, "GIF", 3) != 0)
+        fatal("Not a GIF file");
+    if (std::memcmp(sig + 3, "87a", 3) != 0 && std::memcmp(sig + 3, "89a", 3) != 0) {
+        if (!askOkCancel("Unexpected GIF version number '%c%c%c'\n\nDo you want to continue ?", sig[3],
+                         sig[4], sig[5]))
+            throw GifStop{};
+    }
+}
+
+void GifReader::readScreen() {
+    std::uint8_t raw[sizeof(GifScreenDescriptor)];
+    readExactly(raw, sizeof raw, "Short file");
+    const std::uint8_t flags = raw[4];
+    colorCount_ = 2 << (flags & kTableSizeBits);
+    if (flags & kHasColorTable)
+        readColorTable(flags);
+}
+
+void GifReader::readColorTable(std::uint8_t flags) {
+    const int count = 2 << (flags & kTableSizeBits);
+    std::uint8_t rgb[256 * 3];
+    readExactly(rgb, std::uint64_t(count) * 3, kPrematureEof);
+    for (int i = 0; i < count; ++i)
+        colors_[i] = RGBQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+    colorCount_ = count;
+    haveTable_ = true;
+}
+
+void GifReader::findImage() {
+    for (;;) {
+        const int c = readByte();
+        switch (c) {
+        case kTrailer: fatal("Too few images in GIF file"); break;
+        case kExtension:
+            readByte();  // the label
+            skipSubBlocks();
+            break;
+        case kImage: return;
+        default: {
+            char text[64];
+            std::snprintf(text, sizeof text, "Bogus input char 0x%02x, ignoring", c);
+            question(text, askedBogus_);
+        }
+        }
+    }
+}
+
+void GifReader::readImageDescriptor() {
+    std::uint8_t raw[sizeof(GifImageDescriptor)];
+    readExactly(raw, sizeof raw, kPrematureEof);
+    width_ = le16(raw + 4);
+    height_ = le16(raw + 6);
+    const std::uint8_t flags = raw[8];
+    interlaced_ = (flags & kInterlaced) != 0;
+    if (flags & kHasColorTable)
+        readColorTable(flags);
+    if (!haveTable_) {
+        // No table anywhere: a grey ramp of the declared size stands in.
+        for (int i = 0; i < colorCount_; ++i) {
+            const auto v = std::uint8_t(i * 255 / (colorCount_ - 1));
+            colors_[i] = RGBQuad{v, v, v, 0};
+        }
+    }
+}
+
+void GifReader::startDecoder() {
+    const int c = readByte();
+    if (c < 2 || c > 11) {
+        showWarning("Bogus codesize %d", c);
+        throw GifStop{};
+    }
+    d_ = GifTables::Decoder{};
+    d_.minCodeSize = c;
+    d_.clearCode = 1 << c;
+    d_.endCode = d_.clearCode + 1;
+    d_.firstCall = true;
+    d_.outOfBlocks = false;
+    d_.curBit = d_.lastBit = d_.lastByte = 0;
+    resetDecoder();
+}
+
+void GifReader::resetDecoder() {
+    d_.codeSize = d_.minCodeSize + 1;
+    d_.limitCode = 2 * d_.clearCode;
+    d_.nextFree = d_.clearCode + 2;
+    d_.stackTop = 0;
+}
+
+void GifReader::createImage() {
+    ColorMapper* mapper = engine_.colorMapper;
+    toWindowsColors_ = mapper && optionOn(engine_, &Settings::NeedQuantizeRead) &&
+                       optionOn(engine_, &Settings::UseSysPalette);
+    dither_ = optionOn(engine_, &Settings::UseDithering);
+    bool created = false;
+    if (toWindowsColors_) {
+        const int n = mapper->LoadWindowsColors();
+        created = image_.Create(width_, height_, false, mapper->ColormapEntries(), n, 0);
+        mapper->SetSourcePalette(colors_, colorCount_);
+        if (created && !image_.AllocRowBuffer(width_, false))
+            fatal("Not enough memory !");
+        if (dither_)
+            mapper->ResetDither();
+    } else {
+        created = image_.Create(width_, height_, false, colors_, colorCount_, 0);
+    }
+    if (!created)
+        fatal("Not enough memory !");
+    if (!image_.Lock())
+        fatal("Not enough memory !");
+    locked_ = true;
+}
+
+void GifReader::decodeRows() {
+    resetProgress();
+    for (int i = 0; i < height_; ++i) {
+        if (!reportProgress(i, height_))
+            throw GifStop{};  // cancelled: the abort routine has closed the file
+        const int row = interlaced_ ? interlacedRow(i, height_) : i;
+        std::uint8_t* out = toWindowsColors_ ? image_.lpRowBuffer : image_.RowPtr(row);
+        for (int x = 0; x < width_; ++x)
+            out[x] = std::uint8_t(nextPixel());
+        if (toWindowsColors_) {
+            if (dither_)
+                engine_.colorMapper->DitherRowIndexed(out, image_.RowPtr(row), width_);
+            else
+                engine_.colorMapper->MapRowIndexed(out, image_.RowPtr(row), width_);
+        }
+    }
+}
+
+// The next code of the data, least significant bit first. A code may straddle sub-blocks,
+// even tiny ones: the unread bytes move to the front before the next block is appended.
+int GifReader::nextCode() {
+    while (d_.curBit + d_.codeSize > d_.lastBit) {
+        if (d_.outOfBlocks)
+            return d_.endCode;
+        const int first = d_.curBit >> 3;
+        const int keep = d_.lastByte - first;
+        std::memmove(d_.buffer, d_.buffer + first, std::size_t(keep));
+        d_.curBit -= 8 * first;
+        const int count = readByte();
+        if (count == 0) {
+            d_.outOfBlocks = true;
+            return d_.endCode;
+        }
+        readExactly(d_.buffer + keep, std::uint64_t(count), kPrematureEof);
+        d_.lastByte = keep + count;
+        d_.lastBit = 8 * d_.lastByte;
+    }
+    const std::uint8_t* p = d_.buffer + (d_.curBit >> 3);
+    const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+    const int code = int((bits >> (d_.curBit & 7)) & ((1u << d_.codeSize) - 1));
+    d_.curBit += d_.codeSize;
+    return code;
+}
+
+int GifReader::nextPixel() {
+    if (d_.stackTop > 0)
+        return tables_.stack()[--d_.stackTop];
+    int code;
+    if (d_.firstCall) {
+        d_.firstCall = false;
+        code = d_.clearCode;
+    } else {
+        code = nextCode();
+    }
+    if (code == d_.clearCode) {
+        resetDecoder();
+        do
+            code = nextCode();
+        while (code == d_.clearCode);
+        if (code > d_.clearCode)
+            code = 0;
+        d_.firstCode = d_.oldCode = code;
+        return code;
+    }
+    if (code == d_.endCode) {
+        if (!d_.outOfBlocks)
+            skipSubBlocks();
+        fatal(kPrematureEof);
+    }
+    int in = code;
+    if (code >= d_.nextFree) {
+        if (code > d_.nextFree) {
+            question(kCorruptData, askedCorrupt_);
+            in = 0;
+        }
+        push(d_.firstCode);
+        code = d_.oldCode;
+    }
+    // Each table entry points at an older one, so the chain ends; the stack bound holds anyway.
+    std::uint16_t* prefix = tables_.prefix();
+    std::uint8_t* suffix = tables_.suffix();
+    while (code >= d_.clearCode) {
+        push(suffix[code]);
+        code = prefix[code];
+    }
+    d_.firstCode = code;
+    if (d_.nextFree < GifTables::kMaxCodes) {
+        prefix[d_.nextFree] = std::uint16_t(d_.oldCode);
+        suffix[d_.nextFree] = std::uint8_t(d_.firstCode);
+        ++d_.nextFree;
+        if (d_.nextFree >= d_.limitCode && d_.codeSize < 12) {
+            ++d_.codeSize;
+            d_.limitCode *= 2;
+        }
+    }
+    d_.oldCode = in;
+    return d_.firstCode;
+}
+
+// ---- Writing ----
+
+class GifWriter {
+public:
+    GifWriter(DIBImage& source, FileHandle& file, GifTables& tables)
+        : source_(source), file_(file), tables_(tables), e_(tables.encoder) {}
+
+    // Throws GifStop on a write failure or a cancel.
+    void write();
+
+private:
+    void writeBytes(const void* data, std::uint64_t bytes) {
+        if (file_.Write(data, bytes) != bytes)
+            fatal("Output file write error");
+    }
+    void writeHeader();
+    void startEncoder();
+    void clearHash() { std::memset(tables_.slotCode(), 0, GifTables::kHashSlots * sizeof(std::uint16_t)); }
+    void compressRow(const std::uint8_t* in, int count);
+    void output(int code);
+    void putByte(std::uint8_t b) {
+        e_.packet[1 + e_.packetFill++] = b;
+        if (e_.packetFill == 255)
+            flushPacket();
+    }
+    void flushPacket() {
+        if (e_.packetFill == 0)
+            return;
+        e_.packet[0] = std::uint8_t(e_.packetFill);
+        writeBytes(e_.packet, std::uint64_t(e_.packetFill) + 1);
+        e_.packetFill = 0;
+    }
+    void finishStream();
+
+    DIBImage& source_;
+    FileHandle& file_;
+    GifTables& tables_;
+    GifTables::Encoder& e_;
+    int codeSize_ = 2;
+};
+
+void GifWriter::write() {
+    writeHeader();
+    startEncoder();
+    const int width = source_.Width(), height = source_.Height();
+    resetProgress();
+    for (int row = 0; row < height; ++row) {
+        if (!reportProgress(row, height))
+            throw GifStop{};  // cancelled: the abort routine has closed the file
+        compressRow(source_.RowPtr(row), width);
+    }
+    finishStream();
+}
+
+void GifWriter::writeHeader() {
+    const int k = source_.NumColors();
+    int b = 1;
+    while ((1 << b) < k)
+        ++b;
+    codeSize_ = std::max(2, b);
+    std::uint8_t head[6 + 7];
+    std::memcpy(head, "GIF87a", 6);
+    putLe16(head + 6, std::uint32_t(source_.Width()));
+    putLe16(head + 8, std::uint32_t(source_.Height()));
+    head[10] = std::uint8_t(kHasColorTable | (b - 1) << 4 | (b - 1));
+    head[11] = 0;
+    head[12] = 0;
+    writeBytes(head, sizeof head);
+
+    std::uint8_t table[256 * 3] = {};
+    const RGBQuad* colors = source_.ColorsPtr();
+    for (int i = 0; i < k; ++i) {
+        table[3 * i] = colors[i].red;
+        table[3 * i + 1] = colors[i].green;
+        table[3 * i + 2] = colors[i].blue;
+    }
+    writeBytes(table, 3u << b);
+
+    std::uint8_t desc[1 + sizeof(GifImageDescriptor) + 1];
+    desc[0] = kImage;
+    putLe16(desc + 1, 0);
+    putLe16(desc + 3, 0);
+    putLe16(desc + 5, std::uint32_t(source_.Width()));
+    putLe16(desc + 7, std::uint32_t(source_.Height()));
+    desc[9] = 0;
+    desc[10] = std::uint8_t(codeSize_);
+    writeBytes(desc, sizeof desc);
+}
+
+void GifWriter::startEncoder() {
+    e_ = GifTables::Encoder{};
+    e_.initialBits = codeSize_ + 1;
+    e_.bits = e_.initialBits;
+    e_.maxCode = (1 << e_.bits) - 1;
+    e_.clearCode = 1 << codeSize_;
+    e_.endCode = e_.clearCode + 1;
+    e_.nextFree = e_.clearCode + 2;
+    e_.firstByte = true;
+    clearHash();
+    output(e_.clearCode);
+}
+
+// The waiting code lives in a local across the row: the table stores go through byte
+// pointers, which would otherwise make the compiler reload it for every pixel.
+void GifWriter::compressRow(const std::uint8_t* in, int count) {
+    int x = 0;
+    if (e_.firstByte && count > 0) {
+        e_.waiting = in[x++];
+        e_.firstByte = false;
+    }
+    std::uint16_t* code = tables_.slotCode();
+    std::uint16_t* prefix = tables_.slotPrefix();
+    std::uint8_t* suffix = tables_.slotSuffix();
+    constexpr int kSlots = GifTables::kHashSlots;
+    int waiting = e_.waiting;
+    for (; x < count; ++x) {
+        const int p = in[x];
+        int i = p * 16 + waiting;
+        if (i > kSlots - 1)
+            i -= kSlots;
+        if (code[i] != 0) {
+            if (prefix[i] == waiting && suffix[i] == p) {
+                waiting = code[i];
+                continue;
+            }
+            const int step = i == 0 ? 1 : kSlots - i;
+            bool found = false;
+            for (;;) {
+                i -= step;
+                if (i < 0)
+                    i += kSlots;
+                if (code[i] == 0)
+                    break;
+                if (prefix[i] == waiting && suffix[i] == p) {
+                    found = true;
+                    break;
+                }
+            }
+            if (found) {
+                waiting = code[i];
+                continue;
+            }
+        }
+        output(waiting);
+        if (e_.nextFree <= GifTables::kMaxCodes - 1) {
+            code[i] = std::uint16_t(e_.nextFree++);
+            prefix[i] = std::uint16_t(waiting);
+            suffix[i] = std::uint8_t(p);
+        } else {
+            clearHash();
+            e_.nextFree = e_.clearCode + 2;
+            output(e_.clearCode);
+            e_.bits = e_.initialBits;
+            e_.maxCode = (1 << e_.bits) - 1;
+        }
+        waiting = p;
+    }
+    e_.waiting = waiting;
+}
+
+void GifWriter::output(int code) {
+    e_.accumulator |= std::uint32_t(code) << e_.bitCount;
+    e_.bitCount += e_.bits;
+    while (e_.bitCount >= 8) {
+        putByte(std::uint8_t(e_.accumulator & 0xFF));
+        e_.accumulator >>= 8;
+        e_.bitCount -= 8;
+    }
+    if (e_.nextFree > e_.maxCode) {
+        ++e_.bits;
+        e_.maxCode = e_.bits == 12 ? GifTables::kMaxCodes : (1 << e_.bits) - 1;
+    }
+}
+
+void GifWriter::finishStream() {
+    if (!e_.firstByte)
+        output(e_.waiting);
+    output(e_.endCode);
+    if (e_.bitCount > 0)
+        putByte(std::uint8_t(e_.accumulator & 0xFF));
+    flushPacket();
+    const std::uint8_t tail[2] = {0, kTrailer};
+    writeBytes(tail, sizeof tail);
+    if (std::fflush(file_.stream()) != 0)
+        fatal("Output file write error");
+}
+
+}  // namespace
+
+bool readGif(Engine& engine, DIBImage& image) {
+    TablesInUse tables(engine);
+    if (!tables.get()) {
+        reportNoMemory();
+        return false;
+    }
+    GifReader reader(engine, image, *tables.get());
+    return reader.read();
+}
+
+bool writeGif(Engine& engine, DIBImage& image) {
+    TablesInUse tables(engine);
+    // A true-colour image goes out through a 256-colour copy; the image itself stays as it is.
+    DIBImage reduced(image.settings());
+    const bool trueColor = image.IsTrueColor();
+    const bool ready = tables.get() && (!trueColor || (engine.colorMapper &&
+                                                       reduced.QuantizeFrom(*engine.colorMapper, image, 256,
+                                                                            optionOn(engine, &Settings::UseDithering), false)));
+    DIBImage& source = trueColor ? reduced : image;
+    if (!ready || !source.Lock()) {
+        image.hFile.Close();
+        reportNoMemory();
+        return false;
+    }
+    bool ok = true;
+    try {
+        GifWriter writer(source, image.hFile, *tables.get());
+        writer.write();
+    } catch (const GifStop&) {
+        ok = false;
+    }
+    source.Unlock();
+    restoreTitle();
+    if (!image.hFile.Close() && ok) {
+        showWarning("Output file write error");
+        ok = false;
+    }
+    return ok;
+}
+
+// Cancelled from the progress menu. Reading: the image keeps the rows decoded so far.
+// Writing: the dispatcher removes the partly written file, so the previous one stays.
+void abortGif(Engine&, DIBImage& image) {
+    if (image.ioState == IoState::Loading)
+        image.FreeRowBuffer();
+    restoreTitle();
+    image.hFile.Close();
+}

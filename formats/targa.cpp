@@ -1,0 +1,640 @@
+// Targa files: colour-mapped, true-colour and grey images, plain or run-length encoded,
+// 8, 16, 24 or 32 bits per pixel, either row order. Written uncompressed, top row first.
+//
+//   offset  size  field
+//   0       1     ID length (the ID field follows the header)
+//   1       1     colour-map type: 0 none, 1 present
+//   2       1     image type (TargaImageType; +8 = run-length encoded)
+//   3       2     first colour-map entry
+//   5       2     colour-map length
+//   7       1     colour-map entry size in bits: 15, 16, 24 or 32
+//   8       4     x and y origin
+//   12      2     width
+//   14      2     height
+//   16      1     pixel depth: 8, 15 or 16, 24, 32
+//   17      1     descriptor: bit 4 right to left, bit 5 top row first,
+//                 bits 6-7 interleave (must be 0)
+//
+// Then the ID field, the colour map (blue, green, red per entry) and the pixels.
+// A run-length packet header h: bit 7 set, one pixel repeated (h & 0x7F) more times;
+// clear, (h & 0x7F) + 1 literal pixels. Packets run on across row ends.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "core/color_mapper.h"
+#include "core/dibimage.h"
+#include "formats/dispatch.h"
+#include "formats/image_format.h"
+#include "formats/readers.h"
+#include "formats/targa_state.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+#pragma pack(push, 1)
+struct TargaHeader {
+    std::uint8_t idLength;
+    std::uint8_t colorMapType;
+    std::uint8_t imageType;
+    std::uint16_t firstEntry;
+    std::uint16_t colorMapLength;
+    std::uint8_t colorMapEntryBits;
+    std::uint16_t xOrigin;
+    std::uint16_t yOrigin;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint8_t pixelDepth;
+    std::uint8_t descriptor;
+};
+#pragma pack(pop)
+static_assert(sizeof(TargaHeader) == 18);
+
+enum TargaImageType : std::uint8_t {
+    kColorMapped = 1,
+    kTrueColor = 2,
+    kGrey = 3,
+    kRunLength = 8,  // added to one of the above
+};
+enum TargaDescriptor : std::uint8_t { kRightToLeft = 0x10, kTopRowFirst = 0x20, kInterleave = 0xC0 };
+
+constexpr const char* kPrematureEof = "Premature EOF in Targa file";
+
+// 5-bit channel to 8 bits: i * 255 / 31.
+constexpr std::array<std::uint8_t, 32> kFiveBitTable = [] {
+    std::array<std::uint8_t, 32> t{};
+    for (int i = 0; i < 32; ++i)
+        t[i] = std::uint8_t(i * 255 / 31);
+    return t;
+}();
+
+TargaHeader headerFrom(const std::uint8_t* raw) {
+    TargaHeader h;
+    std::memcpy(&h, raw, sizeof h);
+    return h;
+}
+
+// Checks the kind, depth and layout and selects the pixel reader and row decoder.
+// False when the header is not one this program reads.
+bool selectDecoder(TargaState& s, const TargaHeader& h) {
+    const int depth = h.pixelDepth == 15 ? 16 : h.pixelDepth;
+    const int bytes = depth / 8;
+    if (h.colorMapType > 1 || bytes < 1 || bytes > 4 || depth % 8 != 0 || (h.descriptor & kInterleave))
+        return false;
+    int type = h.imageType;
+    s.runLength = type > kRunLength;
+    if (s.runLength)
+        type -= kRunLength;
+    s.literalLeft = s.repeatsLeft = 0;
+    s.bytesPerPixel = bytes;
+    s.hasColorMap = false;
+    switch (type) {
+    case kColorMapped:
+        if (bytes != 1 || h.colorMapType != 1)
+            return false;
+        s.decoder = TargaState::RowDecoder::Index;
+        s.hasColorMap = true;
+        break;
+    case kTrueColor:
+        if (bytes < 2)
+            return false;
+        // A map in a true-colour file only describes the colours; the pixels stay true colour.
+        s.decoder = bytes == 2 ? TargaState::RowDecoder::Rgb16 : TargaState::RowDecoder::Rgb24;
+        break;
+    case kGrey:
+        if (bytes != 1)
+            return false;
+        s.hasColorMap = h.colorMapType == 1;
+        s.decoder = s.hasColorMap ? TargaState::RowDecoder::Index : TargaState::RowDecoder::GreyToRgb;
+        break;
+    default: return false;
+    }
+    s.rowStep = (h.descriptor & kTopRowFirst) ? 1 : -1;
+    return true;
+}
+
+// Bytes of one colour-map entry: 15 and 16 bits as 5-bit blue, green, red; 24; 32 with an
+// ignored fourth byte. 0 for a size this program does not read.
+int mapEntryBytes(int bits) {
+    switch (bits) {
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
+    return engine.settings && (engine.settings->*option)() != 0;
+}
+
+// Unwinds a read or write to its entry; the message has been shown.
+struct TargaStop {};
+
+void fatal(const char* text) {
+    showWarning("%s", text);
+    throw TargaStop{};
+}
+
+// The file's bytes through a buffer of our own: the run-length reader takes them one at a time.
+class ByteSource {
+public:
+    explicit ByteSource(FileHandle& file) : file_(file) {}
+
+    // One byte, or -1 at the end of the file.
+    int get() {
+        if (at_ == end_ && !refill())
+            return -1;
+        return buffer_[at_++];
+    }
+    // Up to n bytes; how many arrived.
+    std::uint64_t read(std::uint8_t* to, std::uint64_t n) {
+        std::uint64_t got = 0;
+        while (got < n) {
+            if (at_ == end_ && !refill())
+                break;
+            const std::uint64_t take = std::min<std::uint64_t>(n - got, end_ - at_);
+            std::memcpy(to + got, buffer_.get() + at_, take);
+            at_ += take;
+            got += take;
+        }
+        return got;
+    }
+    std::uint64_t position() const { return start_ + at_; }
+    bool seek(std::uint64_t offset) {
+        start_ = offset;
+        at_ = end_ = 0;
+        atEnd_ = false;
+        return file_.Seek(offset);
+    }
+
+private:
+    // Once the file has ended it is not asked again: a picture cut short reads the rest of
+    // its pixels from nothing, without a system call for each.
+    bool refill() {
+        if (atEnd_)
+            return false;
+        start_ += end_;
+        at_ = 0;
+        end_ = file_.Read(buffer_.get(), kBufferBytes);
+        atEnd_ = end_ == 0;
+        return !atEnd_;
+    }
+    static constexpr std::uint64_t kBufferBytes = 1 << 16;
+    FileHandle& file_;
+    std::unique_ptr<std::uint8_t[]> buffer_{new std::uint8_t[kBufferBytes]};
+    std::uint64_t start_ = 0, at_ = 0, end_ = 0;
+    bool atEnd_ = false;
+};
+
+// ---- Reading ----
+
+class TargaReader {
+public:
+    TargaReader(Engine& engine, DIBImage& image, TargaState& state)
+        : engine_(engine), image_(image), file_(image.hFile), s_(state), in_(image.hFile) {}
+
+    bool read();
+
+private:
+    enum class Destination { Straight, MapIndexed, MapRgb, TwoPass };
+
+    void readHeader();
+    void readColorMap();
+    void createImage();
+    void decodeRows();
+    void decodeTwoPasses();
+    void decodeRow(std::uint8_t* out);
+    void decodePlainRow(std::uint8_t* out);
+    void mapRow(const std::uint8_t* row, std::uint8_t* out);
+    // A file that stores its rows right to left would otherwise show mirrored.
+    void mirrorIfRightToLeft(std::uint8_t* row) {
+        if (!(header_.descriptor & kRightToLeft))
+            return;
+        const int bytes = s_.decoder == TargaState::RowDecoder::Index ? 1 : 3;
+        for (int a = 0, b = width_ - 1; a < b; ++a, --b)
+            std::swap_ranges(row + a * bytes, row + (a + 1) * bytes, row + b * bytes);
+    }
+    void finish();
+
+    void readPixel() {
+        if (s_.runLength) {
+            if (s_.repeatsLeft > 0) {
+                --s_.repeatsLeft;
+                return;
+            }
+            if (s_.literalLeft > 0) {
+                --s_.literalLeft;
+            } else {
+                const int h = in_.get();
+                if (h < 0)
+                    fatal(kPrematureEof);
+                if (h & 0x80) {
+                    s_.repeatsLeft = h & 0x7F;
+                    s_.literalLeft = 0;
+                } else {
+                    s_.literalLeft = h & 0x7F;
+                }
+            }
+        }
+        // Bytes past the end of the file read as 255.
+        const std::uint64_t got = in_.read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
+        for (int k = int(got); k < s_.bytesPerPixel; ++k)
+            s_.pixel[k] = 255;
+    }
+    // Picture row (0 = top) of the i-th row in the file.
+    int pictureRow(int i) const { return s_.rowStep > 0 ? i : height_ - 1 - i; }
+
+    Engine& engine_;
+    DIBImage& image_;
+    FileHandle& file_;
+    TargaState& s_;
+    ByteSource in_;
+    TargaHeader header_{};
+    RGBQuad map_[256] = {};
+    int mapCount_ = 0;
+    int width_ = 0, height_ = 0;
+    Block fileRow_;  // one row of file pixels, for plain files
+    Destination destination_ = Destination::Straight;
+    bool dither_ = false;
+    bool locked_ = false;
+};
+
+bool TargaReader::read() {
+    if (!image_.OpenForReading(false)) {
+        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+        return false;
+    }
+    bool ok = true;
+    try {
+        readHeader();
+        readColorMap();
+        createImage();
+        if (destination_ == Destination::TwoPass)
+            decodeTwoPasses();
+        else
+            decodeRows();
+    } catch (const TargaStop&) {
+        ok = false;
+    }
+    finish();
+    return ok;
+}
+
+void TargaReader::finish() {
+    if (locked_)
+        image_.Unlock();
+    locked_ = false;
+    restoreTitle();
+    image_.FreeRowBuffer();
+    file_.Close();
+}
+
+void TargaReader::readHeader() {
+    std::uint8_t raw[sizeof(TargaHeader)];
+    if (in_.read(raw, sizeof raw) != sizeof raw)
+        fatal("Unexpected end of file");
+    header_ = headerFrom(raw);
+    if (!selectDecoder(s_, header_))
+        fatal("Invalid or unsupported Targa file");
+    std::uint8_t id[255];
+    if (in_.read(id, header_.idLength) != header_.idLength)
+        fatal(kPrematureEof);
+    width_ = header_.width;
+    height_ = header_.height;
+    if (width_ == 0 || height_ == 0)
+        fatal("Invalid or unsupported Targa file");  // no pixels: not a picture
+}
+
+void TargaReader::readColorMap() {
+    if (header_.colorMapType != 1)
+        return;
+    if (!s_.hasColorMap && header_.colorMapLength != 0) {
+        // A true-colour file's map only describes its colours: skipped, whatever its entry size.
+        std::uint8_t skip[256];
+        std::uint64_t left = std::uint64_t(header_.colorMapLength) * ((header_.colorMapEntryBits + 7) / 8);
+        while (left > 0) {
+            const std::uint64_t take = std::min<std::uint64_t>(left, sizeof skip);
+            if (in_.read(skip, take) != take)
+                fatal(kPrematureEof);
+            left -= take;
+        }
+        return;
+    }
+    if (header_.colorMapLength == 0)
+        fatal("Invalid or unsupported Targa file");
+    // Entries start at the first-entry index; all of them must fit a 256-colour table.
+    const int first = header_.firstEntry, length = header_.colorMapLength;
+    if (first + length > 256)
+        fatal("Colormap too large");
+    const int entryBytes = mapEntryBytes(header_.colorMapEntryBits);
+    if (entryBytes == 0)
+        fatal("Unsupported Targa colormap format");
+    mapCount_ = first + length;
+    std::uint8_t raw[256 * 4];
+    const std::uint64_t bytes = std::uint64_t(length) * std::uint64_t(entryBytes);
+    if (in_.read(raw, bytes) != bytes)
+        fatal(kPrematureEof);
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t* e = raw + i * entryBytes;
+        if (entryBytes == 2) {
+            const unsigned v = e[0] | (e[1] << 8);
+            map_[first + i] = RGBQuad{kFiveBitTable[v & 31], kFiveBitTable[(v >> 5) & 31], kFiveBitTable[(v >> 10) & 31], 0};
+        } else {
+            map_[first + i] = RGBQuad{e[0], e[1], e[2], 0};  // a fourth byte is dropped
+        }
+    }
+}
+
+void TargaReader::createImage() {
+    const bool quantize = optionOn(engine_, &Settings::NeedQuantizeRead);
+    const bool windowsColors = quantize && optionOn(engine_, &Settings::UseSysPalette);
+    dither_ = optionOn(engine_, &Settings::UseDithering);
+    ColorMapper* mapper = engine_.colorMapper;
+    if (!mapper)
+        destination_ = Destination::Straight;
+    else if (s_.hasColorMap)
+        destination_ = windowsColors ? Destination::MapIndexed : Destination::Straight;
+    else if (windowsColors)
+        destination_ = Destination::MapRgb;
+    else
+        destination_ = quantize ? Destination::TwoPass : Destination::Straight;
+
+    // The row buffer holds indexes for a mapped file, pixels otherwise.
+    fileRow_ = Block::Allocate(std::uint64_t(width_) * 4);
+    if (!fileRow_ || !image_.AllocRowBuffer(width_, !s_.hasColorMap))
+        fatal("Not enough memory !");
+
+    bool created = false;
+    switch (destination_) {
+    case Destination::Straight:
+        created = s_.hasColorMap ? image_.Create(width_, height_, false, map_, mapCount_, 0)
+                                 : image_.Create(width_, height_, true, nullptr, 0, 0);
+        break;
+    case Destination::MapIndexed:
+    case Destination::MapRgb: {
+        const int n = mapper->LoadWindowsColors();
+        created = image_.Create(width_, height_, false, mapper->ColormapEntries(), n, 0);
+        if (destination_ == Destination::MapIndexed)
+            mapper->SetSourcePalette(map_, mapCount_);
+        if (dither_)
+            mapper->ResetDither();
+        break;
+    }
+    case Destination::TwoPass: {
+        const int n = std::clamp<int>(engine_.settings->NColorsCreatePal(), 2, 256);
+        created = image_.Create(width_, height_, false, nullptr, n, 0);
+        mapper->ClearColorCache();
+        break;
+    }
+    }
+    if (!created || !image_.Lock())
+        fatal("Not enough memory !");
+    locked_ = true;
+}
+
+// A plain file is read a row at a time; 24-bit rows already hold what the image keeps.
+void TargaReader::decodePlainRow(std::uint8_t* out) {
+    using D = TargaState::RowDecoder;
+    const int w = width_;
+    const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
+    auto fill = [&](std::uint8_t* to) {
+        const std::uint64_t got = in_.read(to, bytes);
+        std::memset(to + got, 255, bytes - got);  // past the end of the file
+    };
+    if (s_.decoder == D::Rgb24 && s_.bytesPerPixel == 3) {
+        fill(out);
+        return;
+    }
+    std::uint8_t* raw = fileRow_.data();
+    fill(raw);
+    switch (s_.decoder) {
+    case D::Index: std::memcpy(out, raw, std::size_t(w)); break;
+    case D::GreyToRgb:
+        for (int x = 0; x < w; ++x, out += 3)
+            out[0] = out[1] = out[2] = raw[x];
+        break;
+    case D::Rgb16:
+        for (int x = 0; x < w; ++x, out += 3, raw += 2) {
+            const unsigned v = raw[0] | (raw[1] << 8);
+            out[0] = kFiveBitTable[v & 31];
+            out[1] = kFiveBitTable[(v >> 5) & 31];
+            out[2] = kFiveBitTable[(v >> 10) & 31];
+        }
+        break;
+    case D::Rgb24:
+        for (int x = 0; x < w; ++x, out += 3, raw += 4) {
+            out[0] = raw[0];
+            out[1] = raw[1];
+            out[2] = raw[2];
+        }
+        break;
+    case D::None: break;
+    }
+}
+
+void TargaReader::decodeRow(std::uint8_t* out) {
+    using D = TargaState::RowDecoder;
+    const int w = width_;
+    if (!s_.runLength) {
+        decodePlainRow(out);
+        return;
+    }
+    switch (s_.decoder) {
+    case D::Index:
+        for (int x = 0; x < w; ++x) {
+            readPixel();
+            out[x] = s_.pixel[0];
+        }
+        break;
+    case D::GreyToRgb:
+        for (int x = 0; x < w; ++x, out += 3) {
+            readPixel();
+            out[0] = out[1] = out[2] = s_.pixel[0];
+        }
+        break;
+    case D::Rgb16:
+        for (int x = 0; x < w; ++x, out += 3) {
+            readPixel();
+            const unsigned v = s_.pixel[0] | (s_.pixel[1] << 8);
+            out[0] = kFiveBitTable[v & 31];
+            out[1] = kFiveBitTable[(v >> 5) & 31];
+            out[2] = kFiveBitTable[(v >> 10) & 31];
+        }
+        break;
+    case D::Rgb24:
+        for (int x = 0; x < w; ++x, out += 3) {
+            readPixel();
+            out[0] = s_.pixel[0];
+            out[1] = s_.pixel[1];
+            out[2] = s_.pixel[2];
+        }
+        break;
+    case D::None: break;
+    }
+}
+
+void TargaReader::mapRow(const std::uint8_t* row, std::uint8_t* out) {
+    ColorMapper& mapper = *engine_.colorMapper;
+    if (destination_ == Destination::MapIndexed)
+        dither_ ? mapper.DitherRowIndexed(row, out, width_) : mapper.MapRowIndexed(row, out, width_);
+    else
+        dither_ ? mapper.DitherRowRGB(row, out, width_) : mapper.MapRowRGB(row, out, width_);
+}
+
+void TargaReader::decodeRows() {
+    resetProgress();
+    for (int i = 0; i < height_; ++i) {
+        if (!reportProgress(i, height_))
+            throw TargaStop{};  // cancelled: the abort routine has closed the file
+        std::uint8_t* out = image_.RowPtr(pictureRow(i));
+        if (destination_ == Destination::Straight) {
+            decodeRow(out);
+            mirrorIfRightToLeft(out);
+        } else {
+            decodeRow(image_.lpRowBuffer);
+            mirrorIfRightToLeft(image_.lpRowBuffer);
+            mapRow(image_.lpRowBuffer, out);
+        }
+    }
+}
+
+// Pass 1 gathers the histogram, the palette is chosen from it, pass 2 maps every row.
+void TargaReader::decodeTwoPasses() {
+    ColorMapper& mapper = *engine_.colorMapper;
+    const std::uint64_t firstPixel = in_.position();
+    resetProgress();
+    for (int i = 0; i < height_; ++i) {
+        if (!reportProgress(i, 2 * height_))
+            throw TargaStop{};
+        decodeRow(image_.lpRowBuffer);
+        mapper.AddRowRGB(image_.lpRowBuffer, width_);
+    }
+    mapper.SelectColors(image_.NumColors());
+    const int chosen = std::clamp(mapper.ColormapCount(), 1, 256);
+    std::memcpy(image_.ColorsPtr(), mapper.ColormapEntries(), std::size_t(chosen) * sizeof(RGBQuad));
+    image_.HeaderPtr()->biClrUsed = image_.HeaderPtr()->biClrImportant = std::uint32_t(chosen);
+    if (dither_)
+        mapper.ResetDither();
+    if (!in_.seek(firstPixel))
+        fatal(kPrematureEof);
+    s_.literalLeft = s_.repeatsLeft = 0;
+    for (int i = 0; i < height_; ++i) {
+        if (!reportProgress(height_ + i, 2 * height_))
+            throw TargaStop{};
+        decodeRow(image_.lpRowBuffer);
+        mirrorIfRightToLeft(image_.lpRowBuffer);
+        mapRow(image_.lpRowBuffer, image_.RowPtr(pictureRow(i)));
+    }
+}
+
+TargaState& stateFor(Engine& engine, std::unique_ptr<TargaState>& own) {
+    if (engine.targa)
+        return *engine.targa;
+    own = std::make_unique<TargaState>();
+    return *own;
+}
+
+// ---- Writing ----
+
+void writeImage(DIBImage& image) {
+    FileHandle& f = image.hFile;
+    const int n = image.NumColors();
+    const bool mapped = n > 0;
+    const int width = image.Width(), height = image.Height();
+
+    TargaHeader h{};
+    h.colorMapType = mapped ? 1 : 0;
+    h.imageType = mapped ? kColorMapped : kTrueColor;
+    h.colorMapLength = std::uint16_t(n);
+    h.colorMapEntryBits = mapped ? 24 : 0;
+    h.width = std::uint16_t(width);
+    h.height = std::uint16_t(height);
+    h.pixelDepth = mapped ? 8 : 24;
+    h.descriptor = kTopRowFirst;
+    if (f.Write(&h, sizeof h) != sizeof h)
+        fatal("Could not write Targa header");
+
+    const RGBQuad* colors = image.ColorsPtr();
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t entry[3] = {colors[i].blue, colors[i].green, colors[i].red};
+        for (std::uint8_t byte : entry)
+            if (f.Write(&byte, 1) != 1)
+                fatal("Write error.");
+    }
+
+    const std::uint64_t rowBytes = std::uint64_t(width) * (mapped ? 1 : 3);
+    resetProgress();
+    for (int row = 0; row < height; ++row) {
+        if (!reportProgress(row, height))
+            throw TargaStop{};  // cancelled: the abort routine has closed the file
+        if (f.Write(image.RowPtr(row), rowBytes) != rowBytes)
+            fatal("Write error.");
+    }
+}
+
+}  // namespace
+
+// The header test of identification; selects the reader's decoder as a side effect.
+int probeTarga(Engine& engine, DIBImage& image) {
+    if (!image.OpenForReading(false))
+        return CannotOpen;
+    std::uint8_t raw[sizeof(TargaHeader)];
+    const std::uint64_t got = image.hFile.Read(raw, sizeof raw);
+    if (got < sizeof raw) {
+        image.hFile.Close();
+        return Targa;  // the reader reports the short file
+    }
+    const TargaHeader h = headerFrom(raw);
+    TargaState scratch;
+    TargaState& state = engine.targa ? *engine.targa : scratch;
+    const bool readable = selectDecoder(state, h) && image.hFile.Skip(h.idLength);
+    image.hFile.Close();
+    if (!readable)
+        return NoFormat;
+    image.probedWidth = h.width;
+    image.probedHeight = h.height;
+    if (h.colorMapType == 1 && h.colorMapLength == 0)
+        return NoFormat;
+    return Targa;
+}
+
+bool readTarga(Engine& engine, DIBImage& image) {
+    std::unique_ptr<TargaState> own;
+    TargaReader reader(engine, image, stateFor(engine, own));
+    return reader.read();
+}
+
+bool writeTarga(Engine&, DIBImage& image) {
+    if (!image.Lock()) {
+        image.hFile.Close();
+        reportNoMemory();
+        return false;
+    }
+    bool ok = true;
+    try {
+        writeImage(image);
+    } catch (const TargaStop&) {
+        ok = false;
+    }
+    image.Unlock();
+    if (!image.hFile.Close() && ok) {
+        showWarning("Write error.");
+        ok = false;
+    }
+    return ok;
+}
+
+// Cancelled from the progress menu. Reading: the image keeps the rows stored so far.
+// Writing: the dispatcher removes the partly written file, so the previous one stays.
+void abortTarga(Engine&, DIBImage& image) {
+    if (image.ioState == IoState::Loading)
+        image.FreeRowBuffer();
+    image.hFile.Close();
+}

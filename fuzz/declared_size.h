@@ -1,0 +1,33 @@
+#pragma once
+// Which reader an input reaches, so that each target feeds only its own reader. Inputs whose
+// header declares a picture of more than a megapixel are passed over (answer 0): a file cut
+// short still fills the whole picture (missing Targa bytes read as 255), which is correct
+// but slow under the sanitizers and tells the fuzzer nothing new.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "formats/dispatch.h"
+#include "platform/test_host.h"
+#include "shell/engine.h"
+
+inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = [] {
+        char name[] = "/tmp/vuzad-fuzz-probe-XXXXXX";
+        ::close(::mkstemp(name));
+        return std::string(name);
+    }();
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    TestHost quiet;
+    ScopedHost installed(quiet);
+    Engine bare;
+    DIBImage probe;
+    const int format = probeFormatAndSize(bare, probe, path);
+    const bool huge = std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 20);
+    return huge ? 0 : format;
+}

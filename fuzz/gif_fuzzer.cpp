@@ -1,0 +1,18 @@
+// Any input given to the GIF reader: it must end in a message or an image, never in a crash,
+// a hang or a read outside a buffer. The last byte picks the reading options; questions are
+// answered OK so that decoding goes on past every fault it can.
+#include "fuzz/declared_size.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (readerFormatOf(data, size) != Gif)
+        return 0;
+    static int options = 0;
+    options = size > 0 ? data[size - 1] : 0;
+    loadFuzzInput(data, size, [](ProgramState& p) {
+        p.settings.setNeedQuantizeRead(options & 1);
+        p.settings.setUseSysPalette((options >> 1) & 1);
+        p.settings.setUseDithering((options >> 2) & 1);
+    });
+    return 0;
+}
