@@ -28,10 +28,7 @@ void saveAs(T& t, int, long) { t.saveAsCommand(); }
 void deleteFile(T& t, int, long) { t.deleteCommand(); }
 void exitProgram(T& t, int, long) { t.exitCommand(); }
 void fullScreen(T& t, int, long) { t.fullScreenCommand(); }
-void loadAll(T& t, int, long) { t.loadAllSettings(); }
-void saveAll(T& t, int, long) { t.saveAllSettings(); }
 void defaults(T& t, int, long) { t.defaultSettings(); }
-void contents(T& t, int, long) { t.helpContents(); }
 void diagnosis(T& t, int, long) { t.diagnosis(); }
 void positionMode(T& t, int command, long) { t.setPositionMode(command); }
 void scroll(T& t, int command, long) { t.keyboardScroll(command); }
@@ -93,10 +90,10 @@ const std::vector<CommandInfo> kMenuCommands = {
     {118, "&Printer...", Enable::Always, nullptr},
     {119, "&Contact Sheet...", Enable::Always, nullptr},
     {120, "&Memory...", Enable::Always, nullptr},
-    {124, "&Load all!", Enable::Always, loadAll},
-    {125, "Sa&ve all!", Enable::Always, saveAll},
+    {124, "&Load all!", Enable::Always, nullptr},
+    {125, "Sa&ve all!", Enable::Always, nullptr},
     {126, "&Default!", Enable::Always, defaults},
-    {127, "&Contents", Enable::Always, contents},
+    {127, "&Contents", Enable::Always, nullptr},
     {128, "&About...", Enable::Always, nullptr},
     {129, "&Diagnosis", Enable::Always, diagnosis},
     {130, "Device &Caps", Enable::Always, nullptr},
@@ -111,7 +108,7 @@ const std::vector<CommandInfo> kOtherCommands = {
     {133, nullptr, Enable::Always, scroll}, {134, nullptr, Enable::Always, scroll},
     {135, nullptr, Enable::Always, scroll}, {136, nullptr, Enable::Always, scroll},
     {137, nullptr, Enable::Always, scroll}, {138, nullptr, Enable::Always, scroll},
-    {998, nullptr, Enable::Always, contents},
+    {998, nullptr, Enable::Always, nullptr},
     {143, nullptr, Enable::Always, commandLine},
     {600, nullptr, Enable::Always, cancel},
     {800, nullptr, Enable::Always, nullptr},

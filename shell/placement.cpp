@@ -4,16 +4,17 @@
 
 
 WindowPosition positionFor(const PlacementInput& in, int width, int height) {
-    const int dr = in.desktopRight, db = in.desktopBottom, fx = in.frameX, fy = in.frameY;
-    width = std::min(width, dr + 2 * fx);
-    height = std::min(height, db + 2 * fy);
+    const int dl = in.desktopLeft, dt = in.desktopTop, dr = in.desktopRight, db = in.desktopBottom;
+    const int fx = in.frameX, fy = in.frameY;
+    width = std::min(width, dr - dl + 2 * fx);
+    height = std::min(height, db - dt + 2 * fy);
     // The corner modes put the frame just outside the screen so the client area reaches the edge.
     switch (in.posMode) {
-    case 106: return {-fx, -fy, width, height};
-    case 107: return {-fx, db + fy - height, width, height};
-    case 108: return {dr + fx - width, -fy, width, height};
+    case 106: return {dl - fx, dt - fy, width, height};
+    case 107: return {dl - fx, db + fy - height, width, height};
+    case 108: return {dr + fx - width, dt - fy, width, height};
     case 109: return {dr + fx - width, db + fy - height, width, height};
-    case 110: return {(dr - width) / 2, (db - height) / 2, width, height};
+    case 110: return {dl + (dr - dl - width) / 2, dt + (db - dt - height) / 2, width, height};
     default: return {in.windowLeft, in.windowTop, width, height};
     }
 }

@@ -19,8 +19,8 @@ struct PlacementInput {
     // The largest client area of a maximised window, before the menu bar is taken off.
     int fullClientWidth = 1024, fullClientHeight = 768;
     int hScrollHeight = 16, vScrollWidth = 16;
-    // The desktop ends at these co-ordinates (it starts at 0, 0).
-    int desktopRight = 1024, desktopBottom = 768;
+    // The usable desktop: from left, top to right, bottom (exclusive).
+    int desktopLeft = 0, desktopTop = 0, desktopRight = 1024, desktopBottom = 768;
 
     // The window as it is now (outer frame).
     int windowLeft = 0, windowTop = 0, windowWidth = 320, windowHeight = 400;

@@ -1,0 +1,87 @@
+#include "shell/ui/desktop_app.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt/desktop_host.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/shell_commands.h"
+#include "shell/ui/main_window.h"
+
+DesktopOptions takeDesktopOptions(int& argc, char** argv) {
+    DesktopOptions options;
+    if (const char* env = std::getenv("VUZAD_AZI_DISPLAY"); env && *env) {
+        if (parseDisplayClass(env, options.display))
+            options.displayGiven = true;
+        else
+            options.error = std::string("unknown display class in VUZAD_AZI_DISPLAY: ") + env;
+    }
+    int kept = 1;
+    bool namesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!namesOnly && std::strcmp(arg, "--") == 0) {
+            namesOnly = true;
+        } else if (!namesOnly && (std::strcmp(arg, "--display") == 0 || std::strncmp(arg, "--display=", 10) == 0)) {
+            const char* value = arg[9] == '=' ? arg + 10 : (i + 1 < argc ? argv[++i] : "");
+            if (parseDisplayClass(value, options.display))
+                options.displayGiven = true;
+            else
+                options.error = std::string("unknown display class: ") + value;
+        } else if (!namesOnly && arg[0] == '-' && arg[1] != '\0') {
+            argv[kept++] = argv[i];  // Qt's own options (-platform, -style ...)
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return options;
+}
+
+namespace {
+DisplayClass displayOfScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return displayClassForDepth(screen ? screen->depth() : 24);
+}
+
+// The settings file: read at start-up, the sticky options written at every exit.
+void loadSettingsFile(ProgramState&) { /* comes with the settings store */ }
+void saveSettingsFile(ProgramState&) { /* comes with the settings store */ }
+void saveStickySettingsFile(ProgramState&) { /* comes with the settings store */ }
+}  // namespace
+
+int runDesktopProgram(int argc, char** argv) {
+    DesktopOptions options = takeDesktopOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "vuzad-azi: %s\n", options.error.c_str());
+        return 2;
+    }
+    QApplication app(argc, argv);
+    app.setApplicationName("vuzad-azi");
+
+    DesktopHost desktopHost;
+    ScopedHost installed(desktopHost);
+    ProgramState program(options.displayGiven ? options.display : displayOfScreen());
+
+    MainWindow window(program);
+    desktopHost.setMainWindow(&window);
+    loadSettingsFile(program);
+    program.mainImage.SetUndoEnabled(program.settings.EnableUndo() != 0);
+    program.areaImage.SetUndoEnabled(false);
+    window.finishStarting();
+    window.show();
+
+    if (program.settings.AutoQuantize() && checkQuantizingOptions(program.settings))
+        saveSettingsFile(program);
+    window.onExit = [&program] { saveStickySettingsFile(program); };
+    window.openAfterStart(std::move(options.files));
+
+    int status = app.exec();
+    desktopHost.setMainWindow(nullptr);
+    return status;
+}
