@@ -80,9 +80,10 @@ ScreenMetrics DesktopHost::screenMetrics() const {
     if (!screen)
         return m;
     const QRect available = screen->availableGeometry();
-    const int caption = window_ ? window_->frameGeometry().height() - window_->geometry().height() : 0;
-    m.fullScreenWidth = available.width();
-    m.fullScreenHeight = available.height() - caption;
+    const int frameWidth = window_ ? window_->frameGeometry().width() - window_->geometry().width() : 0;
+    const int frameHeight = window_ ? window_->frameGeometry().height() - window_->geometry().height() : 0;
+    m.fullScreenWidth = available.width() - frameWidth;
+    m.fullScreenHeight = available.height() - frameHeight;
     m.menuHeight = window_ ? window_->menuBar()->sizeHint().height() : 0;
     return m;
 }

@@ -230,8 +230,9 @@ PlacementInput MainWindow::placementInput() const {
     in.captionHeight = (inner.top() - frame.top()) - in.frameY;
     in.menuHeight = menuBar()->sizeHint().height();
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    in.fullClientWidth = available.width();
-    in.fullClientHeight = available.height() - in.captionHeight;
+    // A window of the largest client size still fits the usable desktop with its frame.
+    in.fullClientWidth = available.width() - 2 * in.frameX;
+    in.fullClientHeight = available.height() - in.captionHeight - 2 * in.frameY;
     in.hScrollHeight = in.vScrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
     in.desktopLeft = available.left();
     in.desktopTop = available.top();
@@ -277,6 +278,7 @@ void MainWindow::finishStarting() {
     placeWindow();
     files_.setTitleFile("UNTITLED");
     updateTitle();
+    refreshMenuState();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
