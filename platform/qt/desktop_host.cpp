@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 
@@ -17,7 +18,8 @@ int DesktopHost::messageBox(HostWindow owner, const std::string& text, const std
     if (cursorOverridden)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     MessageBoxDialog box(parent, QString::fromStdString(text), QString::fromStdString(caption), style);
-    int result = box.exec();
+    int result = window_ ? runDialog(box, DialogPlacement::NotPlaced, window_, window_->program().settings)
+                         : box.exec();
     if (cursorOverridden)
         QApplication::restoreOverrideCursor();
     return result == 0 ? kIdCancel : result;

@@ -61,6 +61,9 @@ int runDesktopProgram(int argc, char** argv) {
         std::fprintf(stderr, "vuzad-azi: %s\n", options.error.c_str());
         return 2;
     }
+    // One image pixel is one device pixel: no scaling of the window by the screen's density.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     app.setApplicationName("vuzad-azi");
 

@@ -13,6 +13,8 @@ ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(par
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    // Over the image the pointer is a thin crosshair, as for marking an area.
+    viewport()->setCursor(Qt::CrossCursor);
     showScrollBars(true);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/shell_commands.h"
+#include "shell/ui/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 
@@ -366,7 +367,7 @@ void MainWindow::leaveFullScreen() {
 bool MainWindow::runOpenDialog(std::string& path, int& type, const std::string& directory) {
     FileDialog dialog(this, FileDialog::Open, "Open Image File", openFileTypes(), type,
                       QString::fromStdString(path), QString::fromStdString(directory));
-    if (dialog.exec() != QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
         return false;
     path = dialog.chosenPath().toStdString();
     type = dialog.typeIndex();
@@ -376,7 +377,7 @@ bool MainWindow::runOpenDialog(std::string& path, int& type, const std::string& 
 bool MainWindow::runSaveDialog(std::string& path, int& type, const std::string& directory) {
     FileDialog dialog(this, FileDialog::Save, "Save Image as", saveFileTypes(), type,
                       QString::fromStdString(path), QString::fromStdString(directory));
-    if (dialog.exec() != QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
         return false;
     path = dialog.chosenPath().toStdString();
     type = dialog.typeIndex();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "platform/host.h"
@@ -14,6 +15,7 @@ namespace {
 // The four templates in dialog units: size, icon, text box and the button column.
 struct BoxTemplate {
     int number;
+    int x, y;  // from the owner's client corner
     int width, height;
     QStyle::StandardPixmap icon;
     bool hasIcon;
@@ -26,10 +28,10 @@ constexpr int kButtonW = 32, kButtonH = 14;
 constexpr int kTextInset = 8;  // pixels between the text box and the text
 
 const BoxTemplate kTemplates[] = {
-    {61, 182, 96, QStyle::SP_MessageBoxQuestion, true, 8, 38, 34, 8, 100, 80, 144},
-    {62, 182, 96, QStyle::SP_MessageBoxWarning, true, 8, 38, 34, 8, 100, 80, 144},
-    {63, 182, 96, QStyle::SP_MessageBoxInformation, true, 8, 38, 34, 8, 100, 80, 144},
-    {64, 154, 96, QStyle::SP_CustomBase, false, 0, 0, 6, 8, 100, 80, 116},
+    {61, 60, 60, 182, 96, QStyle::SP_MessageBoxQuestion, true, 8, 38, 34, 8, 100, 80, 144},
+    {62, 47, 67, 182, 96, QStyle::SP_MessageBoxWarning, true, 8, 38, 34, 8, 100, 80, 144},
+    {63, 47, 67, 182, 96, QStyle::SP_MessageBoxInformation, true, 8, 38, 34, 8, 100, 80, 144},
+    {64, 60, 60, 154, 96, QStyle::SP_CustomBase, false, 0, 0, 6, 8, 100, 80, 116},
 };
 
 const BoxTemplate& templateNumbered(int number) {
@@ -129,6 +131,17 @@ void MessageBoxDialog::layOut(int number, const QString& text) {
     for (int i = 0; i < 3; ++i)
         buttons_[i]->setGeometry(dx(t.buttonX), dy(kButtonY[i]), dx(kButtonW), dy(kButtonH));
     setFixedSize(dx(t.width), dy(t.height) + extra);
+
+    // The template's place is counted from the owner's client area; the box stays on the screen.
+    if (QWidget* owner = parentWidget()) {
+        QPoint at = owner->mapToGlobal(QPoint(0, 0)) + QPoint(dx(t.x), dy(t.y));
+        if (QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+        }
+        move(at);
+    }
 }
 
 void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {

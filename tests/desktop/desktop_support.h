@@ -151,6 +151,7 @@ inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
         f.close();                                                                               \
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());                 \
         QApplication app(argc, argv);                                                            \
+        app.setQuitOnLastWindowClosed(false);                                                    \
         TestClass test;                                                                          \
         return QTest::qExec(&test, argc, argv);                                                  \
     }

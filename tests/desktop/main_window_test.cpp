@@ -243,6 +243,27 @@ private slots:
         QCOMPARE(window().menuBar()->actions().size(), 5);
     }
 
+    void closingDuringALoadStopsItAndExitsWithoutAskingAgain() {
+        const QString big = file("closing.bmp");
+        writeFourBitBmp(big.toStdString(), 64, 3000);
+        UiScript script;
+        QString question;
+        int boxes = 0;
+        script.then([&] { return window().progressMenuShown(); }, [&] { window().close(); });
+        script.then([] { return UiScript::messageBox() != nullptr; }, [&] {
+            ++boxes;
+            question = UiScript::messageBox()->findChild<QLabel*>("ctl102")->text();
+            UiScript::messageBox()->findChild<QPushButton*>("ctl1")->click();
+        });
+        QVERIFY(!window().fileCommands().openNamedFile(big.toStdString()));
+        QCOMPARE(question, QString("Cancel current operation and exit?"));
+        QVERIFY(isExiting());
+        // The posted Exit closes the window; nothing more is asked.
+        script.then([] { return UiScript::messageBox() != nullptr; }, [&] { ++boxes; });
+        QTRY_VERIFY(!window().isVisible());
+        QCOMPARE(boxes, 1);
+    }
+
     void exitWithAChangedImageAndCancel() {
         const QString source = file("changed.bmp");
         writeTwoColourBmp(source.toStdString(), 40, 30, 0, 0);

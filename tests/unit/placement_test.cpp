@@ -162,3 +162,26 @@ TEST(Placement, FitWithinKeepsTheProportions) {
         EXPECT_EQ(h, c.eh) << c.w << "x" << c.h;
     }
 }
+
+#include "shell/dialog_frame.h"
+#include "shell/settings.h"
+
+TEST(DialogFrame, DialogsReopenOnTheScreenAtTheirOffset) {
+    // 1024 x 768 screen, a 200 x 100 dialog.
+    EXPECT_EQ(placeDialogAt(100, 50, 60, 60, 200, 100, 1024, 768).x, 160);
+    EXPECT_EQ(placeDialogAt(900, 50, 60, 60, 200, 100, 1024, 768).x, 824);   // against the right edge
+    EXPECT_EQ(placeDialogAt(-300, 50, 60, 60, 200, 100, 1024, 768).x, 0);    // against the left edge
+    EXPECT_EQ(placeDialogAt(100, 700, 60, 60, 200, 100, 1024, 768).y, 668);  // against the bottom
+
+    Settings settings;
+    rememberDialogPos(settings, DialogPlacement::Small, 300, 200, 100, 50);
+    EXPECT_EQ(settings.DlgX(), 200);
+    EXPECT_EQ(settings.DlgY(), 150);
+    EXPECT_EQ(settings.BigDlgX(), 40);  // the big offsets are not touched
+    // Moving the main window: the dialog keeps its offset, not its screen place.
+    DialogPoint at = placeDialog(settings, DialogPlacement::Small, 10, 10, 200, 100, 1024, 768);
+    EXPECT_EQ(at.x, 210);
+    EXPECT_EQ(at.y, 160);
+    at = placeDialog(settings, DialogPlacement::Big, 10, 10, 200, 100, 1024, 768);
+    EXPECT_EQ(at.x, 50);
+}
