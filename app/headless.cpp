@@ -20,7 +20,8 @@ int usage(const char* why) {
     std::fputs(
         "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
-        "       vuzad-azi --info FILE...\n",
+        "       vuzad-azi --info FILE...\n"
+        "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n",
         stderr);
     return 2;
 }

@@ -1,25 +1,25 @@
-// Until the settings file exists, a headless run uses the defaults; --set changes an
-// integer option for this run only.
-#include <cstdlib>
-
+// A headless run reads the user's settings file but never writes it: a missing or foreign
+// file gives the full defaults. --set then changes any option for this run only.
 #include "app/headless_options.h"
+#include "shell/settings_assign.h"
+#include "shell/settings_file.h"
 
 bool configureHeadlessSettings(ProgramState& program, const HeadlessOptions& options, std::string& error) {
+    Settings& settings = program.settings;
+    if (options.defaults) {
+        settings.reset(true);
+    } else if (!options.settingsFile.empty()) {
+        if (!readSettingsFile(settings, options.settingsFile)) {
+            error = "not a settings file of this program: " + options.settingsFile;
+            return false;
+        }
+    } else if (!readSettingsFile(settings, settingsFilePath())) {
+        settings.reset(true);
+    }
     for (const std::string& assignment : options.sets) {
         std::string::size_type eq = assignment.find('=');
-        std::string key = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-        IntOption option;
-        if (!findIntOption(key, option)) {
-            error = "unknown setting: " + key;
+        if (!assignSetting(settings, assignment.substr(0, eq), assignment.substr(eq + 1), error))
             return false;
-        }
-        char* end = nullptr;
-        long v = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end || v < -32768 || v > 32767) {
-            error = "not a number for " + key + ": " + value;
-            return false;
-        }
-        program.settings.set(option, int(v));
     }
     return true;
 }

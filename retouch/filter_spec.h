@@ -10,7 +10,7 @@ inline constexpr int kFilterNameLength = 14;
 
 struct FilterSpec {
     std::string name;                      // at most 14 characters
-    bool color = true;                     // "Color" flag
+    std::int16_t color = 1;                // "Color" flag: kept as read, no operation consults it
     bool red = true, green = true, blue = true;
     std::int16_t divisor = 1;
     std::int16_t bias = 0;

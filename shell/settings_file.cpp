@@ -1,0 +1,376 @@
+#include "shell/settings_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+constexpr const char* kOptions = "Options";
+constexpr const char* kFunctions = "Functions";
+constexpr const char* kFilters = "Filters";
+constexpr const char* kFileName = "rarovu.ini";
+constexpr std::size_t kIdentificationBuffer = 50;
+
+using O = IntOption;
+
+// Read from "Options" right after the basic reset; the other options follow their tables.
+constexpr O kLoadedOptions[] = {
+    O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
+    O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,
+    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::SaveJpegGS, O::JpegQuality, O::WarnJpegGsSave,
+    O::JpegEntOpt, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
+    O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
+    O::JpegDCTTypePreview, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::DlgX, O::DlgY,
+    O::BigDlgX, O::BigDlgY, O::LockRGBGamma};
+constexpr O kFunctionChoices[] = {O::FunctionR, O::FunctionG, O::FunctionB};
+constexpr O kFunctionFlags[] = {O::UseFunctionR, O::UseFunctionG, O::UseFunctionB};
+constexpr O kToolbarOptions[] = {O::TBarCaption, O::TBarRight};
+constexpr O kBackgroundOptions[] = {O::CBackR, O::CBackG, O::CBackB};
+constexpr O kPrintOptions[] = {O::CenterPrinterPage, O::FitPrinterPage, O::PercentColsPrint,
+                               O::PercentRowsPrint, O::ContaDim};
+
+// Saved in this order, before and after the text-attribute records.
+constexpr O kSavedBeforeTmpPath[] = {
+    O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
+    O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,
+    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::JpegQuality, O::SaveJpegGS, O::JpegEntOpt,
+    O::WarnJpegGsSave, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
+    O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
+    O::JpegDCTTypePreview, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::UseTmpFiles};
+constexpr O kSavedAfterText[] = {O::CenterPrinterPage, O::FitPrinterPage, O::PercentColsPrint, O::PercentRowsPrint,
+                                 O::ContaDim, O::ContaBackR, O::ContaBackG, O::ContaBackB};
+constexpr O kStickyBeforeFunctions[] = {O::DlgX, O::DlgY, O::BigDlgX, O::BigDlgY, O::LockRGBGamma};
+constexpr O kStickyAfterFilters[] = {O::TBarCaption, O::TBarRight, O::CBackR, O::CBackG, O::CBackB, O::AutoQuantize};
+
+const char* sectionOf(O option) {
+    return intOptionInfo(option).section == OptionSection::Functions ? kFunctions : kOptions;
+}
+
+std::int16_t toInt16(int v) { return std::int16_t(std::clamp(v, -32768, 32767)); }
+
+std::string filterKey(int index, const char* field) { return "Filter" + std::to_string(index) + field; }
+
+// ---- reading ----
+
+int readInt(const Profile& p, const char* section, const std::string& key, int current) {
+    return toInt16(p.getInt(section, key, current));
+}
+
+void readOption(Settings& s, const Profile& p, O option) {
+    s.store(option, readInt(p, sectionOf(option), intOptionInfo(option).key, s.get(option)));
+}
+
+template <std::size_t N>
+void readOptions(Settings& s, const Profile& p, const O (&options)[N]) {
+    for (O option : options) readOption(s, p, option);
+}
+
+// A text key read as the old call did it, then cut to its field; a missing key keeps the text.
+std::string readText(const Profile& p, const char* section, const std::string& key, const std::string& current,
+                     std::size_t field) {
+    if (!p.find(section, key))
+        return current;
+    return p.getString(section, key, "").substr(0, field);
+}
+
+// Up to 25 comma-separated numbers over the kernel; the first item that is no number ends it.
+void scanKernel(const std::string& text, std::array<std::int16_t, 25>& kernel) {
+    const char* c = text.c_str();
+    for (int i = 0; i < 25; ++i) {
+        char* end = nullptr;
+        long v = std::strtol(c, &end, 10);
+        if (end == c)
+            return;
+        kernel[i] = toInt16(int(std::clamp<long>(v, INT_MIN, INT_MAX)));
+        if (*end != ',')
+            return;
+        c = end + 1;
+    }
+}
+
+// The three components of a text colour, each read with its current value as default.
+std::uint32_t readColour(const Profile& p, const std::string& prefix, const char* suffix, std::uint32_t current) {
+    const char* names[] = {"ColorR", "ColorG", "ColorB"};
+    std::uint32_t colour = 0;
+    for (int c = 0; c < 3; ++c) {
+        int v = p.getInt(kOptions, prefix + names[c] + suffix, int((current >> (8 * c)) & 0xFF));
+        colour |= std::uint32_t(v & 0xFF) << (8 * c);
+    }
+    return colour;
+}
+
+void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
+    const bool normal = record == TextRecord::Normal;
+    const std::string prefix = normal ? "Normal" : "Contact";
+    TextAttributes a = s.textAttributes(record);
+    auto flag = [&](const char* field, bool current) { return p.getInt(kOptions, prefix + field, current) != 0; };
+    auto number = [&](const char* field, int current) { return int(readInt(p, kOptions, prefix + field, current)); };
+    if (normal && p.find(kOptions, prefix + "Text"))
+        a.text = decodeProfileText(p.getString(kOptions, prefix + "Text", ""));
+    a.font = readText(p, kOptions, prefix + "Font", a.font, kFontNameLength);
+    a.opaque = flag("Opaque", a.opaque);
+    a.bold = flag("Bold", a.bold);
+    a.italic = flag("Italic", a.italic);
+    a.underline = flag("Underline", a.underline);
+    a.strike = flag("Strike", a.strike);
+    a.alignment = number("Alignment", a.alignment);
+    if (normal) a.direction = number("Direction", a.direction);
+    a.points = number("Points", a.points);
+    a.foreground = readColour(p, prefix, "Fore", a.foreground);
+    a.background = readColour(p, prefix, "Back", a.background);
+    s.setTextAttributes(record, a);
+}
+
+void readFunctions(Settings& s, const Profile& p) {
+    int count = 0;
+    for (int i = 0; i < kFunctionCount; ++i) {
+        std::string text = p.getString(kFunctions, "Function" + std::to_string(i), "");
+        if (!text.empty()) s.setFunctionText(count++, text);
+    }
+    for (int k = count; k < kFunctionCount; ++k)
+        s.setFunctionText(k, k == 0 ? "x" : "x^(1/" + std::to_string(k + 1) + ")");
+    s.setNFunctions(kFunctionCount);
+    readOptions(s, p, kFunctionChoices);
+    readOptions(s, p, kFunctionFlags);
+    // A choice outside the table would index past it; negative ones are turned back too.
+    for (O choice : kFunctionChoices)
+        if (s.get(choice) >= s.NFunctions() || s.get(choice) < 0) s.store(choice, 0);
+}
+
+void readFilters(Settings& s, const Profile& p) {
+    for (int i = 0; i < kFilterCount; ++i) {
+        FilterSpec f = FilterSpec::identity();
+        f.name = readText(p, kFilters, filterKey(i, "Name"), f.name, kFilterNameLength);
+        f.color = readInt(p, kFilters, filterKey(i, "Color"), f.color);
+        f.red = p.getInt(kFilters, filterKey(i, "R"), f.red) != 0;
+        f.green = p.getInt(kFilters, filterKey(i, "G"), f.green) != 0;
+        f.blue = p.getInt(kFilters, filterKey(i, "B"), f.blue) != 0;
+        f.divisor = readInt(p, kFilters, filterKey(i, "Div"), f.divisor);
+        f.bias = readInt(p, kFilters, filterKey(i, "Bias"), f.bias);
+        scanKernel(p.getString(kFilters, filterKey(i, "Spec"), ""), f.kernel);
+        s.setFilter(i, f);
+    }
+}
+
+// ---- writing ----
+
+void writeInt(Profile& p, const char* section, const std::string& key, int value) {
+    p.write(section, key, std::to_string(value));
+}
+
+template <std::size_t N>
+void writeOptions(const Settings& s, Profile& p, const O (&options)[N]) {
+    for (O option : options) writeInt(p, sectionOf(option), intOptionInfo(option).key, s.get(option));
+}
+
+void writeColour(Profile& p, const std::string& prefix, const char* suffix, std::uint32_t colour) {
+    const char* names[] = {"ColorR", "ColorG", "ColorB"};
+    for (int c = 0; c < 3; ++c) writeInt(p, kOptions, prefix + names[c] + suffix, int((colour >> (8 * c)) & 0xFF));
+}
+
+void writeTextAttributes(const Settings& s, Profile& p, TextRecord record) {
+    const bool normal = record == TextRecord::Normal;
+    const std::string prefix = normal ? "Normal" : "Contact";
+    const TextAttributes& a = s.textAttributes(record);
+    if (normal) p.write(kOptions, prefix + "Text", encodeProfileText(a.text));
+    p.write(kOptions, prefix + "Font", a.font);
+    writeInt(p, kOptions, prefix + "Opaque", a.opaque);
+    writeInt(p, kOptions, prefix + "Bold", a.bold);
+    writeInt(p, kOptions, prefix + "Italic", a.italic);
+    writeInt(p, kOptions, prefix + "Underline", a.underline);
+    writeInt(p, kOptions, prefix + "Strike", a.strike);
+    writeInt(p, kOptions, prefix + "Alignment", a.alignment);
+    if (normal) writeInt(p, kOptions, prefix + "Direction", a.direction);
+    writeInt(p, kOptions, prefix + "Points", a.points);
+    writeColour(p, prefix, "Fore", a.foreground);
+    writeColour(p, prefix, "Back", a.background);
+}
+
+std::string kernelText(const FilterSpec& f) {
+    std::string text;
+    for (int i = 0; i < 25; ++i) text += (i ? "," : "") + std::to_string(f.kernel[i]);
+    return text;
+}
+
+void writeFilter(Profile& p, int i, const FilterSpec& f) {
+    p.write(kFilters, filterKey(i, "Name"), f.name);
+    writeInt(p, kFilters, filterKey(i, "Color"), f.color);
+    writeInt(p, kFilters, filterKey(i, "R"), f.red);
+    writeInt(p, kFilters, filterKey(i, "G"), f.green);
+    writeInt(p, kFilters, filterKey(i, "B"), f.blue);
+    writeInt(p, kFilters, filterKey(i, "Div"), f.divisor);
+    writeInt(p, kFilters, filterKey(i, "Bias"), f.bias);
+    p.write(kFilters, filterKey(i, "Spec"), kernelText(f));
+}
+
+// The folder must exist before the file can be written in it.
+void makeFolderFor(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+}
+
+void dropProfileCache() { WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr); }
+
+std::string nonEmptyEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : "";
+}
+}  // namespace
+
+std::string encodeProfileText(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool atEnd = i == 0 || i + 1 == text.size();
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\f') out += "\\f";
+        else if (c == '\v') out += "\\v";
+        else if (c == ' ' && atEnd) out += "\\s";  // a reader trims blanks at the ends
+        else out += c;
+    }
+    return out;
+}
+
+std::string decodeProfileText(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) break;  // a lone backslash left by a cut
+        char c = text[i];
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        case 's': out += ' '; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string settingsFilePath() {
+    std::string folder = nonEmptyEnv("VUZAD_AZI_HOME");
+    if (folder.empty()) {
+        std::string xdg = nonEmptyEnv("XDG_CONFIG_HOME");
+        if (!xdg.empty() && xdg[0] == '/') folder = xdg + "/vuzad-azi";
+    }
+    if (folder.empty()) {
+        std::string home = nonEmptyEnv("HOME");
+        if (home.empty())
+            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+        if (!home.empty()) folder = home + "/.config/vuzad-azi";
+    }
+    if (folder.empty())
+        return kFileName;
+    if (folder.back() != '/') folder += '/';
+    return folder + kFileName;
+}
+
+bool readSettings(Settings& s, const Profile& p) {
+    const char* own[] = {kProgramAuthor, kProgramCopyright, kProgramVersion};
+    const char* keys[] = {"Author", "Copyright", "Version"};
+    for (int i = 0; i < 3; ++i)
+        if (p.getString(kIdentificationSection, keys[i], "", kIdentificationBuffer) != own[i])
+            return false;
+
+    s.reset(false);
+    readOptions(s, p, kLoadedOptions);
+    readFunctions(s, p);
+    readOptions(s, p, kToolbarOptions);
+    // The background components read as 255 when missing, whatever they held before.
+    for (O c : kBackgroundOptions) s.store(c, p.getInt(kOptions, intOptionInfo(c).key, 255) & 0xFF);
+    readOption(s, p, O::UseTmpFiles);
+    s.setTmpPath(p.getString(kOptions, "TmpPath", "./"));
+    readOption(s, p, O::EnableUndo);
+    readFilters(s, p);
+    readTextAttributes(s, p, TextRecord::Normal);
+    readTextAttributes(s, p, TextRecord::Contact);
+    if (s.onThickAreaFrame) s.onThickAreaFrame(s.ThickAreaFrame());
+    readOptions(s, p, kPrintOptions);
+    // The colour components read as 255 when missing, whatever they held before.
+    s.setContactBackground(std::uint32_t(p.getInt(kOptions, "ContaBackR", 255) & 0xFF) |
+                           std::uint32_t(p.getInt(kOptions, "ContaBackG", 255) & 0xFF) << 8 |
+                           std::uint32_t(p.getInt(kOptions, "ContaBackB", 255) & 0xFF) << 16);
+    readOption(s, p, O::AutoQuantize);
+    return true;
+}
+
+void writeStickySettings(const Settings& s, Profile& p) {
+    writeOptions(s, p, kStickyBeforeFunctions);
+    writeInt(p, kOptions, "NFunctions", s.NFunctions());
+    for (int i = 0; i < s.NFunctions(); ++i) p.write(kFunctions, "Function" + std::to_string(i), s.functionText(i));
+    writeOptions(s, p, kFunctionChoices);
+    writeOptions(s, p, kFunctionFlags);
+    for (int i = 0; i < kFilterCount; ++i) writeFilter(p, i, s.filter(i));
+    writeOptions(s, p, kStickyAfterFilters);
+}
+
+void writeSettings(const Settings& s, Profile& p) {
+    p.write(kIdentificationSection, "Author", kProgramAuthor);
+    p.write(kIdentificationSection, "Copyright", kProgramCopyright);
+    p.write(kIdentificationSection, "Version", kProgramVersion);
+    writeOptions(s, p, kSavedBeforeTmpPath);
+    p.write(kOptions, "TmpPath", s.TmpPath());
+    writeInt(p, kOptions, "EnableUndo", s.EnableUndo());
+    writeTextAttributes(s, p, TextRecord::Normal);
+    writeTextAttributes(s, p, TextRecord::Contact);
+    writeOptions(s, p, kSavedAfterText);
+    writeStickySettings(s, p);
+}
+
+std::string renderSettings(const Settings& s) {
+    Profile p;
+    writeSettings(s, p);
+    return p.render();
+}
+
+bool readSettingsFile(Settings& s, const std::string& path) {
+    dropProfileCache();
+    Profile p;
+    return p.load(path) && readSettings(s, p);
+}
+
+bool writeSettingsFile(const Settings& s, const std::string& path) {
+    dropProfileCache();
+    makeFolderFor(path);
+    Profile p;
+    writeSettings(s, p);
+    return p.save(path);
+}
+
+bool writeStickySettingsFile(const Settings& s, const std::string& path) {
+    dropProfileCache();
+    makeFolderFor(path);
+    Profile p;
+    p.load(path);
+    writeStickySettings(s, p);
+    return p.save(path);
+}
+
+bool loadSettings(Settings& s) {
+    const std::string path = settingsFilePath();
+    if (readSettingsFile(s, path))
+        return true;
+    s.reset(true);
+    saveSettings(s);
+    return false;
+}
+
+void saveSettings(const Settings& s) { writeSettingsFile(s, settingsFilePath()); }
+
+void saveStickySettings(const Settings& s) { writeStickySettingsFile(s, settingsFilePath()); }
+
+void resetSettings(Settings& s, bool full) { s.reset(full); }

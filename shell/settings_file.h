@@ -1,0 +1,46 @@
+#pragma once
+// The settings file "rarovu.ini": load, save, the sticky save at exit, and reset.
+
+#include <string>
+
+#include "platform/profile.h"
+#include "shell/settings.h"
+
+// The identification section; a file whose three texts differ is not ours.
+inline constexpr const char* kIdentificationSection = "Vuzad Azi for Windows";
+inline constexpr const char* kProgramAuthor = "Vuzad Azi developers";
+inline constexpr const char* kProgramCopyright = "Vuzad Azi";
+inline constexpr const char* kProgramVersion = "1.2";
+
+// $VUZAD_AZI_HOME, else $XDG_CONFIG_HOME/vuzad-azi, else ~/.config/vuzad-azi, then "/rarovu.ini";
+// the bare name when no folder can be found.
+std::string settingsFilePath();
+
+// Reads the file at startup and for Load all!. A missing, unreadable or foreign file resets
+// in full and is replaced by a new file. True when the file was read.
+bool loadSettings(Settings& settings);
+// Rewrites the whole file (Save all!).
+void saveSettings(const Settings& settings);
+// Writes the sticky options into the file, leaving the rest of it as it is (every exit).
+void saveStickySettings(const Settings& settings);
+// Default! (full false), or every option back to its first-run value (full true).
+void resetSettings(Settings& settings, bool full);
+
+// The same on a given file, without the fallback of loadSettings: reading returns false and
+// leaves the settings untouched when the file is missing, unreadable or foreign.
+bool readSettingsFile(Settings& settings, const std::string& path);
+bool writeSettingsFile(const Settings& settings, const std::string& path);
+bool writeStickySettingsFile(const Settings& settings, const std::string& path);
+
+// The steps on a profile in memory. readSettings returns false, reading nothing, when the
+// identification texts are not the program's.
+bool readSettings(Settings& settings, const Profile& profile);
+void writeSettings(const Settings& settings, Profile& profile);
+void writeStickySettings(const Settings& settings, Profile& profile);
+// Exactly what saveSettings writes.
+std::string renderSettings(const Settings& settings);
+
+// The overlay text may hold line breaks and blanks at its ends, which a file line cannot keep:
+// in the file they are "\n", "\r", "\t", "\f", "\v", a space at either end "\s", a backslash "\\".
+std::string encodeProfileText(const std::string& text);
+std::string decodeProfileText(const std::string& text);
