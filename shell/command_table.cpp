@@ -28,6 +28,8 @@ void saveAs(T& t, int, long) { t.saveAsCommand(); }
 void deleteFile(T& t, int, long) { t.deleteCommand(); }
 void exitProgram(T& t, int, long) { t.exitCommand(); }
 void fullScreen(T& t, int, long) { t.fullScreenCommand(); }
+void loadAll(T& t, int, long) { t.loadAllSettings(); }
+void saveAll(T& t, int, long) { t.saveAllSettings(); }
 void defaults(T& t, int, long) { t.defaultSettings(); }
 void diagnosis(T& t, int, long) { t.diagnosis(); }
 void positionMode(T& t, int command, long) { t.setPositionMode(command); }
@@ -90,8 +92,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {118, "&Printer...", Enable::Always, nullptr},
     {119, "&Contact Sheet...", Enable::Always, nullptr},
     {120, "&Memory...", Enable::Always, nullptr},
-    {124, "&Load all!", Enable::Always, nullptr},
-    {125, "Sa&ve all!", Enable::Always, nullptr},
+    {124, "&Load all!", Enable::Always, loadAll},
+    {125, "Sa&ve all!", Enable::Always, saveAll},
     {126, "&Default!", Enable::Always, defaults},
     {127, "&Contents", Enable::Always, nullptr},
     {128, "&About...", Enable::Always, nullptr},

@@ -61,6 +61,8 @@ public:
     virtual void deleteCommand() = 0;
     virtual void exitCommand() = 0;
     virtual void fullScreenCommand() = 0;
+    virtual void loadAllSettings() = 0;
+    virtual void saveAllSettings() = 0;
     virtual void defaultSettings() = 0;
     virtual void diagnosis() = 0;
     virtual void setPositionMode(int mode) = 0;

@@ -9,6 +9,7 @@
 #include "platform/qt/desktop_host.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_file.h"
 #include "shell/shell_commands.h"
 #include "shell/ui/main_window.h"
 
@@ -48,11 +49,6 @@ DisplayClass displayOfScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return displayClassForDepth(screen ? screen->depth() : 24);
 }
-
-// The settings file: read at start-up, the sticky options written at every exit.
-void loadSettingsFile(ProgramState&) { /* comes with the settings store */ }
-void saveSettingsFile(ProgramState&) { /* comes with the settings store */ }
-void saveStickySettingsFile(ProgramState&) { /* comes with the settings store */ }
 }  // namespace
 
 int runDesktopProgram(int argc, char** argv) {
@@ -73,15 +69,17 @@ int runDesktopProgram(int argc, char** argv) {
 
     MainWindow window(program);
     desktopHost.setMainWindow(&window);
-    loadSettingsFile(program);
+    loadSettings(program.settings);
     program.mainImage.SetUndoEnabled(program.settings.EnableUndo() != 0);
+    program.mainImage.fillColor = program.settings.backgroundColor() & 0xFFFFFF;
     program.areaImage.SetUndoEnabled(false);
     window.finishStarting();
     window.show();
 
     if (program.settings.AutoQuantize() && checkQuantizingOptions(program.settings))
-        saveSettingsFile(program);
-    window.onExit = [&program] { saveStickySettingsFile(program); };
+        saveSettings(program.settings);
+    // The sticky options (dialog places, toolbar, background colour) are written at every exit.
+    window.onExit = [&program] { saveStickySettings(program.settings); };
     window.openAfterStart(std::move(options.files));
 
     int status = app.exec();

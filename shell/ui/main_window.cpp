@@ -13,6 +13,7 @@
 #include "shell/message_text.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_file.h"
 #include "shell/shell_commands.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
@@ -46,6 +47,9 @@ MainWindow::MainWindow(ProgramState& program)
 MainWindow::~MainWindow() {
     program_.settings.onShowSBars = nullptr;
     program_.settings.onAutoResize = nullptr;
+    program_.settings.onEnableUndo = nullptr;
+    program_.settings.onBackgroundColor = nullptr;
+    program_.settings.onAutoQuantize = nullptr;
 }
 
 void MainWindow::buildMenus() {
@@ -108,6 +112,13 @@ void MainWindow::connectSettings() {
         placeWindow();
     };
     program_.settings.onAutoResize = [this] { placeWindow(); };
+    program_.settings.onEnableUndo = [this](int on) { program_.mainImage.SetUndoEnabled(on != 0); };
+    // The field, not SetFillColor: that one writes the option back and would come here again.
+    program_.settings.onBackgroundColor = [this](std::uint32_t bgr) { program_.mainImage.fillColor = bgr & 0xFFFFFF; };
+    program_.settings.onAutoQuantize = [this] {
+        if (program_.settings.AutoQuantize() && checkQuantizingOptions(program_.settings))
+            saveSettings(program_.settings);
+    };
 }
 
 QAction* MainWindow::action(int number) const {
@@ -327,10 +338,24 @@ void MainWindow::setPositionMode(int mode) {
 
 void MainWindow::keyboardScroll(int command) { view_->scrollByCommand(command); }
 
-void MainWindow::defaultSettings() {
-    program_.settings.reset(false);
+// The options just read or reset take effect on the window at once.
+void MainWindow::settingsChanged() {
     view_->showScrollBars(program_.settings.ShowSBars() != 0);
+    program_.mainImage.SetUndoEnabled(program_.settings.EnableUndo() != 0);
+    program_.mainImage.fillColor = program_.settings.backgroundColor() & 0xFFFFFF;
     placeWindow();
+}
+
+void MainWindow::loadAllSettings() {
+    loadSettings(program_.settings);
+    settingsChanged();
+}
+
+void MainWindow::saveAllSettings() { saveSettings(program_.settings); }
+
+void MainWindow::defaultSettings() {
+    resetSettings(program_.settings, false);
+    settingsChanged();
 }
 
 void MainWindow::diagnosis() { showDiagnosis(program_.settings, screen() ? screen()->depth() : 24); }

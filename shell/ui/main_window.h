@@ -70,6 +70,8 @@ public:
     void deleteCommand() override { commands_.deleteCommand(); }
     void exitCommand() override;
     void fullScreenCommand() override;
+    void loadAllSettings() override;
+    void saveAllSettings() override;
     void defaultSettings() override;
     void diagnosis() override;
     void setPositionMode(int mode) override;
@@ -88,6 +90,7 @@ private:
     void buildAccelerators();
     void measureMenuWidths();
     void connectSettings();
+    void settingsChanged();
     bool confirmExit();
     void exitProgram();
     bool commandAllowedNow(int number) const;

@@ -18,6 +18,8 @@ public:
     void deleteCommand() override { calls.push_back("delete"); }
     void exitCommand() override { calls.push_back("exit"); }
     void fullScreenCommand() override { calls.push_back("fullScreen"); }
+    void loadAllSettings() override { calls.push_back("loadAll"); }
+    void saveAllSettings() override { calls.push_back("saveAll"); }
     void defaultSettings() override { calls.push_back("default"); }
     void diagnosis() override { calls.push_back("diagnosis"); }
     void setPositionMode(int mode) override { calls.push_back("pos" + std::to_string(mode)); }
@@ -81,7 +83,7 @@ TEST(CommandTable, EnablingRules) {
         {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
         {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, false},
         {172, image, false},  // rotations come later: grayed even with an image
-        {129, none, true},      {124, none, false},
+        {129, none, true},      {124, none, true},      {127, none, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(commandEnabled(*findCommand(c.command), c.state), c.enabled) << c.command;
