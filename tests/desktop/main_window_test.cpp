@@ -288,6 +288,7 @@ private slots:
         ImageView* view = window().view();
         QCOMPARE(window().frameGeometry().width(), 1024);
         QCOMPARE(window().frameGeometry().height(), 768);
+        QCOMPARE(window().menuBar()->actions().first()->text(), QString("&File"));
         QCoreApplication::processEvents();
         QVERIFY(view->horizontalScrollBar()->isVisible());
         QVERIFY(view->verticalScrollBar()->isVisible());
@@ -317,6 +318,9 @@ private slots:
         // The client area touches the screen's bottom-right corner; the frame lies outside.
         QWidget* client = window().view()->viewport();
         QCOMPARE(client->size(), QSize(200, 100));
+        // Narrower than the full menu bar: one-letter titles.
+        QVERIFY(window().frameGeometry().width() < window().fullMenuWidth());
+        QCOMPARE(window().menuBar()->actions().first()->text(), QString("&F"));
         QCOMPARE(client->mapToGlobal(QPoint(199, 99)), QPoint(1023, 767));
         QTest::keyClick(&window(), Qt::Key_C, Qt::ControlModifier);  // command 110, centred
         const QRect frame = window().frameGeometry();
