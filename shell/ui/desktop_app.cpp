@@ -1,6 +1,7 @@
 #include "shell/ui/desktop_app.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "shell/progress.h"
 #include "shell/settings_file.h"
 #include "shell/shell_commands.h"
+#include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 
 DesktopOptions takeDesktopOptions(int& argc, char** argv) {
@@ -52,6 +54,8 @@ DisplayClass displayOfScreen() {
 }  // namespace
 
 int runDesktopProgram(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     DesktopOptions options = takeDesktopOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "vuzad-azi: %s\n", options.error.c_str());
@@ -80,6 +84,11 @@ int runDesktopProgram(int argc, char** argv) {
         saveSettings(program.settings);
     // The sticky options (dialog places, toolbar, background colour) are written at every exit.
     window.onExit = [&program] { saveStickySettings(program.settings); };
+    // For the start-up benchmark: when the first image pixels reached the screen.
+    if (!qEnvironmentVariableIsEmpty("VUZAD_AZI_TRACE_PAINT"))
+        window.view()->onFirstImagePaint = [&sinceStart] {
+            std::fprintf(stderr, "vuzad-azi: first paint after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+        };
     window.openAfterStart(std::move(options.files));
 
     int status = app.exec();

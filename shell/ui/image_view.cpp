@@ -82,6 +82,11 @@ void ImageView::paintEvent(QPaintEvent* event) {
         const QRect shown = QRect(origin, QSize(image_.Width(), image_.Height())) & paintRect;
         paintImageRows(painter, image_, origin, paintRect);
         surround -= shown;
+        if (onFirstImagePaint && !shown.isEmpty()) {
+            auto report = std::move(onFirstImagePaint);
+            onFirstImagePaint = nullptr;
+            report();
+        }
     }
     // Around the image the client area is light grey, whatever the background option says.
     for (const QRect& r : surround)

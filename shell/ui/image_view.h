@@ -3,6 +3,7 @@
 // and the scroll state (kept by the scroll bars, also when they are hidden).
 
 #include <QAbstractScrollArea>
+#include <functional>
 
 class DIBImage;
 
@@ -24,6 +25,9 @@ public:
     void scrollByCommand(int command);
     // Painting is skipped while the window is being placed.
     void setPainting(bool on) { painting_ = on; }
+
+    // Called after the first paint that showed image pixels (start-up timing); then cleared.
+    std::function<void()> onFirstImagePaint;
 
     // The colour the surround is filled with.
     static QColor surroundColour() { return QColor(192, 192, 192); }
