@@ -31,7 +31,11 @@ public:
         offeredName = path;
         return answer(path, type);
     }
-    void repaintNow() override {}
+    void repaintNow() override {
+        if (onRepaint)
+            onRepaint();
+    }
+    std::function<void()> onRepaint;
     void placeWindow() override { ++placements; }
     void updateTitle() override {}
 
@@ -273,4 +277,36 @@ TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
     EXPECT_EQ(host.lastText(), "Device is in HIGH color mode. You can set the Quantizing options to TRUE color. "
                                "This option is currently CHECKED.");
     EXPECT_EQ(host.messages.back().style, kMbIconAsterisk | kMbOk);
+}
+
+TEST_F(FileCommandsTest, GreyscaleJpegQuestionAndColourForOneSave) {
+    const std::string source = dir.file("source.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    program.settings.setSaveJpegGS(1);
+    ui.chosenPath = dir.file("grey.jpg");
+    ui.chosenType = 2;
+
+    host.answer(kIdCancel);
+    commands.saveAsCommand();
+    EXPECT_EQ(host.lastText(), "Are you sure you want to save in GRAYSCALE JPEG format ?");
+    EXPECT_EQ(program.mainImage.GetFormat(), WindowsBmp);  // a cancelled save as changes nothing
+    EXPECT_EQ(files.saveType, 1);                          // but the type follows the name
+
+    // No: this one save in colour; the option is back on afterwards.
+    int seenDuringSave = -1;
+    host.answer(kIdNo);
+    ui.onRepaint = [&] { seenDuringSave = program.settings.SaveJpegGS(); };
+    commands.saveAsCommand();
+    EXPECT_EQ(seenDuringSave, 0);
+    EXPECT_EQ(program.settings.SaveJpegGS(), 1);
+    EXPECT_EQ(program.mainImage.GetFormat(), Jpeg);
+
+    // Save of a JPEG with WarnAllSaves names the grey format in its one question.
+    files.setTitleFile(dir.file("grey.jpg"));
+    host.messages.clear();
+    host.answer(kIdNo);
+    commands.saveCommand();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.lastText(), "Save this image to file:\n\n" + dir.file("grey.jpg") + "\n\nin GRAYSCALE JPEG format?");
 }
