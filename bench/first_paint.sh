@@ -41,19 +41,24 @@ for _ in $(seq "$RUNS"); do
     VUZAD_AZI_TRACE_PAINT=1 "$PROGRAM" "$PICTURE" >/dev/null 2>"$WORK/trace" &
     pid=$!
     for _ in $(seq 600); do
-        grep -q "first paint" "$WORK/trace" && break
+        grep -q "scrolled across" "$WORK/trace" && break
         sleep 0.05
     done
     kill $pid 2>/dev/null; wait $pid 2>/dev/null
-    sed -n 's/.*first paint after \([0-9]*\) ms.*/\1/p' "$WORK/trace" | head -1
-done | median | sed 's/^/vuzad-azi first paint (ms, median): /'
+    cat "$WORK/trace" >>"$WORK/traces"
+done
+sed -n 's/.*first paint after \([0-9]*\) ms.*/\1/p' "$WORK/traces" | median |
+    sed 's/^/vuzad-azi first paint (ms from start-up, median): /'
+sed -n 's/.*scrolled across and down in \([0-9]*\) ms.*/\1/p' "$WORK/traces" | median |
+    sed "s/^/vuzad-azi paging across and down, painting each page (ms, median; $(grep -o '[0-9]* page steps' "$WORK/traces" | head -1)): /"
 
-# Other viewers: time until a window titled with the picture is mapped.
-for viewer in feh eog; do
-    command -v $viewer >/dev/null || { echo "$viewer: not installed"; continue; }
+# Measured from outside the same way for every viewer: from launch until a window whose
+# title names the picture exists (polled every 10 ms).
+for viewer in "$PROGRAM" feh eog; do
+    command -v "$viewer" >/dev/null || { echo "$viewer: not installed"; continue; }
     for _ in $(seq "$RUNS"); do
         start=$(date +%s%N)
-        $viewer "$PICTURE" >/dev/null 2>&1 &
+        "$viewer" "$PICTURE" >/dev/null 2>&1 &
         vpid=$!
         for _ in $(seq 600); do
             xwininfo -root -tree 2>/dev/null | grep -q "big" && break
@@ -61,5 +66,5 @@ for viewer in feh eog; do
         done
         echo $((($(date +%s%N) - start) / 1000000))
         kill $vpid 2>/dev/null; wait $vpid 2>/dev/null
-    done | median | sed "s/^/$viewer window mapped (ms, median): /"
+    done | median | sed "s|^|$(basename "$viewer") titled window (ms from launch, median): |"
 done

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/qt/desktop_host.h"
+#include "shell/command_table.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/settings_file.h"
@@ -27,26 +29,53 @@ DesktopOptions takeDesktopOptions(int& argc, char** argv) {
     bool namesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (!namesOnly && std::strcmp(arg, "--") == 0) {
+        if (std::strcmp(arg, "--") == 0)
             namesOnly = true;
-        } else if (!namesOnly && (std::strcmp(arg, "--display") == 0 || std::strncmp(arg, "--display=", 10) == 0)) {
+        if (!namesOnly && (std::strcmp(arg, "--display") == 0 || std::strncmp(arg, "--display=", 10) == 0)) {
             const char* value = arg[9] == '=' ? arg + 10 : (i + 1 < argc ? argv[++i] : "");
             if (parseDisplayClass(value, options.display))
                 options.displayGiven = true;
             else
                 options.error = std::string("unknown display class: ") + value;
-        } else if (!namesOnly && arg[0] == '-' && arg[1] != '\0') {
-            argv[kept++] = argv[i];  // Qt's own options (-platform, -style ...)
-        } else {
-            options.files.push_back(arg);
+            continue;
         }
+        argv[kept++] = argv[i];
     }
     argv[kept] = nullptr;
     argc = kept;
     return options;
 }
 
+std::vector<std::string> fileArguments(int argc, char** argv) {
+    std::vector<std::string> files;
+    bool namesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!namesOnly && std::strcmp(argv[i], "--") == 0)
+            namesOnly = true;
+        else
+            files.push_back(argv[i]);
+    }
+    return files;
+}
+
 namespace {
+void traceScrolling(ImageView& view) {
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    for (int command : {int(kCmdPageRight), int(kCmdPageDown)}) {
+        for (QPoint before = view.scrollPosition();; before = view.scrollPosition()) {
+            view.scrollByCommand(command);
+            if (view.scrollPosition() == before)
+                break;
+            view.viewport()->repaint();
+            ++steps;
+        }
+    }
+    std::fprintf(stderr, "vuzad-azi: scrolled across and down in %lld ms (%d page steps)\n",
+                 static_cast<long long>(clock.elapsed()), steps);
+}
+
 DisplayClass displayOfScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return displayClassForDepth(screen ? screen->depth() : 24);
@@ -66,6 +95,8 @@ int runDesktopProgram(int argc, char** argv) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     app.setApplicationName("vuzad-azi");
+    // Qt has taken its own options out of argv by now; what is left names files.
+    options.files = fileArguments(argc, argv);
 
     DesktopHost desktopHost;
     ScopedHost installed(desktopHost);
@@ -74,8 +105,7 @@ int runDesktopProgram(int argc, char** argv) {
     MainWindow window(program);
     desktopHost.setMainWindow(&window);
     loadSettings(program.settings);
-    program.mainImage.SetUndoEnabled(program.settings.EnableUndo() != 0);
-    program.mainImage.fillColor = program.settings.backgroundColor() & 0xFFFFFF;
+    window.settingsChanged();
     program.areaImage.SetUndoEnabled(false);
     window.finishStarting();
     window.show();
@@ -85,9 +115,11 @@ int runDesktopProgram(int argc, char** argv) {
     // The sticky options (dialog places, toolbar, background colour) are written at every exit.
     window.onExit = [&program] { saveStickySettings(program.settings); };
     // For the start-up benchmark: when the first image pixels reached the screen.
+    // Then, for the scrolling benchmark, page across the picture and down it, painting each step.
     if (!qEnvironmentVariableIsEmpty("VUZAD_AZI_TRACE_PAINT"))
-        window.view()->onFirstImagePaint = [&sinceStart] {
+        window.view()->onFirstImagePaint = [&sinceStart, &window] {
             std::fprintf(stderr, "vuzad-azi: first paint after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            QTimer::singleShot(0, &window, [&window] { traceScrolling(*window.view()); });
         };
     window.openAfterStart(std::move(options.files));
 

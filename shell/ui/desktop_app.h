@@ -13,8 +13,10 @@ struct DesktopOptions {
     std::string error;  // a usage error, when not empty
 };
 
-// Takes the program's own options out of argv (so that Qt does not see them) and
-// returns them; argc is updated.
+// Takes the program's own options out of argv, so that Qt does not see them (Qt has its
+// own "-display"); argc is updated. The files are not filled in here.
 DesktopOptions takeDesktopOptions(int& argc, char** argv);
+// The names left once Qt has taken its options: every argument, "--" ending options.
+std::vector<std::string> fileArguments(int argc, char** argv);
 
 int runDesktopProgram(int argc, char** argv);

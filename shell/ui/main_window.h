@@ -70,6 +70,8 @@ public:
     void deleteCommand() override { commands_.deleteCommand(); }
     void exitCommand() override;
     void fullScreenCommand() override;
+    // Makes the options just read or reset take effect on the window.
+    void settingsChanged();
     void loadAllSettings() override;
     void saveAllSettings() override;
     void defaultSettings() override;
@@ -90,7 +92,6 @@ private:
     void buildAccelerators();
     void measureMenuWidths();
     void connectSettings();
-    void settingsChanged();
     bool confirmExit();
     void exitProgram();
     bool commandAllowedNow(int number) const;

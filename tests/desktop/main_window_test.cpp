@@ -16,6 +16,7 @@
 #include "platform/qt/desktop_host.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/ui/desktop_app.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 
@@ -356,6 +357,31 @@ private slots:
         QVERIFY(full);
         QTest::keyClick(full, Qt::Key_Escape);
         QVERIFY(!window().isFullScreenOpen());
+    }
+
+    void desktopOptionsAreTakenOutOfTheArguments() {
+        std::vector<std::string> args = {"vuzad-azi", "--display", "sixteen", "-style", "fusion", "a.bmp",
+                                         "--display=palette", "--", "--odd.bmp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = int(args.size());
+        DesktopOptions options = takeDesktopOptions(argc, argv.data());
+        QVERIFY(options.error.empty());
+        QVERIFY(options.displayGiven);
+        QVERIFY(options.display == DisplayClass::Palette);  // the last one given
+        // Qt's own options stay for QApplication to take; then the rest names files.
+        QCOMPARE(argc, 6);
+        QCOMPARE(QString(argv[1]), QString("-style"));
+        QCOMPARE(QString(argv[3]), QString("a.bmp"));
+        char* afterQt[] = {argv[0], argv[3], argv[4], argv[5], nullptr};
+        QCOMPARE(fileArguments(4, afterQt), std::vector<std::string>({"a.bmp", "--odd.bmp"}));
+
+        std::vector<std::string> bad = {"vuzad-azi", "--display", "mono"};
+        std::vector<char*> badArgv = {bad[0].data(), bad[1].data(), bad[2].data(), nullptr};
+        int badArgc = 3;
+        QVERIFY(!takeDesktopOptions(badArgc, badArgv.data()).error.empty());
     }
 
     void diagnosisNamesTheDisplay() {
