@@ -38,6 +38,17 @@ bool parseType(const std::string& t, int& format) {
     return false;
 }
 
+// Identification answers "bitmap" for both flavours; --info tells them apart by the header size.
+bool isOs2Bitmap(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char b[18];
+    bool os2 = std::fread(b, 1, sizeof b, f) == sizeof b && b[14] == 12 && !b[15] && !b[16] && !b[17];
+    std::fclose(f);
+    return os2;
+}
+
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
     for (const std::string& path : files) {
@@ -50,6 +61,8 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
             std::printf("%s: file type is not supported\n", path.c_str());
             status = 1;
         } else {
+            if (format == WindowsBmp && isOs2Bitmap(path))
+                format = Os2Bmp;
             std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(format), probe.probedWidth,
                         probe.probedHeight);
         }

@@ -9,11 +9,12 @@ bool configureHeadlessSettings(ProgramState& program, const HeadlessOptions& opt
     if (options.defaults) {
         settings.reset(true);
     } else if (!options.settingsFile.empty()) {
+        clearStickyForStartup(settings);
         if (!readSettingsFile(settings, options.settingsFile)) {
             error = "not a settings file of this program: " + options.settingsFile;
             return false;
         }
-    } else if (!readSettingsFile(settings, settingsFilePath())) {
+    } else if (clearStickyForStartup(settings), !readSettingsFile(settings, settingsFilePath())) {
         settings.reset(true);
     }
     for (const std::string& assignment : options.sets) {

@@ -20,7 +20,7 @@ public:
     void SetColormap(const RGBQuad* colors, int count);
     int LoadWindowsColors();
     int ColormapCount() const { return count_; }
-    const RGBQuad* ColormapEntries() const { return colormap_; }
+    const RGBQuad* ColormapEntries() const { return colormap(); }
     void ClearColorCache();
     void SetSourcePalette(const RGBQuad* colors, int count);
     void SetRemapTable(const std::uint8_t* table) { remap_ = table; }
@@ -45,13 +45,49 @@ public:
     static const RGBQuad kWindowsColors[16];
 
 private:
-    // Implementation state (cell table, colour map, source palette, dithering tables).
-    std::vector<std::uint16_t> cells_;
-    RGBQuad colormap_[256] = {};
+    // One median-cut box: inclusive cell bounds per channel (red, green, blue) and the
+    // number of non-empty cells inside.
+    struct Box {
+        std::int16_t min[3], max[3];
+        std::uint32_t cells;
+    };
+
+    bool ready() const { return !cells_.empty(); }
+    std::uint16_t& cell(int r, int g, int b) { return cells_[(r << 10) | (g << 5) | b]; }
+    // Index of the nearest colour-map entry for the cell at this table position.
+    int lookup(unsigned cellIndex) {
+        unsigned v = cells_[cellIndex];
+        if (v == 0) {
+            FillCacheBox(int(cellIndex >> 10), int(cellIndex >> 5) & 31, int(cellIndex) & 31);
+            v = cells_[cellIndex];
+        }
+        return int(v) - 1;
+    }
+    bool growErrorRow(int count);
+    template <class SourceColor>
+    void ditherRow(SourceColor source, std::uint8_t* destination, int count);
+    template <bool Limited, class SourceColor>
+    void ditherRowLimited(SourceColor source, std::uint8_t* destination, int count);
+    template <bool Limited, int Step, class SourceColor>
+    void ditherRun(SourceColor source, std::uint8_t* destination, int count);
+
+    void shrinkBox(Box& box);
+    void medianCut(int wanted);
+    RGBQuad meanColor(const Box& box);
+
+    std::vector<std::uint16_t> cells_;  // [red >> 3][green >> 3][blue >> 3], 32 x 32 x 32
+    // The colour map behind one spare entry, so that a cached cell value (index + 1) can
+    // address its colour directly.
+    RGBQuad colormapByCell_[1 + 256] = {};
+    RGBQuad* colormap() { return colormapByCell_ + 1; }
+    const RGBQuad* colormap() const { return colormapByCell_ + 1; }
     RGBQuad source_[256] = {};
+    std::uint16_t sourceCell_[256] = {};  // cell-table position of each source palette entry
     const std::uint8_t* remap_ = nullptr;
     int count_ = 0;
-    std::vector<std::int16_t> errorLimit_;
-    std::vector<std::int16_t> errorRow_;
+    Box boxes_[256] = {};
+    int boxCount_ = 0;
+    std::vector<std::int16_t> errorLimit_;  // errors -255 ... 255, limited (more than 16 colours)
+    std::vector<std::int16_t> errorRow_;    // per column red, green, blue; one guard column each end
     bool rightToLeft_ = false;
 };

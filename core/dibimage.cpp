@@ -344,9 +344,11 @@ void DIBImage::Undo() {
     if (undoKind == kUndoImage) {
         hDib.swap(hUndo);
     } else if (Lock()) {
-        std::memcpy(swapColors, lpColors, kColorAreaBytes);
-        std::memcpy(lpColors, savedColors, kColorAreaBytes);
-        std::memcpy(savedColors, swapColors, kColorAreaBytes);
+        // A compact block has only NumColors entries before its pixels.
+        const std::size_t bytes = compactColors ? std::size_t(NumColors()) * 4 : kColorAreaBytes;
+        std::memcpy(swapColors, lpColors, bytes);
+        std::memcpy(lpColors, savedColors, bytes);
+        std::memcpy(savedColors, swapColors, bytes);
         Unlock();
     }
     RebuildPalette();

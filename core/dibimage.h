@@ -141,6 +141,10 @@ public:
     bool Redimension(int width, int height);
     bool RedimensionToRect(const Rect& rect);
     bool CopyRegionFrom(const DIBImage& source, const Rect& rect);
+    // Copies the source rectangle with its top-left corner at (x, y), clipped to both images;
+    // differing colours are reconciled by the CombineMode, UseDithering and NColorsCreatePal
+    // options through the mapper.
+    bool Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper);
 
     // Colour reduction (on the colour mapper)
     bool ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWindowsColors);

@@ -299,7 +299,10 @@ bool writeBmp(Engine&, DIBImage& image) {
     const int d = image.MinimalBitCount();
     const int width = image.Width(), height = image.Height();
     const std::uint32_t headerBytes = os2 ? kCoreHeaderBytes : kHeaderBytes;
-    const std::uint32_t tableBytes = image.ColorTableBytes(!os2);
+    // An OS/2 header has no colour count: readers take 2^bits entries, so the table is
+    // padded with black to that length, or the file could not be read back.
+    const int tableEntries = (os2 && n > 0) ? (1 << d) : n;
+    const std::uint32_t tableBytes = std::uint32_t(tableEntries) * (os2 ? 3 : 4);
     const std::uint64_t fileRowBytes = strideFor(width, d);
     const std::uint64_t pixelBytes = fileRowBytes * height;
 
@@ -328,7 +331,7 @@ bool writeBmp(Engine&, DIBImage& image) {
     if (n > 0) {
         const RGBQuad* table = image.ColorsPtr();
         if (os2) {
-            std::uint8_t entries[256 * 3];
+            std::uint8_t entries[256 * 3] = {};
             for (int i = 0; i < n; ++i) {
                 entries[3 * i] = table[i].blue;
                 entries[3 * i + 1] = table[i].green;

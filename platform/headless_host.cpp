@@ -19,7 +19,7 @@ std::string oneLine(const std::string& text) {
             // "\n\n" separates a message from its subject: show it as ": " on one line.
             while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
                 ++i;
-            if (!out.empty() && out.back() != ' ' && out.back() != ':')
+            if (!out.empty() && out.back() != ' ')
                 out += ' ';
             continue;
         }

@@ -15,5 +15,7 @@ struct TextAttributes {
     int points = 10;
     std::uint32_t foreground = 0x00FFFFFF;  // red in the low byte
     std::uint32_t background = 0x00000000;  // red in the low byte
+    int foregroundIndex = 0;                 // colour-table indexes on palette images; not stored
+    int backgroundIndex = 0;
     bool operator==(const TextAttributes&) const = default;
 };

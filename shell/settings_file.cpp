@@ -369,6 +369,17 @@ bool loadSettings(Settings& s) {
     return false;
 }
 
+void clearStickyForStartup(Settings& s) {
+    for (int i = 0; i < static_cast<int>(IntOption::Count); ++i)
+        if (intOptionInfo(static_cast<IntOption>(i)).scope == OptionScope::Sticky)
+            s.set(static_cast<IntOption>(i), 0);
+}
+
+bool loadSettingsAtStartup(Settings& s) {
+    clearStickyForStartup(s);
+    return loadSettings(s);
+}
+
 void saveSettings(const Settings& s) { writeSettingsFile(s, settingsFilePath()); }
 
 void saveStickySettings(const Settings& s) { writeStickySettingsFile(s, settingsFilePath()); }

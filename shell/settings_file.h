@@ -19,6 +19,10 @@ std::string settingsFilePath();
 // Reads the file at startup and for Load all!. A missing, unreadable or foreign file resets
 // in full and is replaced by a new file. True when the file was read.
 bool loadSettings(Settings& settings);
+// The load at start-up: the record then holds 0 in every sticky integer, so a sticky key missing
+// from a valid file reads as 0 (a file without TBarRight starts the toolbar on the left).
+bool loadSettingsAtStartup(Settings& settings);
+void clearStickyForStartup(Settings& settings);
 // Rewrites the whole file (Save all!).
 void saveSettings(const Settings& settings);
 // Writes the sticky options into the file, leaving the rest of it as it is (every exit).

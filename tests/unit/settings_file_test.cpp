@@ -440,3 +440,24 @@ TEST(SettingsFilePath, FollowsTheEnvironment) {
     for (int i = 0; i < 3; ++i)
         had[i] ? ::setenv(names[i], saved[i].c_str(), 1) : ::unsetenv(names[i]);
 }
+
+namespace {
+// At start-up the record holds 0 in every sticky integer before the file is read.
+TEST_F(SettingsFileTest, StartupLoadLeavesMissingStickyKeysAtZero) {
+    writeOurs("[Options]\nDlgX=12\n");
+    Settings s;
+    ASSERT_TRUE(loadSettingsAtStartup(s));
+    EXPECT_EQ(s.DlgX(), 12);
+    EXPECT_EQ(s.DlgY(), 0);
+    EXPECT_EQ(s.TBarRight(), 0);  // the toolbar starts on the left
+    EXPECT_EQ(s.backgroundColor(), 0x00FFFFFFu);  // background components read as 255
+    EXPECT_EQ(s.WarnAllSaves(), 1);  // basic options come from the reset before the load
+}
+
+TEST_F(SettingsFileTest, StartupLoadWithoutAFileGivesFullDefaults) {
+    Settings s;
+    EXPECT_FALSE(loadSettingsAtStartup(s));
+    EXPECT_EQ(s.DlgX(), 60);
+    EXPECT_EQ(s.TBarRight(), 1);
+}
+}  // namespace

@@ -1,0 +1,117 @@
+// Paste and the canvas changes on a 4000 x 3000 image, in milliseconds per megapixel (ms/MP).
+// The same-layout copy is the floor; the palette modes show what the colour mapper adds.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "core/color_mapper.h"
+#include "core/dibimage.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
+
+void perMegapixel(benchmark::State& state) {
+    state.counters["ms/MP"] = benchmark::Counter(
+        kMegapixels / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void makeTrueColour(DIBImage& image) {
+    if (!image.Create(kWidth, kHeight, true, nullptr, 0, 0))
+        std::abort();
+    image.Lock();
+    std::mt19937 random(1);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = image.RowPtr(y);
+        for (int x = 0; x < kWidth; ++x) {
+            row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
+            row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
+            row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
+        }
+    }
+    image.Unlock();
+    image.SetUndoEnabled(false);
+}
+
+// A palette image of 256 colours of its own (a shifted uniform palette per seed).
+void makePalette(DIBImage& image, int seed) {
+    RGBQuad colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = {std::uint8_t((i * 37 + seed) & 255), std::uint8_t((i * 11 + 3 * seed) & 255),
+                     std::uint8_t((i * 5 + 7 * seed) & 255), 0};
+    if (!image.Create(kWidth, kHeight, false, colors, 256, 0))
+        std::abort();
+    image.Lock();
+    std::mt19937 random{std::uint32_t(seed)};
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = image.RowPtr(y);
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = std::uint8_t((x / 16 + y / 12 + (random() & 3)) & 255);
+    }
+    image.Unlock();
+    image.SetUndoEnabled(false);
+}
+
+void PasteSameLayout(benchmark::State& state) {
+    DIBImage source, target;
+    makeTrueColour(source);
+    makeTrueColour(target);
+    ColorMapper mapper;
+    for (auto _ : state)
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+    perMegapixel(state);
+}
+BENCHMARK(PasteSameLayout)->Unit(benchmark::kMillisecond);
+
+// CombineMode with and without dithering, palette into palette of other colours. 500 and 502
+// change the whole destination's colours, so each run starts from a fresh copy (excluded).
+void PastePalette(benchmark::State& state) {
+    Settings settings;
+    settings.setCombineMode(int(state.range(0)));
+    settings.setUseDithering(int(state.range(1)));
+    DIBImage source(&settings), original(&settings), target(&settings);
+    makePalette(source, 1);
+    makePalette(original, 2);
+    ColorMapper mapper;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.CopyFrom(original);
+        state.ResumeTiming();
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+    }
+    perMegapixel(state);
+}
+BENCHMARK(PastePalette)->ArgsProduct({{500, 501, 502}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void PasteTrueColourIntoPalette(benchmark::State& state) {
+    Settings settings;
+    settings.setCombineMode(501);
+    settings.setUseDithering(int(state.range(0)));
+    DIBImage source(&settings), target(&settings);
+    makeTrueColour(source);
+    makePalette(target, 2);
+    ColorMapper mapper;
+    for (auto _ : state)
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+    perMegapixel(state);
+}
+BENCHMARK(PasteTrueColourIntoPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void RedimensionLarger(benchmark::State& state) {
+    DIBImage original, image;
+    makeTrueColour(original);
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.CopyFrom(original);
+        image.SetUndoEnabled(false);
+        state.ResumeTiming();
+        image.Redimension(kWidth + 100, kHeight + 100);
+    }
+    perMegapixel(state);
+}
+BENCHMARK(RedimensionLarger)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,350 @@
+// JPEG files, read and written through the codec shim of jpeg_codec.h.
+//
+// Reading decodes 16 rows at a time with the Normal or Preview setup of the options
+// (scale, inverse DCT, upsampling, grey) into a 24-bit image, or, when the quantizing
+// options ask, through a decode image into a palette image. Writing takes the image's rows
+// top first, expanding palette indexes through the colour table.
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/dibimage.h"
+#include "formats/image_format.h"
+#include "formats/jpeg_codec.h"
+#include "formats/jpeg_reduce.h"
+#include "formats/readers.h"
+#include "platform/host.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int kSampleRows = 16;
+constexpr int kProgressStep = 32;
+// The codec's pool was once capped at 300000 bytes, with temporary files for the rest. This
+// codec keeps everything in memory and has no backing store ("Backing store not supported"),
+// so such a cap would refuse every progressive file and every optimised save beyond a few
+// hundred pixels a side; the cap is the machine's memory instead. For the same reason TmpPath
+// and UseTmpFiles have nothing to configure here.
+constexpr std::size_t kCodecMemoryFloor = 300000;
+
+std::size_t codecMemoryLimit() {
+    long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    std::size_t physical = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : 0;
+    return std::max(kCodecMemoryFloor, physical);
+}
+
+const Settings& settingsOf(const Engine& engine) {
+    static const Settings defaults;
+    return engine.settings ? *engine.settings : defaults;
+}
+
+JpegDecodeSetup decodeSetupFrom(const Settings& s) {
+    const bool preview = s.JpegDecompressionSetup() == 1;
+    auto dctOf = [](int option) {
+        return option == 1 ? JpegDct::IntFast : option == 2 ? JpegDct::Float : JpegDct::IntAccurate;
+    };
+    JpegDecodeSetup setup;
+    const int denom = preview ? s.JpegDenomPreview() : s.JpegDenomNormal();
+    setup.denominator = (denom == 2 || denom == 4 || denom == 8) ? denom : 1;
+    setup.fastUpsampling = (preview ? s.JpegFastUpPreview() : s.JpegFastUpNormal()) != 0;
+    setup.dct = dctOf(preview ? s.JpegDCTTypePreview() : s.JpegDCTTypeNormal());
+    setup.grey = (preview ? s.LoadJpegGSPreview() : s.LoadJpegGSNormal()) != 0;
+    return setup;
+}
+
+// The read or write in progress; the abort routines undo it.
+struct JpegRead {
+    DIBImage* image = nullptr;
+    JpegDecoder decoder{JpegReport::Decompression};
+    DIBImage decodeImage;
+};
+struct JpegWrite {
+    DIBImage* image = nullptr;
+    JpegEncoder encoder;
+};
+JpegRead* activeRead = nullptr;
+JpegWrite* activeWrite = nullptr;
+
+template <typename Job>
+class ActiveJob {
+public:
+    ActiveJob(Job*& slot, Job& job) : slot_(slot) { slot_ = &job; }
+    ~ActiveJob() { slot_ = nullptr; }
+    ActiveJob(const ActiveJob&) = delete;
+    ActiveJob& operator=(const ActiveJob&) = delete;
+
+private:
+    Job*& slot_;
+};
+
+void showTitle(const char* text) { host().showProgressTitle(text); }
+
+// Puts one decoded row into a 24-bit row: grey spread to blue = green = red, colour copied.
+void storeRow(const std::uint8_t* samples, int components, std::uint8_t* out, int width) {
+    if (components == 3) {
+        std::memcpy(out, samples, std::size_t(width) * 3);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = samples[x];
+}
+
+class JpegReader {
+public:
+    JpegReader(Engine& engine, DIBImage& image, JpegRead& job)
+        : engine_(engine), image_(image), job_(job), decoder_(job.decoder) {}
+
+    bool read();
+
+private:
+    // The failure path: everything the abort routine undoes, then false.
+    bool fail() {
+        abortJpegRead(engine_, image_);
+        return false;
+    }
+    bool failMemory() {
+        reportNoMemory();
+        return fail();
+    }
+    bool prepareDestination(int width, int height);
+    bool decodeRows();
+    // True to go on; false when the user cancelled (the abort routine has run).
+    bool progressAfterRead(int done);
+
+    Engine& engine_;
+    DIBImage& image_;
+    JpegRead& job_;
+    JpegDecoder& decoder_;
+    bool reduce_ = false;
+    bool histogram_ = false;
+    int lastStep_ = 0;
+};
+
+bool JpegReader::read() {
+    const Settings& s = settingsOf(engine_);
+    const std::size_t memory = codecMemoryLimit();
+    if (!image_.OpenForReading(false)) {
+        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+        return false;
+    }
+    image_.format = Jpeg;
+    if (!decoder_.Open(image_.hFile.stream(), memory) || !decoder_.ReadHeader())
+        return fail();
+    if (!decoder_.Configure(decodeSetupFrom(s)))
+        return fail();
+
+    const int width = decoder_.OutputWidth(), height = decoder_.OutputHeight();
+    // Checked before the codec takes its buffers: sides above 32767 never become an image.
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        return failMemory();
+
+    showTitle("starting decompression...");
+    if (!decoder_.Start())
+        return fail();
+    if (!prepareDestination(width, height))
+        return failMemory();
+    if (!decoder_.AllocSampleRows(kSampleRows))
+        return fail();
+    if (!decodeRows())
+        return false;
+
+    showTitle("finishing decompression...");
+    if (!decoder_.Finish())
+        return fail();
+    decoder_.Destroy();
+    image_.hFile.Close();
+
+    if (histogram_ && !finishJpegReduction(engine_, image_, job_.decodeImage))
+        return false;
+    image_.Unlock();
+    job_.decodeImage.Clear();
+    restoreTitle();
+    return true;
+}
+
+bool JpegReader::prepareDestination(int width, int height) {
+    const Settings& s = settingsOf(engine_);
+    reduce_ = s.NeedQuantizeRead() && jpegReductionAvailable();
+    if (reduce_) {
+        if (!beginJpegReduction(engine_, image_, job_.decodeImage, width, height))
+            return false;
+        histogram_ = jpegReductionUsesHistogram(engine_);
+        return job_.decodeImage.Lock() && image_.Lock();
+    }
+    return image_.Create(width, height, true, nullptr, 0, 0) && image_.Lock();
+}
+
+bool JpegReader::decodeRows() {
+    const int width = decoder_.OutputWidth(), height = decoder_.OutputHeight();
+    const int components = decoder_.OutputComponents();
+    DIBImage& target = reduce_ ? job_.decodeImage : image_;
+    resetProgress();
+    while (decoder_.RowsDone() < height) {
+        const int first = decoder_.RowsDone();
+        int count = 0;
+        if (!decoder_.ReadRows(count))
+            return fail();
+        for (int i = 0; i < count; ++i) {
+            storeRow(decoder_.SampleRow(i), components, target.RowPtr(first + i), width);
+            if (reduce_)
+                reduceJpegRow(engine_, image_, job_.decodeImage, first + i);
+        }
+        if (!progressAfterRead(decoder_.RowsDone()))
+            return false;
+    }
+    return true;
+}
+
+bool JpegReader::progressAfterRead(int done) {
+    const int total = decoder_.OutputHeight() * (histogram_ ? 2 : 1);
+    if (done / kProgressStep != lastStep_) {
+        lastStep_ = done / kProgressStep;
+        return reportProgress(done, total);
+    }
+    if (pumpMessages())
+        return true;
+    abortJpegRead(engine_, image_);
+    return false;
+}
+
+class JpegWriter {
+public:
+    JpegWriter(Engine& engine, DIBImage& image, JpegWrite& job)
+        : engine_(engine), image_(image), encoder_(job.encoder) {}
+
+    bool write();
+
+private:
+    bool fail() {
+        abortJpegWrite(engine_, image_);
+        return false;
+    }
+    void fillSampleRow(int y, std::uint8_t* out) const;
+
+    Engine& engine_;
+    DIBImage& image_;
+    JpegEncoder& encoder_;
+};
+
+bool JpegWriter::write() {
+    const Settings& s = settingsOf(engine_);
+    if (!image_.hFile.IsOpen()) {
+        showWarning("Cannot create:\n\n%s", image_.fileName.c_str());
+        return false;
+    }
+    if (!image_.Lock()) {
+        reportNoMemory();
+        return fail();
+    }
+    JpegEncodeSetup setup;
+    setup.width = image_.Width();
+    setup.height = image_.Height();
+    setup.quality = s.JpegQuality();
+    setup.grey = s.SaveJpegGS() != 0;
+    setup.optimize = s.JpegEntOpt() != 0;
+    if (!encoder_.Open(image_.hFile.stream(), codecMemoryLimit()) || !encoder_.Configure(setup))
+        return fail();
+    std::uint8_t* samples = encoder_.SampleRow();
+    if (!samples) {
+        reportNoMemory();
+        return fail();
+    }
+
+    showTitle("starting compression...");
+    if (!encoder_.Start())
+        return fail();
+    resetProgress();
+    int lastStep = 0;
+    for (int y = 0; y < setup.height; ++y) {
+        fillSampleRow(y, samples);
+        if (!encoder_.WriteRow())
+            return fail();
+        const int written = y + 1;
+        if (written / kProgressStep != lastStep) {
+            lastStep = written / kProgressStep;
+            if (!reportProgress(written, setup.height))
+                return false;
+        }
+    }
+
+    showTitle("finishing compression...");
+    if (!encoder_.Finish())
+        return fail();
+    encoder_.Destroy();
+    image_.Unlock();
+    restoreTitle();
+    // saveFile closes the stream and reports a failed flush.
+    return true;
+}
+
+void JpegWriter::fillSampleRow(int y, std::uint8_t* out) const {
+    const int width = image_.Width();
+    const std::uint8_t* row = image_.RowPtr(y);
+    if (image_.IsTrueColor()) {
+        std::memcpy(out, row, std::size_t(width) * 3);
+        return;
+    }
+    const RGBQuad* colors = image_.ColorsPtr();
+    for (int x = 0; x < width; ++x) {
+        const RGBQuad& c = colors[row[x]];
+        out[3 * x] = c.blue;
+        out[3 * x + 1] = c.green;
+        out[3 * x + 2] = c.red;
+    }
+}
+
+}  // namespace
+
+bool readJpeg(Engine& engine, DIBImage& image) {
+    JpegRead job;
+    job.image = &image;
+    ActiveJob<JpegRead> active(activeRead, job);
+    return JpegReader(engine, image, job).read();
+}
+
+bool writeJpeg(Engine& engine, DIBImage& image) {
+    JpegWrite job;
+    job.image = &image;
+    ActiveJob<JpegWrite> active(activeWrite, job);
+    return JpegWriter(engine, image, job).write();
+}
+
+// The image keeps the rows stored so far; loadFile reports the failure.
+void abortJpegRead(Engine&, DIBImage& image) {
+    if (activeRead && activeRead->image == &image) {
+        activeRead->decoder.Destroy();
+        activeRead->decodeImage.Clear();
+    }
+    image.Unlock();
+    image.hFile.Close();
+    restoreTitle();
+}
+
+// saveFile deletes the unfinished file: the previous one stays as it was.
+void abortJpegWrite(Engine&, DIBImage& image) {
+    if (activeWrite && activeWrite->image == &image)
+        activeWrite->encoder.Destroy();
+    image.hFile.Close();
+    image.Unlock();
+    restoreTitle();
+}
+
+int probeJpegSize(DIBImage& image) {
+    image.probedWidth = image.probedHeight = 0;
+    if (!image.OpenForReading(false))
+        return CannotOpen;
+    int answer = NoFormat;
+    {
+        JpegDecoder decoder(JpegReport::Silent);
+        if (decoder.Open(image.hFile.stream(), codecMemoryLimit()) && decoder.ReadHeader()) {
+            image.probedWidth = decoder.ImageWidth();
+            image.probedHeight = decoder.ImageHeight();
+            answer = Jpeg;
+        }
+    }
+    image.hFile.Close();
+    return answer;
+}

@@ -1,0 +1,375 @@
+// The libjpeg shim. Each call into the codec is guarded by a recovery point taken in the
+// same function: the error manager's error_exit reports and jumps back to it. Only the
+// codec's C frames and the two hooks lie between the setjmp and the longjmp, and the hooks
+// have finished every C++ call (the message boxes) before they jump, so no object with a
+// destructor is ever skipped.
+
+#include "formats/jpeg_codec.h"
+
+#include <csetjmp>
+#include <new>
+
+// jpeglib.h needs FILE and size_t before it; its macros stay inside this file.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "shell/messages.h"
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;  // first, so the codec's pointer is ours
+    std::jmp_buf recovery;
+    JpegReport report;
+};
+
+ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+
+// The codec's text for its current message.
+void formatCodecMessage(j_common_ptr cinfo, char (&text)[JMSG_LENGTH_MAX]) {
+    text[0] = '\0';
+    (*cinfo->err->format_message)(cinfo, text);
+}
+
+void showCodecError(j_common_ptr cinfo) {
+    if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) {
+        reportNoMemory();
+        return;
+    }
+    char text[JMSG_LENGTH_MAX];
+    formatCodecMessage(cinfo, text);
+    showWarning("%s", text);
+}
+
+// True when the user chose to stop at a codec warning.
+bool askAbortAtWarning(j_common_ptr cinfo, JpegReport report) {
+    char text[JMSG_LENGTH_MAX];
+    formatCodecMessage(cinfo, text);
+    const char* question = report == JpegReport::Compression ? "Abort compression?" : "Abort decompression?";
+    return askYesNo("%s.\n%s", text, question) == kIdYes;
+}
+
+void onCodecError(j_common_ptr cinfo) {
+    ErrorManager& err = errorsOf(cinfo);
+    if (err.report != JpegReport::Silent)
+        showCodecError(cinfo);
+    std::longjmp(err.recovery, 1);
+}
+
+void onCodecMessage(j_common_ptr cinfo, int level) {
+    ErrorManager& err = errorsOf(cinfo);
+    if (level >= 0)
+        return;  // trace output
+    ++err.pub.num_warnings;
+    if (err.report == JpegReport::Silent)
+        return;
+    if (askAbortAtWarning(cinfo, err.report))
+        std::longjmp(err.recovery, 1);
+}
+
+void installErrorManager(ErrorManager& err, JpegReport report) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = onCodecError;
+    err.pub.emit_message = onCodecMessage;
+    err.report = report;
+}
+
+// Adobe's CMYK files store the inks inverted; others store them as they are.
+void cmykToBgr(std::uint8_t* row, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* in = row + 4 * x;
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        auto times = [](int a, int b) {
+            int t = a * b + 128;  // a * b / 255, rounded
+            return std::uint8_t(((t >> 8) + t) >> 8);
+        };
+        const std::uint8_t b = times(y, k), g = times(m, k), r = times(c, k);
+        std::uint8_t* out = row + 3 * x;  // never ahead of the pixel being read
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+    }
+}
+
+// The codec's own luminance weights.
+void bgrToGrey(std::uint8_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = row + 3 * x;
+        row[x] = std::uint8_t((19595 * p[2] + 38470 * p[1] + 7471 * p[0] + 32768) >> 16);
+    }
+}
+
+}  // namespace
+
+// ---- Decompression ----
+
+struct JpegDecoderState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+    bool failed = false;
+    bool cmyk = false;       // four components converted here
+    bool greyFromCmyk = false;
+    JSAMPARRAY rows = nullptr;
+    int rowCount = 0;
+};
+
+JpegDecoder::JpegDecoder(JpegReport report) : s_(new (std::nothrow) JpegDecoderState) {
+    if (s_)
+        s_->err.report = report;
+}
+
+JpegDecoder::~JpegDecoder() {
+    Destroy();
+    delete s_;
+}
+
+bool JpegDecoder::IsOpen() const { return s_ && s_->created; }
+
+void JpegDecoder::Destroy() {
+    if (IsOpen()) {
+        jpeg_destroy_decompress(&s_->cinfo);
+        s_->created = false;
+        s_->rows = nullptr;
+    }
+}
+
+bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) {
+    if (!s_) {
+        reportNoMemory();
+        return false;
+    }
+    Destroy();
+    s_->failed = false;
+    installErrorManager(s_->err, s_->err.report);
+    s_->cinfo.err = &s_->err.pub;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_create_decompress(&s_->cinfo);
+    s_->created = true;
+    s_->cinfo.mem->max_memory_to_use = long(maxMemory);
+    jpeg_stdio_src(&s_->cinfo, stream);
+    return true;
+}
+
+bool JpegDecoder::ReadHeader() {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_read_header(&s_->cinfo, TRUE);
+    return true;
+}
+
+int JpegDecoder::ImageWidth() const { return IsOpen() ? int(s_->cinfo.image_width) : 0; }
+int JpegDecoder::ImageHeight() const { return IsOpen() ? int(s_->cinfo.image_height) : 0; }
+int JpegDecoder::OutputWidth() const { return IsOpen() ? int(s_->cinfo.output_width) : 0; }
+int JpegDecoder::OutputHeight() const { return IsOpen() ? int(s_->cinfo.output_height) : 0; }
+int JpegDecoder::RowsDone() const { return IsOpen() ? int(s_->cinfo.output_scanline) : 0; }
+
+int JpegDecoder::OutputComponents() const {
+    if (!IsOpen())
+        return 0;
+    if (s_->cmyk)
+        return s_->greyFromCmyk ? 1 : 3;
+    return s_->cinfo.out_color_components;
+}
+
+bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_decompress_struct& c = s_->cinfo;
+    c.scale_num = 1;
+    c.scale_denom = unsigned(setup.denominator);
+    c.do_fancy_upsampling = setup.fastUpsampling ? FALSE : TRUE;
+    c.dct_method = setup.dct == JpegDct::IntFast ? JDCT_IFAST : setup.dct == JpegDct::Float ? JDCT_FLOAT : JDCT_ISLOW;
+    s_->cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    s_->greyFromCmyk = s_->cmyk && setup.grey;
+    if (s_->cmyk)
+        c.out_color_space = JCS_CMYK;
+    else if (setup.grey)
+        c.out_color_space = JCS_GRAYSCALE;
+    else if (c.jpeg_color_space != JCS_GRAYSCALE)
+        c.out_color_space = JCS_EXT_BGR;  // anything the codec cannot turn into this is its error
+    jpeg_calc_output_dimensions(&c);
+    return true;
+}
+
+bool JpegDecoder::Start() {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_start_decompress(&s_->cinfo);
+    return true;
+}
+
+bool JpegDecoder::AllocSampleRows(int rows) {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_decompress_struct& c = s_->cinfo;
+    const JDIMENSION rowBytes = c.output_width * JDIMENSION(c.output_components);
+    s_->rows = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, rowBytes, JDIMENSION(rows));
+    s_->rowCount = rows;
+    return true;
+}
+
+bool JpegDecoder::ReadRows(int& count) {
+    count = 0;
+    if (!IsOpen() || s_->failed || !s_->rows)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    count = int(jpeg_read_scanlines(&s_->cinfo, s_->rows, JDIMENSION(s_->rowCount)));
+    if (s_->cmyk) {
+        const int width = int(s_->cinfo.output_width);
+        const bool inverted = s_->cinfo.saw_Adobe_marker;
+        for (int i = 0; i < count; ++i) {
+            cmykToBgr(s_->rows[i], width, inverted);
+            if (s_->greyFromCmyk)
+                bgrToGrey(s_->rows[i], width);
+        }
+    }
+    return true;
+}
+
+const std::uint8_t* JpegDecoder::SampleRow(int i) const { return s_->rows[i]; }
+
+bool JpegDecoder::Finish() {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_finish_decompress(&s_->cinfo);
+    return true;
+}
+
+// ---- Compression ----
+
+struct JpegEncoderState {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+    bool failed = false;
+    JSAMPARRAY row = nullptr;
+};
+
+JpegEncoder::JpegEncoder() : s_(new (std::nothrow) JpegEncoderState) {
+    if (s_)
+        s_->err.report = JpegReport::Compression;
+}
+
+JpegEncoder::~JpegEncoder() {
+    Destroy();
+    delete s_;
+}
+
+bool JpegEncoder::IsOpen() const { return s_ && s_->created; }
+
+void JpegEncoder::Destroy() {
+    if (IsOpen()) {
+        jpeg_destroy_compress(&s_->cinfo);
+        s_->created = false;
+        s_->row = nullptr;
+    }
+}
+
+bool JpegEncoder::Open(std::FILE* stream, std::size_t maxMemory) {
+    if (!s_) {
+        reportNoMemory();
+        return false;
+    }
+    Destroy();
+    s_->failed = false;
+    installErrorManager(s_->err, JpegReport::Compression);
+    s_->cinfo.err = &s_->err.pub;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_create_compress(&s_->cinfo);
+    s_->created = true;
+    s_->cinfo.mem->max_memory_to_use = long(maxMemory);
+    jpeg_stdio_dest(&s_->cinfo, stream);
+    return true;
+}
+
+bool JpegEncoder::Configure(const JpegEncodeSetup& setup) {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_compress_struct& c = s_->cinfo;
+    c.image_width = JDIMENSION(setup.width);
+    c.image_height = JDIMENSION(setup.height);
+    c.input_components = 3;
+    c.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, setup.grey ? JCS_GRAYSCALE : JCS_YCbCr);
+    jpeg_set_quality(&c, setup.quality, FALSE);
+    c.optimize_coding = setup.optimize ? TRUE : FALSE;
+    c.smoothing_factor = 0;
+    s_->row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, c.image_width * 3, 1);
+    return true;
+}
+
+std::uint8_t* JpegEncoder::SampleRow() { return s_ && s_->row ? s_->row[0] : nullptr; }
+
+bool JpegEncoder::Start() {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_start_compress(&s_->cinfo, TRUE);
+    return true;
+}
+
+bool JpegEncoder::WriteRow() {
+    if (!IsOpen() || s_->failed || !s_->row)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_write_scanlines(&s_->cinfo, s_->row, 1);
+    return true;
+}
+
+bool JpegEncoder::Finish() {
+    if (!IsOpen() || s_->failed)
+        return false;
+    if (setjmp(s_->err.recovery)) {
+        s_->failed = true;
+        return false;
+    }
+    jpeg_finish_compress(&s_->cinfo);
+    return true;
+}

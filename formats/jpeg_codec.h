@@ -1,0 +1,93 @@
+#pragma once
+// The one place that talks to libjpeg. It owns the codec objects, the error manager with
+// its recovery point and the sample buffers, and hands rows over in blue, green, red order.
+// Every call that can meet a codec error answers false once the error has been reported
+// (or silently, for the probe); after a false answer only Destroy is meaningful.
+// Nothing outside this pair of files sees a libjpeg type.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum class JpegDct : int { IntAccurate = 0, IntFast = 1, Float = 2 };
+
+// What the reader asks of the decompressor.
+struct JpegDecodeSetup {
+    int denominator = 1;          // scale 1/1, 1/2, 1/4 or 1/8
+    bool fastUpsampling = false;  // chroma not smoothed
+    JpegDct dct = JpegDct::IntAccurate;
+    bool grey = false;
+};
+
+// What the writer asks of the compressor. Input rows are always 3 bytes blue, green, red.
+struct JpegEncodeSetup {
+    int width = 0;
+    int height = 0;
+    int quality = 75;
+    bool grey = false;      // one-component file
+    bool optimize = false;  // optimised Huffman tables
+};
+
+// How the codec's errors and warnings reach the user: not at all (the probe), or as a
+// warning box and a question ending in ".\nAbort decompression?" / ".\nAbort compression?".
+enum class JpegReport { Silent, Decompression, Compression };
+
+struct JpegDecoderState;
+struct JpegEncoderState;
+
+class JpegDecoder {
+public:
+    explicit JpegDecoder(JpegReport report);
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // Creates the decompression object reading from stream; maxMemory caps the codec's pool.
+    bool Open(std::FILE* stream, std::size_t maxMemory);
+    bool ReadHeader();
+    int ImageWidth() const;
+    int ImageHeight() const;
+    // Sets the decoding parameters and works out the output size.
+    bool Configure(const JpegDecodeSetup& setup);
+    int OutputWidth() const;
+    int OutputHeight() const;
+    // 1 (grey) or 3 (blue, green, red) bytes per pixel in the rows handed out.
+    int OutputComponents() const;
+    bool Start();
+    // Takes the 16-row sample buffer from the codec's image pool.
+    bool AllocSampleRows(int rows);
+    // Reads the next rows into the sample buffer; count is how many arrived.
+    bool ReadRows(int& count);
+    const std::uint8_t* SampleRow(int i) const;
+    int RowsDone() const;
+    bool Finish();
+    // Releases the codec object; safe to call more than once.
+    void Destroy();
+    bool IsOpen() const;
+
+private:
+    JpegDecoderState* s_;
+};
+
+class JpegEncoder {
+public:
+    JpegEncoder();
+    ~JpegEncoder();
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    bool Open(std::FILE* stream, std::size_t maxMemory);
+    // Sets the parameters and takes the one-row sample buffer from the image pool.
+    bool Configure(const JpegEncodeSetup& setup);
+    // The sample row to fill with width x 3 bytes before WriteRow.
+    std::uint8_t* SampleRow();
+    // Starts compression, writing all tables.
+    bool Start();
+    bool WriteRow();
+    bool Finish();
+    void Destroy();
+    bool IsOpen() const;
+
+private:
+    JpegEncoderState* s_;
+};

@@ -1,0 +1,69 @@
+// Feeds arbitrary bytes to the JPEG glue: the probe, the reader under a setup chosen by the
+// first byte (answering the codec's warnings by the second), and the writer for what was read.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "core/dibimage.h"
+#include "formats/dispatch.h"
+#include "formats/readers.h"
+#include "platform/test_host.h"
+#include "shell/progress.h"
+#include "shell/program_state.h"
+
+namespace {
+const std::string& scratch(const char* suffix) {
+    static const std::string base = "/tmp/vuzad-jpeg-fuzz-" + std::to_string(::getpid());
+    static const std::string in = base + ".jpg", out = base + "-out.jpg";
+    return suffix[0] == 'i' ? in : out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    const std::uint8_t choice = data[0], answers = data[1];
+    const std::string& in = scratch("in");
+    if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
+        std::fwrite(data + 2, 1, size - 2, f);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+
+    TestHost testHost;
+    ScopedHost scoped(testHost);
+    resetLongOperationState();
+    testHost.defaultAnswer = (answers & 1) ? kIdYes : kIdNo;
+    if (answers & 2)
+        testHost.cancelAtPump(1 + (answers >> 2));
+
+    ProgramState program;
+    Settings& settings = program.settings;
+    Engine& engine = program.engine;
+    settings.setJpegDecompressionSetup(choice & 1);
+    settings.setJpegDenomNormal(1 << ((choice >> 1) & 3));
+    settings.setJpegDCTTypeNormal((choice >> 3) % 3);
+    settings.setJpegFastUpNormal((choice >> 5) & 1);
+    settings.setLoadJpegGSNormal((choice >> 6) & 1);
+    settings.setNeedQuantizeRead(choice >> 7);
+    settings.setUseSysPalette((answers >> 6) & 1);
+    settings.setUseDithering(answers >> 7);
+
+    DIBImage& image = program.mainImage;
+    image.fileName = in;
+    if (probeJpegSize(image) != Jpeg)
+        return 0;
+    // Large claimed sizes decode a whole picture of filler; keep iterations quick.
+    if (std::int64_t(image.probedWidth) * image.probedHeight > 4'000'000)
+        return 0;
+    if (!loadFile(engine, image, in) || image.Width() * image.Height() > 250'000)
+        return 0;
+    settings.setSaveJpegGS(choice & 1);
+    settings.setJpegEntOpt((choice >> 1) & 1);
+    image.format = Jpeg;
+    saveFile(engine, image, scratch("out"));
+    return 0;
+}

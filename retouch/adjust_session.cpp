@@ -1,0 +1,70 @@
+#include "retouch/adjust_session.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "shell/messages.h"
+#include "shell/progress.h"
+
+AdjustSession::~AdjustSession() {
+    if (IsOpen())
+        Finish(false);
+}
+
+bool AdjustSession::Begin(DIBImage& image) {
+    if (IsOpen())
+        Finish(false);
+    if (!image.Lock()) {
+        reportNoMemory();
+        return false;
+    }
+    trueColor_ = image.IsTrueColor();
+    if (trueColor_) {
+        beginWaitCursor();
+        saved_ = image.Duplicate();
+        endWaitCursor();
+        if (!saved_) {
+            image.Unlock();
+            reportNoMemory();
+            return false;
+        }
+        image.GetSize(width_, height_);
+        stride_ = image.RowBytes();
+        bits_ = image.BitsPtr();
+        sourceBits_ = saved_.data() + (image.BitsPtr() - image.BlockPtr());
+    } else {
+        std::fill(std::begin(savedColors_), std::end(savedColors_), RGBQuad{});
+        image.GetColors(savedColors_);
+        numColors_ = image.NumColors();
+        colors_ = image.ColorsPtr();
+    }
+    image_ = &image;
+    return true;
+}
+
+void AdjustSession::Finish(bool keep) {
+    if (!IsOpen())
+        return;
+    DIBImage& image = *image_;
+    image_ = nullptr;
+    if (trueColor_) {
+        image.Unlock();
+        if (keep)
+            image.SetUndoImage(std::move(saved_));
+        else
+            image.SetHandle(std::move(saved_));
+    } else {
+        if (keep) {
+            image.SaveColorsForUndo(reinterpret_cast<const std::uint8_t*>(savedColors_));
+        } else {
+            image.SetColors(savedColors_);
+        }
+        image.Unlock();
+        if (!keep)
+            image.RebuildPalette();
+    }
+    saved_.Free();
+    sourceBits_ = nullptr;
+    bits_ = nullptr;
+    colors_ = nullptr;
+}

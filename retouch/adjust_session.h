@@ -1,0 +1,57 @@
+#pragma once
+// The state an adjustment dialog keeps while it is open: the image as it was when the dialog
+// opened (a duplicate of the whole block for a true-colour image, the colour table for a palette
+// image). Every preview computes from this saved state into the image, so previews never
+// accumulate; Finish(true) hands it to the undo store, Finish(false) puts it back.
+
+#include <cstdint>
+
+#include "core/dibimage.h"
+
+class AdjustSession {
+public:
+    AdjustSession() = default;
+    ~AdjustSession();
+    AdjustSession(const AdjustSession&) = delete;
+    AdjustSession& operator=(const AdjustSession&) = delete;
+
+    // Locks the image and saves its state; "Not enough memory !" and false when that fails
+    // (the image is then untouched and unlocked).
+    bool Begin(DIBImage& image);
+    // Keep the last preview (with the saved state as undo) or restore the image exactly.
+    // The caller marks a kept image as changed.
+    void Finish(bool keep);
+    bool IsOpen() const { return image_ != nullptr; }
+
+    bool trueColor() const { return trueColor_; }
+    DIBImage& image() const { return *image_; }
+    // True colour: the saved pixels and the image's own, with the image's geometry.
+    const std::uint8_t* sourceRow(int storedRow) const { return sourceBits_ + std::uint64_t(storedRow) * stride_; }
+    std::uint8_t* destinationRow(int storedRow) const { return bits_ + std::uint64_t(storedRow) * stride_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint64_t stride() const { return stride_; }
+    // Palette: the saved colours and the image's colour table.
+    const RGBQuad* savedColors() const { return savedColors_; }
+    RGBQuad* colors() const { return colors_; }
+    int numColors() const { return numColors_; }
+
+private:
+    DIBImage* image_ = nullptr;
+    bool trueColor_ = false;
+    Block saved_;
+    const std::uint8_t* sourceBits_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::uint64_t stride_ = 0;
+    RGBQuad savedColors_[256] = {};
+    RGBQuad* colors_ = nullptr;
+    int numColors_ = 0;
+};
+
+// Runs f(blue, green, red) -> Rgb over every saved pixel or colour into the image, then
+// tells the palette or the display that the image changed.
+template <class F>
+void previewPixels(AdjustSession& session, F f);
+
+#include "retouch/adjust_session_impl.h"

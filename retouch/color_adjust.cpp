@@ -1,0 +1,133 @@
+#include "retouch/color_adjust.h"
+
+#include <algorithm>
+
+#include "retouch/hsv.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+
+namespace {
+constexpr AdjustModeInfo kModes[] = {
+    {AdjustMode::Gamma, 174, "Gamma Correction", {"R", "G", "B"}, 3, {{-99, 300}, {-99, 300}, {-99, 300}}, 8, 43, 48},
+    {AdjustMode::ColorBalance, 181, "Color Balance", {"R", "G", "B"}, 3, {{-255, 255}, {-255, 255}, {-255, 255}}, 8, 31, 44},
+    {AdjustMode::Hsv, 179, "HSV Adjustment", {"H", "S", "V"}, 3, {{-359, 359}, {-255, 255}, {-255, 255}}, 8, 31, 62},
+    {AdjustMode::YCbCr, 180, "YCbCr Adjustment", {"Y", "Cb", "Cr"}, 3, {{-255, 255}, {-255, 255}, {-255, 255}}, 8, 31, 63},
+    {AdjustMode::Contrast, 182, "Contrast Enhancement", {"C", "", ""}, 1, {{-64, 64}, {0, 0}, {0, 0}}, 4, 44, 43},
+    {AdjustMode::SineH, 178, "SineH Enhancement", {"S", "", ""}, 1, {{0, 99}, {0, 0}, {0, 0}}, 5, 44, 50},
+    {AdjustMode::Log, 176, "Log Enhancement", {"L", "", ""}, 1, {{0, 200}, {0, 0}, {0, 0}}, 10, 44, 51},
+    {AdjustMode::Exp, 177, "Exp Enhancement", {"E", "", ""}, 1, {{0, 5}, {0, 0}, {0, 0}}, 2, 44, 47},
+};
+
+int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// Runs f over every pixel or colour of the image in place, keeping an undo first.
+template <class F>
+bool changeInPlace(DIBImage& image, F f) {
+    if (!image.Lock()) {
+        reportNoMemory();
+        return false;
+    }
+    if (image.IsTrueColor()) {
+        beginWaitCursor();
+        // Without memory for the copy the command runs anyway and the previous undo stays.
+        if (Block copy = image.Duplicate())
+            image.SetUndoImage(std::move(copy));
+        int w, h;
+        image.GetSize(w, h);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* p = image.BitsPtr() + std::uint64_t(y) * image.RowBytes();
+            for (int x = 0; x < w; ++x, p += 3) {
+                const Rgb c = f(p[0], p[1], p[2]);
+                p[0] = std::uint8_t(c.b), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.r);
+            }
+        }
+        endWaitCursor();
+    } else {
+        std::uint8_t area[kColorAreaBytes] = {};
+        image.GetColors(reinterpret_cast<RGBQuad*>(area));
+        image.SaveColorsForUndo(area);
+        RGBQuad* colors = image.ColorsPtr();
+        for (int i = 0; i < image.NumColors(); ++i) {
+            const Rgb c = f(colors[i].blue, colors[i].green, colors[i].red);
+            colors[i].blue = std::uint8_t(c.b), colors[i].green = std::uint8_t(c.g), colors[i].red = std::uint8_t(c.r);
+        }
+        image.RebuildPalette();
+    }
+    image.Unlock();
+    return true;
+}
+}  // namespace
+
+const AdjustModeInfo& adjustModeInfo(AdjustMode mode) { return kModes[int(mode)]; }
+
+void ApplyColorBalance(AdjustSession& session, int a, int b, int c) {
+    previewPixels(session, [=](int blue, int green, int red) {
+        return Rgb{clampByte(red + a), clampByte(green + b), clampByte(blue + c)};
+    });
+}
+
+void ApplyHsvAdjust(AdjustSession& session, int a, int b, int c) {
+    previewPixels(session, [=](int blue, int green, int red) {
+        const Hsv hsv = RgbToHsv(red, green, blue);
+        return HsvToRgb(wrapHue(hsv.h + a), clampByte(hsv.s + b), clampByte(hsv.v + c));
+    });
+}
+
+void ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c) {
+    previewPixels(session, [&ycbcr, a, b, c](int blue, int green, int red) {
+        const YCbCr v = ycbcr.RgbToYCbCr(red, green, blue);
+        return ycbcr.YCbCrToRgb(clampByte(v.y + a), clampByte(v.cb + b), clampByte(v.cr + c));
+    });
+}
+
+void ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked) {
+    BuildGammaTable(tables.red, gammaOfSlider(a));
+    if (locked && session.trueColor()) {
+        tables.green = tables.blue = tables.red;
+    } else {
+        BuildGammaTable(tables.green, gammaOfSlider(b));
+        BuildGammaTable(tables.blue, gammaOfSlider(c));
+    }
+    ApplyChannelTables(session, tables);
+}
+
+void ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value) {
+    switch (mode) {
+    case AdjustMode::Contrast: BuildContrastTable(tables.red, value); break;
+    case AdjustMode::SineH: BuildSineHTable(tables.red, value); break;
+    case AdjustMode::Log: BuildLogTable(tables.red, value); break;
+    case AdjustMode::Exp: BuildExpTable(tables.red, value); break;
+    default: return;
+    }
+    tables.green = tables.blue = tables.red;
+    ApplyChannelTables(session, tables);
+}
+
+void ApplyChannelTables(AdjustSession& session, const ChannelTables& tables) {
+    if (!session.IsOpen())
+        return;
+    const PixelTables lut(tables);
+    if (session.trueColor()) {
+        beginWaitCursor();
+        for (int y = 0; y < session.height(); ++y)
+            lut.mapRow(session.sourceRow(y), session.destinationRow(y), session.width());
+        endWaitCursor();
+    } else {
+        previewPixels(session, [&lut](int blue, int green, int red) { return Rgb{lut.r[red], lut.g[green], lut.b[blue]}; });
+    }
+}
+
+bool GrayScale(DIBImage& image, const YCbCrTables& ycbcr) {
+    return changeInPlace(image, [&ycbcr](int blue, int green, int red) {
+        const int y = ycbcr.Luminance(red, green, blue);
+        return Rgb{y, y, y};
+    });
+}
+
+bool Negative(DIBImage& image, const YCbCrTables& ycbcr) {
+    // Only the luminance is inverted; hue and saturation stay.
+    return changeInPlace(image, [&ycbcr](int blue, int green, int red) {
+        const YCbCr v = ycbcr.RgbToYCbCr(red, green, blue);
+        return ycbcr.YCbCrToRgb(255 - v.y, v.cb, v.cr);
+    });
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The headless converter: exit statuses, messages on standard error, --info lines.
+set -u
+bin=$1
+sample=$(dirname "$bin")/vuzad-sample
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export VUZAD_AZI_HOME=$dir/home
+fail=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: expected [$2], got [$3]"; fail=1; fi
+}
+
+"$sample" "$dir/in.bmp" 33 17 || { echo "cannot make sample"; exit 1; }
+"$sample" "$dir/pal.bmp" 33 17 --palette
+
+"$bin" --convert "$dir/in.bmp" "$dir/out.bmp"; check "bmp to bmp" 0 $?
+cmp -s "$dir/in.bmp" "$dir/out.bmp"; check "identical re-save" 0 $?
+
+"$bin" --convert "$dir/in.bmp" "$dir/out.dib" --type os2; check "os2" 0 $?
+check "info of os2" "$dir/out.dib: OS/2 BMP 33x17" "$("$bin" --info "$dir/out.dib")"
+check "info of bmp" "$dir/pal.bmp: Windows BMP 33x17" "$("$bin" --info "$dir/pal.bmp")"
+
+"$bin" --convert "$dir/out.dib" "$dir/back.bmp"; check "os2 back" 0 $?
+cmp -s "$dir/in.bmp" "$dir/back.bmp"; check "os2 round trip" 0 $?
+
+# The content decides, not the name.
+cp "$dir/in.bmp" "$dir/photo.jpg"
+check "bmp named jpg" "$dir/photo.jpg: Windows BMP 33x17" "$("$bin" --info "$dir/photo.jpg")"
+
+# Failures: status 1 and the message on standard error.
+printf 'hello' > "$dir/junk.bin"
+msg=$("$bin" --convert "$dir/junk.bin" "$dir/x.bmp" 2>&1 >/dev/null); st=$?
+check "junk status" 1 $st
+case $msg in "vuzad-azi: "*) ;; *) echo "FAIL: junk message [$msg]"; fail=1 ;; esac
+"$bin" --convert "$dir/missing.bmp" "$dir/x.bmp" 2>/dev/null; check "missing status" 1 $?
+msg=$("$bin" --convert "$dir/missing.bmp" "$dir/x.bmp" 2>&1)
+check "missing message" "vuzad-azi: Cannot open: $dir/missing.bmp" "$msg"
+[ -e "$dir/x.bmp" ]; check "no output on failure" 1 $?
+
+# A failed save keeps the old file.
+echo keep > "$dir/old.bmp"
+"$bin" --convert "$dir/in.bmp" "$dir/old.bmp" --type nonsense 2>/dev/null; check "bad type is usage" 2 $?
+check "old file kept" keep "$(cat "$dir/old.bmp")"
+
+# Usage errors.
+"$bin" --convert "$dir/in.bmp" 2>/dev/null; check "one file" 2 $?
+"$bin" --info 2>/dev/null; check "info without files" 2 $?
+"$bin" --convert a b --bogus 2>/dev/null; check "unknown option" 2 $?
+"$bin" --convert "$dir/in.bmp" "$dir/o.bmp" --set NoSuchKey=1 2>/dev/null; check "unknown key" 2 $?
+
+exit $fail

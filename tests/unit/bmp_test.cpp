@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "formats/dispatch.h"
+#include "formats/le_bytes.h"
+#include "shell/program_state.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& b, std::uint32_t v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); }
+void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+
+// A Windows bitmap: file header, 40-byte header, colour table, rows as given.
+Bytes windowsBmp(int width, int height, int bits, const std::vector<std::uint32_t>& colors,
+                 const Bytes& rows, std::uint32_t clrUsed = 0, std::uint32_t gap = 0,
+                 std::uint32_t headerSize = 40, std::uint32_t compression = 0) {
+    Bytes b = {'B', 'M'};
+    std::uint32_t offset = 14 + headerSize + 4 * std::uint32_t(colors.size()) + gap;
+    put32(b, offset + std::uint32_t(rows.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, headerSize);
+    put32(b, std::uint32_t(width));
+    put32(b, std::uint32_t(height));
+    put16(b, 1);
+    put16(b, bits);
+    put32(b, compression);
+    put32(b, std::uint32_t(rows.size()));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, clrUsed);
+    put32(b, 0);
+    b.resize(14 + headerSize, 0);
+    for (std::uint32_t c : colors) put32(b, c);
+    b.resize(b.size() + gap, 0xEE);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// An OS/2 bitmap: file header, 12-byte core header, 3-byte colour entries, rows.
+Bytes os2Bmp(int width, int height, int bits, const std::vector<std::uint32_t>& colors, const Bytes& rows,
+             std::uint32_t offsetOverride = 0) {
+    Bytes b = {'B', 'M'};
+    std::uint32_t offset = 14 + 12 + 3 * std::uint32_t(colors.size());
+    put32(b, offset + std::uint32_t(rows.size()));
+    put32(b, 0);
+    put32(b, offsetOverride ? offsetOverride : offset);
+    put32(b, 12);
+    put16(b, width);
+    put16(b, height);
+    put16(b, 1);
+    put16(b, bits);
+    for (std::uint32_t c : colors) {
+        b.push_back(c & 0xFF);
+        b.push_back((c >> 8) & 0xFF);
+        b.push_back((c >> 16) & 0xFF);
+    }
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+class BmpTest : public ::testing::Test {
+protected:
+    HostFixture hostFixture;
+    TestHost& host = hostFixture.host;
+    TempDir dir;
+    ProgramState program;
+
+    bool load(const Bytes& bytes, const std::string& name = "in.bmp") {
+        writeBytes(dir.file(name), bytes);
+        return loadFile(program.engine, program.mainImage, dir.file(name));
+    }
+    DIBImage& image() { return program.mainImage; }
+    int pixel(int x, int y) {
+        image().Lock();
+        int v = image().RowPtr(y)[x];
+        image().Unlock();
+        return v;
+    }
+};
+
+TEST_F(BmpTest, ReadsEveryDepth) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        int width, height, colors;
+        std::vector<int> topRow;  // expected first pixels (indexes, or blue bytes for 24-bit)
+    };
+    const Case cases[] = {
+        {"1-bit width 1", windowsBmp(1, 2, 1, {0, 0xFFFFFF}, {0x80, 0, 0, 0, 0x00, 0, 0, 0}), 1, 2, 2, {0}},
+        {"4-bit, 16 colours from 0", windowsBmp(3, 1, 4, std::vector<std::uint32_t>(16, 0x123456), {0x1F, 0x20, 0, 0}), 3, 1, 16, {1, 15, 2}},
+        {"4-bit, 5 colours used", windowsBmp(2, 1, 4, {1, 2, 3, 4, 5}, {0x34, 0, 0, 0}, 5), 2, 1, 5, {3, 4}},
+        {"8-bit", windowsBmp(3, 1, 8, std::vector<std::uint32_t>(256, 7), {9, 200, 255, 0}), 3, 1, 256, {9, 200, 255}},
+        {"24-bit with a gap before the rows", windowsBmp(1, 1, 24, {}, {10, 20, 30, 0}, 0, 6), 1, 1, 0, {10}},
+        {"OS/2 1-bit", os2Bmp(2, 1, 1, {0, 0xFFFFFF}, {0x40, 0, 0, 0}), 2, 1, 2, {0, 1}},
+        {"OS/2 24-bit", os2Bmp(1, 1, 24, {}, {5, 6, 7, 0}), 1, 1, 0, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(c.file)) << host.lastText();
+        EXPECT_EQ(image().Width(), c.width);
+        EXPECT_EQ(image().Height(), c.height);
+        EXPECT_EQ(image().NumColors(), c.colors);
+        EXPECT_EQ(image().BitCount(), c.colors ? 8 : 24);
+        for (std::size_t x = 0; x < c.topRow.size(); ++x)
+            EXPECT_EQ(pixel(int(x) * (c.colors ? 1 : 3), 0), c.topRow[x]) << x;
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(BmpTest, Os2EightBitTableIsReadAtOffset26WhateverTheOffsetSays) {
+    std::vector<std::uint32_t> colors(256);
+    for (int i = 0; i < 256; ++i) colors[i] = std::uint32_t(i) * 0x010101;
+    Bytes rows = {42, 0, 0, 0};
+    Bytes file = os2Bmp(1, 1, 8, colors, rows);
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(image().format, Os2Bmp);
+    RGBQuad got[256];
+    image().GetColors(got);
+    EXPECT_EQ(got[200].red, 200);
+    EXPECT_EQ(pixel(0, 0), 42);
+}
+
+TEST_F(BmpTest, TopDownFileIsReadAsTopDown) {
+    // Height -2: the first stored row is the top one.
+    Bytes file = windowsBmp(1, -2, 8, std::vector<std::uint32_t>(256, 0), {11, 0, 0, 0, 22, 0, 0, 0});
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(image().Height(), 2);
+    EXPECT_EQ(pixel(0, 0), 11);
+    EXPECT_EQ(pixel(0, 1), 22);
+}
+
+TEST_F(BmpTest, ColoursUsedAboveTheDepthIsLimited) {
+    Bytes file = windowsBmp(1, 1, 1, {0, 0xFFFFFF}, {0x80, 0, 0, 0}, 300);
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(image().NumColors(), 2);
+}
+
+TEST_F(BmpTest, RefusedFilesSayWhy) {
+    Bytes good = windowsBmp(2, 2, 24, {}, Bytes(16, 1));
+    Bytes notBm = good;
+    notBm[0] = 'X';
+    notBm.resize(40);  // not a Targa either: colour-map type byte 'M' is out of range
+    const Bytes eightBit = windowsBmp(1, 1, 8, std::vector<std::uint32_t>(256, 0), {1, 0, 0, 0});
+    struct Case { const char* what; Bytes file; std::string message; };
+    const Case cases[] = {
+        {"64-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 64), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"108-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 108), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"compressed", windowsBmp(2, 2, 8, {}, Bytes(16, 1), 0, 0, 40, 1), "Compressed Bitmap files are not supported:\n\n"},
+        {"16 bits", windowsBmp(2, 2, 16, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"rows cut short", Bytes(good.begin(), good.end() - 3), "Short file: "},
+        {"header cut short", Bytes(good.begin(), good.begin() + 30), "Short file: "},
+        {"colour table cut short", Bytes(eightBit.begin(), eightBit.begin() + 100), "Short file: "},
+        {"wider than 32767", windowsBmp(40000, 1, 24, {}, Bytes(16, 1)), "Not enough memory !"},
+        {"not BM", notBm, "File type is not supported:\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.messages.clear();
+        EXPECT_FALSE(load(c.file));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(host.messages[0].style, kMbIconExclamation);
+    }
+}
+
+TEST_F(BmpTest, NameDoesNotDecide) {
+    ASSERT_TRUE(load(windowsBmp(1, 1, 24, {}, {1, 2, 3, 0}), "Picture.JPG"));
+    EXPECT_EQ(image().format, WindowsBmp);
+    EXPECT_EQ(image().fileName, dir.file("Picture.JPG"));  // paths keep their case
+}
+
+TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
+    EXPECT_FALSE(load({1, 2, 3}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("upported"), std::string::npos);
+}
+
+TEST_F(BmpTest, MissingFileCannotBeOpened) {
+    EXPECT_FALSE(loadFile(program.engine, image(), dir.file("nothing.bmp")));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("nothing.bmp"));
+}
+
+// Saving: the smallest depth and a compact colour table.
+TEST_F(BmpTest, WriterChoosesTheSmallestDepth) {
+    struct Case { int colors; int bits; bool os2; };
+    const Case cases[] = {{2, 1, false}, {16, 4, false}, {17, 8, false}, {0, 24, false}, {5, 4, true}, {256, 8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colors);
+        DIBImage& img = image();
+        std::vector<RGBQuad> table(std::max(c.colors, 1));
+        for (int i = 0; i < c.colors; ++i) table[i] = {std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i)};
+        ASSERT_TRUE(img.Create(5, 3, c.colors == 0, table.data(), c.colors, 0));
+        img.Lock();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                if (c.colors) img.RowPtr(y)[x] = std::uint8_t((x + 2 * y) % c.colors);
+                else for (int k = 0; k < 3; ++k) img.RowPtr(y)[3 * x + k] = std::uint8_t(x * 40 + y * 7 + k);
+            }
+        img.Unlock();
+        Block before = img.Duplicate();
+        img.format = c.os2 ? Os2Bmp : WindowsBmp;
+        const std::string path = dir.file("out.bmp");
+        ASSERT_TRUE(saveFile(program.engine, img, path)) << host.lastText();
+        Bytes file = readBytes(path);
+        const int header = c.os2 ? 12 : 40;
+        const int entry = c.os2 ? 3 : 4;
+        const int entries = c.os2 && c.colors ? 1 << c.bits : c.colors;  // OS/2 tables are full length
+        ASSERT_GE(file.size(), 30u);
+        EXPECT_EQ(le32(file.data() + 2), file.size());
+        EXPECT_EQ(le32(file.data() + 14), std::uint32_t(header));
+        EXPECT_EQ(le32(file.data() + 10), std::uint32_t(14 + header + entry * entries));
+        EXPECT_EQ(c.os2 ? le16(file.data() + 24) : le16(file.data() + 28), c.bits);
+        EXPECT_EQ(file.size(), 14 + header + entry * entries + strideFor(5, c.bits) * 3);
+        // Read back: the same pixels and colours.
+        DIBImage back;
+        ASSERT_TRUE(loadFile(program.engine, back, path));
+        EXPECT_EQ(back.NumColors(), entries);
+        back.Lock();
+        img.Lock();
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(0, std::memcmp(back.RowPtr(y), img.RowPtr(y), 5 * (c.colors ? 1 : 3)));
+        img.Unlock();
+        back.Unlock();
+        EXPECT_EQ(0, std::memcmp(before.data(), img.hDib.data(), before.size())) << "saving changed the image";
+    }
+}
+
+TEST_F(BmpTest, SaveOfUnknownFormatLeavesTheOldFile) {
+    const std::string path = dir.file("keep.bmp");
+    writeBytes(path, {1, 2, 3});
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = 9;
+    EXPECT_FALSE(saveFile(program.engine, image(), path));
+    EXPECT_EQ(host.lastText(), "File type is not supported:\n\n" + path);
+    EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary left behind";
+}
+
+TEST_F(BmpTest, CancelledSaveLeavesTheOldFileAndNoTemporary) {
+    const std::string path = dir.file("keep.bmp");
+    writeBytes(path, {9, 9});
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 10, false, two, 2, 0));
+    image().format = WindowsBmp;
+    host.cancelAtPump(4);
+    EXPECT_FALSE(saveFile(program.engine, image(), path));
+    EXPECT_EQ(readBytes(path), (Bytes{9, 9}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_FALSE(image().IsEmpty()) << "saving never changes the image";
+}
+
+TEST_F(BmpTest, CancelledLoadLeavesNoImage) {
+    Bytes rows(4 * 50, 0xAA);
+    ASSERT_FALSE(image().Create(3, 3, true, nullptr, 0, 0) == false);
+    host.cancelAtPump(10);
+    EXPECT_FALSE(load(windowsBmp(8, 50, 1, {0, 0xFFFFFF}, rows)));
+    EXPECT_TRUE(image().IsEmpty());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(image().ioState, IoState::Idle);
+}
+
+TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
+    const std::string real = dir.file("real.bmp"), link = dir.file("link.bmp");
+    writeBytes(real, {1});
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_GT(readBytes(real).size(), 50u);
+    struct stat st;
+    ::stat(real.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    const std::string path = dir.file("no/such/dir.bmp");
+    EXPECT_FALSE(saveFile(program.engine, image(), path));
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+}
+
+TEST(FitWithin, Examples) {
+    struct Case { int w, h, bw, bh, ew, eh; } cases[] = {
+        {640, 480, 320, 320, 320, 240}, {100, 50, 320, 320, 320, 160},
+        {2000, 100, 1024, 700, 1020, 51}, {500, 400, 1024, 700, 875, 700},
+    };
+    for (const auto& c : cases) {
+        int w, h;
+        fitWithin(c.w, c.h, c.bw, c.bh, w, h);
+        EXPECT_EQ(w, c.ew) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.eh) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(BmpTest, ResizeOnLoadOnlyToShrink) {
+    host.screen = {1024, 760, 60};
+    program.settings.setResizeOnLoad(102);
+    ASSERT_TRUE(load(windowsBmp(2000, 100, 8, std::vector<std::uint32_t>(256, 0), Bytes(2000 * 100, 3))));
+    EXPECT_EQ(image().Width(), 1020);
+    EXPECT_EQ(image().Height(), 51);
+    ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
+    EXPECT_EQ(image().Width(), 500);
+    program.settings.setResizeOnLoad(104);
+    ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
+    EXPECT_EQ(image().Width(), 875);
+    EXPECT_EQ(image().Height(), 700);
+}
+
+TEST_F(BmpTest, ProbeReportsSizes) {
+    writeBytes(dir.file("a.bmp"), windowsBmp(7, 9, 24, {}, Bytes(9 * 24, 0)));
+    DIBImage probe;
+    EXPECT_EQ(probeFormatAndSize(program.engine, probe, dir.file("a.bmp")), WindowsBmp);
+    EXPECT_EQ(probe.probedWidth, 7);
+    EXPECT_EQ(probe.probedHeight, 9);
+    writeBytes(dir.file("b.bmp"), os2Bmp(3, 4, 24, {}, Bytes(4 * 12, 0)));
+    EXPECT_EQ(probeFormatAndSize(program.engine, probe, dir.file("b.bmp")), WindowsBmp);
+    EXPECT_EQ(probe.probedWidth, 3);
+    EXPECT_EQ(probe.probedHeight, 4);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// The image operations that reduce colours: ReduceColors, QuantizeFrom, MapToPalette.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/color_mapper.h"
+#include "core/dibimage.h"
+#include "core/uniform_palette.h"
+#include "tests/unit/color_oracle.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+using oracle::Rgb;
+
+RGBQuad rgb(int r, int g, int b) { return RGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
+
+// Stored row s of the image holds row s of the pixels (the operations walk stored rows in order).
+void makeTrueColour(DIBImage& image, const std::vector<Rgb>& pixels, int w, int h) {
+    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
+    ASSERT_TRUE(image.Lock());
+    for (int s = 0; s < h; ++s) {
+        std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
+        const auto bgr = oracle::bgrRow(pixels, w, s);
+        std::copy(bgr.begin(), bgr.end(), row);
+    }
+    image.Unlock();
+}
+
+void makePalette(DIBImage& image, const RGBQuad* colors, int count, const std::vector<std::uint8_t>& indexes, int w, int h) {
+    ASSERT_TRUE(image.Create(w, h, false, colors, count, 0));
+    ASSERT_TRUE(image.Lock());
+    for (int s = 0; s < h; ++s)
+        std::copy(indexes.begin() + std::ptrdiff_t(s) * w, indexes.begin() + std::ptrdiff_t(s + 1) * w,
+                  image.BitsPtr() + std::uint64_t(s) * image.RowBytes());
+    image.Unlock();
+}
+
+std::vector<std::uint8_t> indexesOf(DIBImage& image) {
+    const int w = image.Width(), h = image.Height();
+    std::vector<std::uint8_t> out;
+    EXPECT_TRUE(image.Lock());
+    for (int s = 0; s < h; ++s) {
+        const std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
+        out.insert(out.end(), row, row + w);
+    }
+    image.Unlock();
+    return out;
+}
+
+std::vector<RGBQuad> colorsOf(const DIBImage& image) {
+    std::vector<RGBQuad> colors(image.NumColors());
+    image.GetColors(colors.data());
+    return colors;
+}
+
+std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
+    return std::vector<std::uint8_t>(image.hDib.data(), image.hDib.data() + image.hDib.size());
+}
+
+// What the quantizer chooses for these pixels, from a mapper of its own.
+std::vector<RGBQuad> chosenColors(const std::vector<Rgb>& pixels, int w, int h, int n) {
+    ColorMapper reference;
+    reference.ClearColorCache();
+    for (int y = 0; y < h; ++y)
+        reference.AddRowRGB(oracle::bgrRow(pixels, w, y).data(), w);
+    reference.SelectColors(n);
+    return std::vector<RGBQuad>(reference.ColormapEntries(), reference.ColormapEntries() + reference.ColormapCount());
+}
+
+std::vector<std::uint8_t> nearestOf(const std::vector<Rgb>& pixels, const std::vector<RGBQuad>& map) {
+    std::vector<std::uint8_t> out;
+    for (const Rgb& p : pixels)
+        out.push_back(std::uint8_t(oracle::nearestForCell(map.data(), int(map.size()), p[0], p[1], p[2])));
+    return out;
+}
+
+class ReduceTest : public ::testing::Test {
+protected:
+    HostFixture fixture;
+    ColorMapper mapper;
+    const int w = 61, h = 37;
+    const std::vector<Rgb> pixels = oracle::photoLike(w, h, 3);
+};
+
+TEST_F(ReduceTest, TrueColourToChosenOrWindowsColours) {
+    struct Case { int n; bool dither, windows; int colors; } cases[] = {
+        {256, false, false, 256}, {256, true, false, 256}, {17, true, false, 17},
+        {5, false, false, 5}, {1, false, false, 2}, {256, true, true, 16}, {40, false, true, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " dither " << c.dither << " windows " << c.windows);
+        DIBImage image;
+        makeTrueColour(image, pixels, w, h);
+        ASSERT_TRUE(image.ReduceColors(mapper, c.n, c.dither, c.windows));
+        EXPECT_EQ(image.BitCount(), 8);
+        ASSERT_EQ(image.NumColors(), c.colors);
+        const std::vector<RGBQuad> map =
+            c.windows ? std::vector<RGBQuad>(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16)
+                      : chosenColors(pixels, w, h, c.n);
+        EXPECT_EQ(colorsOf(image), map);
+        EXPECT_EQ(image.PaletteHandle(), map);
+        const auto expected = c.dither ? oracle::dither(pixels, w, h, map.data(), int(map.size())) : nearestOf(pixels, map);
+        EXPECT_EQ(indexesOf(image), expected);
+    }
+}
+
+TEST_F(ReduceTest, TrueColourWithNoCountIsLeftAlone) {
+    DIBImage image;
+    makeTrueColour(image, pixels, w, h);
+    const auto before = blockBytes(image);
+    EXPECT_FALSE(image.ReduceColors(mapper, 0, true, false));
+    EXPECT_EQ(blockBytes(image), before);
+}
+
+class PaletteReduceTest : public ReduceTest {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 16; ++i)
+            sixteen[i] = rgb(i * 16 + 3, 255 - i * 13, (i * 77) % 256);
+        for (int i = 0; i < w * h; ++i)
+            indexes.push_back(std::uint8_t((i * 7 + i / w) % 16));
+        for (std::uint8_t i : indexes)
+            colours.push_back({sixteen[i].red, sixteen[i].green, sixteen[i].blue});
+    }
+    RGBQuad sixteen[16];
+    std::vector<std::uint8_t> indexes;
+    std::vector<Rgb> colours;
+};
+
+TEST_F(PaletteReduceTest, SameCountChangesNothing) {
+    DIBImage image;
+    makePalette(image, sixteen, 16, indexes, w, h);
+    const auto before = blockBytes(image);
+    EXPECT_TRUE(image.ReduceColors(mapper, 16, true, false));
+    EXPECT_EQ(blockBytes(image), before);
+}
+
+TEST_F(PaletteReduceTest, MoreColoursOnlyRaiseTheCount) {
+    DIBImage image;
+    makePalette(image, sixteen, 16, indexes, w, h);
+    ASSERT_TRUE(image.ReduceColors(mapper, 256, true, false));
+    ASSERT_EQ(image.NumColors(), 256);
+    const auto colors = colorsOf(image);
+    EXPECT_TRUE(std::equal(sixteen, sixteen + 16, colors.begin()));
+    for (int i = 16; i < 256; ++i)
+        EXPECT_EQ(colors[i], RGBQuad{}) << i;
+    EXPECT_EQ(indexesOf(image), indexes);
+}
+
+TEST_F(PaletteReduceTest, NoCountGoesBackToTrueColour) {
+    DIBImage image;
+    makePalette(image, sixteen, 16, indexes, w, h);
+    ASSERT_TRUE(image.ReduceColors(mapper, 0, false, false));
+    ASSERT_TRUE(image.IsTrueColor());
+    DIBImage expected;
+    makeTrueColour(expected, colours, w, h);
+    EXPECT_EQ(blockBytes(image), blockBytes(expected));
+}
+
+TEST_F(PaletteReduceTest, WindowsColoursRemapThePixels) {
+    for (bool dither : {false, true}) {
+        DIBImage image;
+        makePalette(image, sixteen, 16, indexes, w, h);
+        ASSERT_TRUE(image.ReduceColors(mapper, 16, dither, true));
+        const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
+        EXPECT_EQ(colorsOf(image), windows);
+        EXPECT_EQ(indexesOf(image), dither ? oracle::dither(colours, w, h, windows.data(), 16) : nearestOf(colours, windows));
+    }
+}
+
+TEST_F(PaletteReduceTest, FewerColoursAreChosenFromTheImage) {
+    DIBImage image;
+    makePalette(image, sixteen, 16, indexes, w, h);
+    ASSERT_TRUE(image.ReduceColors(mapper, 6, true, false));
+    const auto map = chosenColors(colours, w, h, 6);
+    EXPECT_EQ(colorsOf(image), map);
+    EXPECT_EQ(indexesOf(image), oracle::dither(colours, w, h, map.data(), 6));
+}
+
+TEST_F(ReduceTest, QuantizeFromLeavesTheSourceAlone) {
+    DIBImage source;
+    makeTrueColour(source, pixels, w, h);
+    const auto before = blockBytes(source);
+    DIBImage copy;
+    ASSERT_TRUE(copy.QuantizeFrom(mapper, source, 64, true, false));
+    EXPECT_EQ(blockBytes(source), before);
+    const auto map = chosenColors(pixels, w, h, 64);
+    EXPECT_EQ(colorsOf(copy), map);
+    EXPECT_EQ(indexesOf(copy), oracle::dither(pixels, w, h, map.data(), 64));
+
+    EXPECT_FALSE(copy.QuantizeFrom(mapper, source, 0, true, false));
+    DIBImage palette;
+    ASSERT_TRUE(palette.Create(4, 4, false, nullptr, 16, 0));
+    EXPECT_FALSE(copy.QuantizeFrom(mapper, palette, 16, false, false));
+    EXPECT_EQ(colorsOf(copy), map) << "a refused copy keeps what it held";
+}
+
+TEST_F(ReduceTest, MapToPaletteTakesExactlyTheGivenColours) {
+    const std::vector<RGBQuad> given = {rgb(0, 0, 0), rgb(250, 20, 20), rgb(20, 250, 20), rgb(20, 20, 250),
+                                        rgb(200, 200, 200), rgb(120, 60, 30)};
+    // True colour, plain and dithered.
+    for (bool dither : {false, true}) {
+        DIBImage image;
+        makeTrueColour(image, pixels, w, h);
+        ASSERT_TRUE(image.MapToPalette(mapper, 6, dither, given.data()));
+        EXPECT_EQ(colorsOf(image), given);
+        EXPECT_EQ(indexesOf(image), dither ? oracle::dither(pixels, w, h, given.data(), 6) : nearestOf(pixels, given));
+    }
+    // A palette image with other colours is remapped in place.
+    RGBQuad uniform[256];
+    MakeUniformPalette(uniform, 27);
+    std::vector<std::uint8_t> indexes;
+    std::vector<Rgb> colours;
+    for (int i = 0; i < w * h; ++i) {
+        indexes.push_back(std::uint8_t((i * 5 + i / w) % 27));
+        colours.push_back({uniform[indexes.back()].red, uniform[indexes.back()].green, uniform[indexes.back()].blue});
+    }
+    DIBImage image;
+    makePalette(image, uniform, 27, indexes, w, h);
+    ASSERT_TRUE(image.MapToPalette(mapper, 6, false, given.data()));
+    EXPECT_EQ(colorsOf(image), given);
+    EXPECT_EQ(indexesOf(image), nearestOf(colours, given));
+
+    // The same colours again: nothing changes.
+    const auto before = blockBytes(image);
+    ASSERT_TRUE(image.MapToPalette(mapper, 6, true, given.data()));
+    EXPECT_EQ(blockBytes(image), before);
+
+    // No colours: back to true colour.
+    ASSERT_TRUE(image.MapToPalette(mapper, 0, false, nullptr));
+    EXPECT_TRUE(image.IsTrueColor());
+}
+
+// Keeps the address space of the process a few megabytes above what it uses now.
+class ScopedAddressLimit {
+public:
+    explicit ScopedAddressLimit(long spareBytes) {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long kilobytes = 0;
+        while (status >> key)
+            if (key == "VmSize:") {
+                status >> kilobytes;
+                break;
+            }
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(kilobytes * 1024 + spareBytes);
+        active_ = kilobytes > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~ScopedAddressLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "address-space limits do not work with the sanitizer"
+#else
+#define SKIP_UNDER_SANITIZER() (void)0
+#endif
+
+TEST(ReduceColorsMemory, OutOfMemoryLeavesTheImageUnchanged) {
+    SKIP_UNDER_SANITIZER();
+    HostFixture fixture;
+    ColorMapper mapper;
+    const int w = 3000, h = 3000;  // a 27 MB true-colour image; its palette copy needs 9 MB
+    DIBImage image;
+    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
+    ASSERT_TRUE(image.Lock());
+    for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
+        image.BitsPtr()[i] = std::uint8_t(i * 31 / 7);
+    image.Unlock();
+    const auto before = blockBytes(image);
+    const RGBQuad given[2] = {rgb(0, 0, 0), rgb(255, 255, 255)};
+    bool reduced, mapped;
+    {
+        ScopedAddressLimit limit(2 << 20);
+        if (!limit.active())
+            GTEST_SKIP() << "cannot limit the address space here";
+        reduced = image.ReduceColors(mapper, 256, true, false);
+        mapped = image.MapToPalette(mapper, 2, true, given);
+    }
+    EXPECT_FALSE(reduced);
+    EXPECT_FALSE(mapped);
+    EXPECT_TRUE(image.IsTrueColor());
+    EXPECT_EQ(blockBytes(image), before);
+}
+
+}  // namespace
