@@ -56,12 +56,15 @@ sed -n 's/.*scrolled across and down in \([0-9]*\) ms.*/\1/p' "$WORK/traces" | m
 # title names the picture exists (polled every 10 ms).
 for viewer in "$PROGRAM" feh eog; do
     command -v "$viewer" >/dev/null || { echo "$viewer: not installed"; continue; }
+    pattern="big"
+    [ "$viewer" = "$PROGRAM" ] && pattern="big.*(4000x3000"
     for _ in $(seq "$RUNS"); do
         start=$(date +%s%N)
         "$viewer" "$PICTURE" >/dev/null 2>&1 &
         vpid=$!
         for _ in $(seq 600); do
-            xwininfo -root -tree 2>/dev/null | grep -q "big" && break
+            # vuzad-azi's title names the file during the load too ("big.jpg-40%"): wait for the size.
+            xwininfo -root -tree 2>/dev/null | grep -q "$pattern" && break
             sleep 0.01
         done
         echo $((($(date +%s%N) - start) / 1000000))
