@@ -53,7 +53,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildMenus() {
-    QMenu* current = nullptr;
     std::vector<QMenu*> stack;
     for (const MenuEntry& entry : menuLayout()) {
         switch (entry.kind) {
@@ -79,9 +78,7 @@ void MainWindow::buildMenus() {
             break;
         }
         }
-        current = stack.empty() ? nullptr : stack.back();
     }
-    (void)current;
     progressAction_ = new QAction(this);
     progressAction_->setObjectName(actionName(kCmdCancelOperation));
     progressAction_->setData(int(kCmdCancelOperation));

@@ -16,6 +16,7 @@
 #include "platform/qt/desktop_host.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_file.h"
 #include "shell/ui/desktop_app.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
@@ -263,6 +264,17 @@ private slots:
         script.then([] { return UiScript::messageBox() != nullptr; }, [&] { ++boxes; });
         QTRY_VERIFY(!window().isVisible());
         QCOMPARE(boxes, 1);
+    }
+
+    void exitStoresTheStickyOptionsAndCloses() {
+        window().onExit = [this] { saveStickySettings(program_->settings); };
+        program_->settings.setDlgX(77);
+        window().findChild<QAction*>("cmd158")->trigger();
+        QVERIFY(!window().isVisible());
+        QVERIFY(isExiting());
+        QFile ini(QString::fromStdString(settingsFilePath()));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("DlgX=77"));
     }
 
     void exitWithAChangedImageAndCancel() {
