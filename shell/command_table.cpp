@@ -28,6 +28,11 @@ void saveAs(T& t, int, long) { t.saveAsCommand(); }
 void deleteFile(T& t, int, long) { t.deleteCommand(); }
 void exitProgram(T& t, int, long) { t.exitCommand(); }
 void fullScreen(T& t, int, long) { t.fullScreenCommand(); }
+void undo(T& t, int, long) { t.undoCommand(); }
+void flip(T& t, int command, long) { t.flipCommand(command == 170); }
+void rotate(T& t, int command, long) { t.rotateCommand(command == 173); }
+void grayScale(T& t, int, long) { t.grayScaleCommand(); }
+void negative(T& t, int, long) { t.negativeCommand(); }
 void loadAll(T& t, int, long) { t.loadAllSettings(); }
 void saveAll(T& t, int, long) { t.saveAllSettings(); }
 void defaults(T& t, int, long) { t.defaultSettings(); }
@@ -50,7 +55,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {156, "&Print", Enable::Image, nullptr},
     {157, "P&rinter setup...", Enable::Always, nullptr},
     {158, "E&xit", Enable::Always, exitProgram},
-    {159, "&Undo\tAlt+BkSp", Enable::ImageWithUndo, nullptr},
+    {159, "&Undo\tAlt+BkSp", Enable::ImageWithUndo, undo},
     {160, "Cu&t\tShift+Del", Enable::Image, nullptr},
     {161, "&Copy\tCtrl+Ins", Enable::Image, nullptr},
     {162, "&Paste\tShift+Ins", Enable::Clipboard, nullptr},
@@ -65,10 +70,10 @@ const std::vector<CommandInfo> kMenuCommands = {
     {167, "Undef&ine!", Enable::Area, nullptr},
     {168, "Appl&y!", Enable::DetachedArea, nullptr},
     {169, "&Add Text...", Enable::Image, nullptr},
-    {170, "Flip &Horizontal!", Enable::Image, nullptr},
-    {171, "Flip &Vertical!", Enable::Image, nullptr},
-    {172, "Rotate &Left!", Enable::Image, nullptr},
-    {173, "Rotate &Right!", Enable::Image, nullptr},
+    {170, "Flip &Horizontal!", Enable::Image, flip},
+    {171, "Flip &Vertical!", Enable::Image, flip},
+    {172, "Rotate &Left!", Enable::Image, rotate},
+    {173, "Rotate &Right!", Enable::Image, rotate},
     {174, "&Gamma Correction...", Enable::Image, nullptr},
     {181, "Color &Balance...", Enable::Image, nullptr},
     {182, "Contrast &Enhance...", Enable::Image, nullptr},
@@ -78,8 +83,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {177, "&Exp Enhance...", Enable::Image, nullptr},
     {176, "&Log Enhance...", Enable::Image, nullptr},
     {178, "S&ineH Enhance...", Enable::Image, nullptr},
-    {183, "Gray&Scale!", Enable::Image, nullptr},
-    {184, "&Negative!", Enable::Image, nullptr},
+    {183, "Gray&Scale!", Enable::Image, grayScale},
+    {184, "&Negative!", Enable::Image, negative},
     {185, "&Palette entry...", Enable::PaletteImage, nullptr},
     {141, "Color &Depth...", Enable::Image, nullptr},
     {186, "Image &filters...", Enable::TrueColourImage, nullptr},

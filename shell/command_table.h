@@ -60,6 +60,11 @@ public:
     virtual void saveAsCommand() = 0;
     virtual void deleteCommand() = 0;
     virtual void exitCommand() = 0;
+    virtual void undoCommand() = 0;
+    virtual void flipCommand(bool horizontal) = 0;
+    virtual void rotateCommand(bool clockwise) = 0;
+    virtual void grayScaleCommand() = 0;
+    virtual void negativeCommand() = 0;
     virtual void fullScreenCommand() = 0;
     virtual void loadAllSettings() = 0;
     virtual void saveAllSettings() = 0;

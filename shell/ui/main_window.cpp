@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "formats/ui/file_dialog.h"
+#include "retouch/color_adjust.h"
 #include "shell/message_text.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
@@ -382,6 +383,58 @@ void MainWindow::leaveFullScreen() {
     placeWindow();
     activateWindow();
     leavingFullScreen_ = false;
+}
+
+// ---- Edits of the main image ----
+
+void MainWindow::imageEdited(bool sizeChanged) {
+    files_.changed = true;
+    if (sizeChanged)
+        placeWindow();
+    else
+        redrawMain();
+    updateTitle();
+}
+
+void MainWindow::undoCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || !image.HasUndo())
+        return;
+    const QSize before(image.Width(), image.Height());
+    image.Undo();
+    imageEdited(before != QSize(image.Width(), image.Height()));
+}
+
+void MainWindow::flipCommand(bool horizontal) {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    if (!(horizontal ? image.FlipHorizontal() : image.FlipVertical())) {
+        reportNoMemory();
+        return;
+    }
+    imageEdited(false);
+}
+
+void MainWindow::rotateCommand(bool clockwise) {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    if (!image.Rotate(clockwise)) {
+        reportNoMemory();
+        return;
+    }
+    imageEdited(true);
+}
+
+void MainWindow::grayScaleCommand() {
+    if (!program_.mainImage.IsEmpty() && GrayScale(program_.mainImage, program_.ycbcr))
+        imageEdited(false);
+}
+
+void MainWindow::negativeCommand() {
+    if (!program_.mainImage.IsEmpty() && Negative(program_.mainImage, program_.ycbcr))
+        imageEdited(false);
 }
 
 // ---- Dialogs ----

@@ -69,6 +69,11 @@ public:
     void saveAsCommand() override { commands_.saveAsCommand(); }
     void deleteCommand() override { commands_.deleteCommand(); }
     void exitCommand() override;
+    void undoCommand() override;
+    void flipCommand(bool horizontal) override;
+    void rotateCommand(bool clockwise) override;
+    void grayScaleCommand() override;
+    void negativeCommand() override;
     void fullScreenCommand() override;
     // Makes the options just read or reset take effect on the window.
     void settingsChanged();
@@ -95,6 +100,8 @@ private:
     bool confirmExit();
     void exitProgram();
     bool commandAllowedNow(int number) const;
+    // After an edit of the main image: marked changed, the window follows a new size.
+    void imageEdited(bool sizeChanged);
 
     ProgramState& program_;
     FileState files_;

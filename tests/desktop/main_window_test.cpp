@@ -396,6 +396,37 @@ private slots:
         QVERIFY(!takeDesktopOptions(badArgc, badArgv.data()).error.empty());
     }
 
+    void editsFromTheMenusFollowTheImage() {
+        const QString source = file("edit.bmp");
+        writeTwoColourBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(source));
+        QVERIFY(!window().files().changed);
+        QVERIFY(!window().findChild<QAction*>("cmd159")->isEnabled());
+
+        window().findChild<QAction*>("cmd173")->trigger();  // Rotate Right: the window turns too
+        QCOMPARE(window().view()->viewport()->size(), QSize(100, 200));
+        QCOMPARE(window().windowTitle(), QString("edit.bmp (100x200x16.7 million) - Vuzad Azi 1.2"));
+        QVERIFY(window().files().changed);
+
+        // The old top (red) is now the right half.
+        QImage shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(0, 0, 255));
+        QCOMPARE(QColor(shot.pixel(80, 5)), QColor(255, 0, 0));
+
+        window().findChild<QAction*>("cmd170")->trigger();  // Flip Horizontal
+        shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
+
+        window().findChild<QAction*>("cmd184")->trigger();  // Negative keeps an undo copy
+        shot = window().view()->viewport()->grab().toImage();
+        QVERIFY(QColor(shot.pixel(20, 5)) != QColor(255, 0, 0));
+        QAction* undo = window().findChild<QAction*>("cmd159");
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
+    }
+
     void diagnosisNamesTheDisplay() {
         UiScript script;
         QString text, layout;

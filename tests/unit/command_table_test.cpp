@@ -17,6 +17,11 @@ public:
     void saveAsCommand() override { calls.push_back("saveAs"); }
     void deleteCommand() override { calls.push_back("delete"); }
     void exitCommand() override { calls.push_back("exit"); }
+    void undoCommand() override { calls.push_back("undo"); }
+    void flipCommand(bool horizontal) override { calls.push_back(horizontal ? "flipH" : "flipV"); }
+    void rotateCommand(bool clockwise) override { calls.push_back(clockwise ? "right" : "left"); }
+    void grayScaleCommand() override { calls.push_back("grey"); }
+    void negativeCommand() override { calls.push_back("negative"); }
     void fullScreenCommand() override { calls.push_back("fullScreen"); }
     void loadAllSettings() override { calls.push_back("loadAll"); }
     void saveAllSettings() override { calls.push_back("saveAll"); }
@@ -82,7 +87,7 @@ TEST(CommandTable, EnablingRules) {
     } const cases[] = {
         {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
         {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, false},
-        {172, image, false},  // rotations come later: grayed even with an image
+        {172, image, true},   {174, image, false},  // the Gamma dialog comes later: grayed even with an image
         {129, none, true},      {124, none, true},      {127, none, false},
     };
     for (const Case& c : cases)
@@ -98,12 +103,12 @@ TEST(CommandTable, EnablingRules) {
 
 TEST(CommandTable, DispatchRunsTheHandlerOfTheNumber) {
     RecordingTarget target;
-    for (int command : {152, 154, 109, 132, 143, 600, 158, 999, 111, 172, 129})
+    for (int command : {152, 154, 109, 132, 143, 600, 158, 999, 111, 172, 174, 129})
         dispatchCommand(target, command);
     dispatchCommand(target, 802, 1);
     dispatchCommand(target, 802, 0);
     const std::vector<std::string> expected = {"open", "saveAs", "pos109", "scroll132", "commandLine",
-                                               "cancel", "exit", "diagnosis", "active", "inactive"};
+                                               "cancel", "exit", "left", "diagnosis", "active", "inactive"};
     EXPECT_EQ(target.calls, expected);
 }
 
