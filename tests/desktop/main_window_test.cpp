@@ -18,6 +18,7 @@
 #include "shell/progress.h"
 #include "shell/settings_file.h"
 #include "shell/ui/desktop_app.h"
+#include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 
@@ -425,6 +426,30 @@ private slots:
         undo->trigger();
         shot = window().view()->viewport()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
+    }
+
+    void fullScreenFitsALargeImageOnBlack() {
+        const QString source = file("wide.bmp");
+        writeTwoColourBmp(source.toStdString(), 2000, 1000, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(source));
+        QCOMPARE(FullScreenView::pictureRect(2000, 1000, QSize(1024, 768)), QRect(0, 128, 1024, 512));
+        QCOMPARE(FullScreenView::pictureRect(100, 50, QSize(1024, 768)), QRect(462, 359, 100, 50));
+        window().findChild<QAction*>("cmd144")->trigger();
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QCOMPARE(full->size(), QSize(1024, 768));
+        QImage shot = full->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(500, 20)), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(500, 140)), QColor(255, 0, 0));   // top of the picture
+        QCOMPARE(QColor(shot.pixel(500, 630)), QColor(0, 0, 255));   // its bottom
+        // Any message box leaves the view first.
+        UiScript script;
+        script.answerBox(1);
+        showInfo("i");
+        QVERIFY(!window().isFullScreenOpen());
     }
 
     void diagnosisNamesTheDisplay() {
