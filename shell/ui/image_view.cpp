@@ -16,6 +16,8 @@ ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(par
     // Over the image the pointer is a thin crosshair, as for marking an area.
     viewport()->setCursor(Qt::CrossCursor);
     showScrollBars(true);
+    // A tiny image gets a tiny client area, not the scroll area's usual minimum.
+    setMinimumSize(1, 1);
 }
 
 void ImageView::showScrollBars(bool shown) {
