@@ -66,7 +66,7 @@ void ColorMapper::FreeColorMapper() {
 
 void ColorMapper::SetColormap(const RGBQuad* colors, int count) {
     count = colors ? std::clamp(count, 0, 256) : 0;
-    if (count == count_) {
+    if (count == count_ && !holdsHistogram_) {
         bool same = true;
         for (int i = 0; i < count && same; ++i)
             same = colors[i].blue == colormap()[i].blue && colors[i].green == colormap()[i].green &&
@@ -86,7 +86,10 @@ int ColorMapper::LoadWindowsColors() {
     return 16;
 }
 
-void ColorMapper::ClearColorCache() { std::fill(cells_.begin(), cells_.end(), std::uint16_t(0)); }
+void ColorMapper::ClearColorCache() {
+    std::fill(cells_.begin(), cells_.end(), std::uint16_t(0));
+    holdsHistogram_ = false;
+}
 
 void ColorMapper::SetSourcePalette(const RGBQuad* colors, int count) {
     count = colors ? std::clamp(count, 0, 256) : 0;
@@ -101,6 +104,7 @@ void ColorMapper::SetSourcePalette(const RGBQuad* colors, int count) {
 void ColorMapper::MapRowRGB(const std::uint8_t* source, std::uint8_t* destination, int count) {
     if (!ready())
         return;
+    useAsCache();
     for (int i = 0; i < count; ++i, source += 3)
         destination[i] = std::uint8_t(lookup(cellOf(source[2], source[1], source[0])));
 }
@@ -108,6 +112,7 @@ void ColorMapper::MapRowRGB(const std::uint8_t* source, std::uint8_t* destinatio
 void ColorMapper::MapRowIndexed(const std::uint8_t* source, std::uint8_t* destination, int count) {
     if (!ready())
         return;
+    useAsCache();
     for (int i = 0; i < count; ++i)
         destination[i] = std::uint8_t(lookup(sourceCell_[source[i]]));
 }
@@ -194,6 +199,7 @@ void ColorMapper::FillCacheBox(int r, int g, int b) {
 void ColorMapper::AddRowRGB(const std::uint8_t* row, int count) {
     if (!ready())
         return;
+    holdsHistogram_ = true;
     std::uint16_t* cells = cells_.data();
     for (int i = 0; i < count; ++i, row += 3) {
         std::uint16_t& c = cells[cellOf(row[2], row[1], row[0])];
@@ -204,6 +210,7 @@ void ColorMapper::AddRowRGB(const std::uint8_t* row, int count) {
 void ColorMapper::AddRowIndexed(const std::uint8_t* row, int count) {
     if (!ready())
         return;
+    holdsHistogram_ = true;
     std::uint16_t* cells = cells_.data();
     for (int i = 0; i < count; ++i) {
         std::uint16_t& c = cells[sourceCell_[row[i]]];
@@ -380,6 +387,7 @@ template <bool Limited, class SourceColor>
 void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination, int count) {
     if (!ready() || count <= 0)
         return;
+    useAsCache();
     if (!growErrorRow(count)) {
         // No room for the error row: map this row plainly.
         for (int x = 0; x < count; ++x) {

@@ -53,6 +53,11 @@ private:
     };
 
     bool ready() const { return !cells_.empty(); }
+    // Rows mapped while the table still counts pixels would read counts as indexes.
+    void useAsCache() {
+        if (holdsHistogram_)
+            ClearColorCache();
+    }
     std::uint16_t& cell(int r, int g, int b) { return cells_[(r << 10) | (g << 5) | b]; }
     // Index of the nearest colour-map entry for the cell at this table position.
     int lookup(unsigned cellIndex) {
@@ -90,4 +95,6 @@ private:
     std::vector<std::int16_t> errorLimit_;  // errors -255 ... 255, limited (more than 16 colours)
     std::vector<std::int16_t> errorRow_;    // per column red, green, blue; one guard column each end
     bool rightToLeft_ = false;
+    // The cell table holds counts, not cached indexes: no colour map may take it as its cache.
+    bool holdsHistogram_ = false;
 };

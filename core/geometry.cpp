@@ -39,6 +39,34 @@ bool DIBImage::FlipVertical() {
     return true;
 }
 
+namespace {
+// Quarter turn of the pixels in stored (bottom-up) rows. With the new block w rows of h
+// pixels: clockwise, new row s column x is old row x column w - 1 - s; counter-clockwise,
+// old row h - 1 - x column s. Walked in tiles so both sides stay in the cache.
+template <int Bpp>
+void rotatePixels(const std::uint8_t* in, std::uint64_t inStride, int w, int h, std::uint8_t* out,
+                  std::uint64_t outStride, bool clockwise) {
+    constexpr int kTile = 64;
+    for (int s0 = 0; s0 < w; s0 += kTile) {
+        const int s1 = std::min(s0 + kTile, w);
+        for (int x0 = 0; x0 < h; x0 += kTile) {
+            const int x1 = std::min(x0 + kTile, h);
+            for (int s = s0; s < s1; ++s) {
+                std::uint8_t* dst = out + std::uint64_t(s) * outStride;
+                const int column = clockwise ? w - 1 - s : s;
+                for (int x = x0; x < x1; ++x) {
+                    const int row = clockwise ? x : h - 1 - x;
+                    const std::uint8_t* src = in + std::uint64_t(row) * inStride + std::uint64_t(column) * Bpp;
+                    std::uint8_t* d = dst + std::uint64_t(x) * Bpp;
+                    for (int k = 0; k < Bpp; ++k)
+                        d[k] = src[k];
+                }
+            }
+        }
+    }
+}
+}  // namespace
+
 bool DIBImage::Rotate(bool clockwise) {
     if (!Lock())
         return false;
@@ -59,26 +87,10 @@ bool DIBImage::Rotate(bool clockwise) {
     nh->biHeight = w;
     nh->biSizeImage = std::uint32_t(newStride * w);
     std::uint8_t* out = block.data() + kHeaderBytes + colorBytes;
-    // In stored (bottom-up) coordinates: new stored row r, column c.
-    // Clockwise, new picture (x', y') = old picture (y', h - 1 - x')... expressed on stored rows:
-    // new stored row s' = w - 1 - y' ; old stored row s = h - 1 - y.
-    for (int sNew = 0; sNew < w; ++sNew) {
-        const int yNew = w - 1 - sNew;  // new picture row
-        std::uint8_t* dst = out + std::uint64_t(sNew) * newStride;
-        for (int xNew = 0; xNew < h; ++xNew) {
-            // clockwise: new row r is old column r read from the bottom up
-            int xOld, yOld;
-            if (clockwise) {
-                xOld = yNew;
-                yOld = h - 1 - xNew;
-            } else {
-                xOld = w - 1 - yNew;
-                yOld = xNew;
-            }
-            const std::uint8_t* src = lpBits + std::uint64_t(h - 1 - yOld) * oldStride + std::uint64_t(xOld) * bpp;
-            std::memcpy(dst + std::uint64_t(xNew) * bpp, src, bpp);
-        }
-    }
+    if (bpp == 3)
+        rotatePixels<3>(lpBits, oldStride, w, h, out, newStride, clockwise);
+    else
+        rotatePixels<1>(lpBits, oldStride, w, h, out, newStride, clockwise);
     Unlock();
     SetHandle(std::move(block));
     return true;

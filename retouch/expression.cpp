@@ -249,6 +249,15 @@ private:
     }
 
     bool unary() {
+        // Every level of nesting passes here. A text nested deeper than the program buffer is
+        // long could never fit it, and must not exhaust the machine stack either.
+        struct Depth {
+            int& d;
+            explicit Depth(int& depth) : d(++depth) {}
+            ~Depth() { --d; }
+        } depth(depth_);
+        if (depth_ > kExprProgramBytes)
+            return fail(kExprTooLong);
         const int t = next();
         switch (t) {
         case '!': return unary() && emit('!');
@@ -342,6 +351,7 @@ private:
     const std::string& text_;
     ExprProgram& program_;
     std::size_t pos_ = 0, start_ = 0, out_ = 0;
+    int depth_ = 0;
     bool failed_ = false;
 };
 

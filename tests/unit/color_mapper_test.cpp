@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "core/dibimage.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/color_oracle.h"
 
@@ -100,21 +101,49 @@ TEST(ColorMapper, CacheAgreesWithAPlainSearch) {
     }
 }
 
-// The histogram shares the cell table, so counting a pixel after mapping it bumps its cached
-// index: that shows whether installing a map kept or cleared the cache.
+// The histogram and the cache share the cell table, so choosing colours straight after
+// installing a map shows whether the cells computed before were kept (they count as pixels)
+// or cleared (nothing to count: the cut colour is black).
 TEST(ColorMapper, SameMapKeepsTheCacheAndAChangedEntryClearsIt) {
-    ColorMapper mapper;
-    mapper.LoadWindowsColors();
-    ASSERT_EQ(mapOne(mapper, 255, 0, 0), 9);
-    addPixel(mapper, 255, 0, 0);
     RGBQuad same[16];
     std::copy(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16, same);
     same[3].reserved = 77;  // only the colour bytes count
-    mapper.SetColormap(same, 16);
-    EXPECT_EQ(mapOne(mapper, 255, 0, 0), 10) << "the cache was cleared for an identical map";
+    RGBQuad changed[16];
+    std::copy(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16, changed);
+    changed[0] = rgb(1, 0, 0);
+    struct Case { const RGBQuad* map; bool kept; } cases[] = {{same, true}, {changed, false}};
+    for (const Case& c : cases) {
+        ColorMapper mapper;
+        mapper.LoadWindowsColors();
+        ASSERT_EQ(mapOne(mapper, 255, 0, 0), 9);
+        mapper.SetColormap(c.map, 16);
+        mapper.SelectColors(17);
+        const RGBQuad cut = mapper.ColormapEntries()[8];
+        EXPECT_EQ(cut == RGBQuad{}, !c.kept) << (c.kept ? "an identical map cleared the cache" : "a changed map kept it");
+        if (c.kept)
+            EXPECT_GE(cut.red, 224) << "the cells computed were those of the box around red";
+    }
+}
 
-    same[0] = rgb(1, 0, 0);
-    mapper.SetColormap(same, 16);
+// A histogram left without a choice of colours (a read cancelled in its first pass) must not
+// pass for the cache of the colour map that was installed before it.
+TEST(ColorMapper, AHistogramIsNeverTakenForTheCache) {
+    ColorMapper mapper;
+    mapper.LoadWindowsColors();
+    ASSERT_EQ(mapOne(mapper, 255, 0, 0), 9);
+    mapper.ClearColorCache();
+    addPixel(mapper, 255, 0, 0, 300);
+    mapper.LoadWindowsColors();
+    EXPECT_EQ(mapOne(mapper, 255, 0, 0), 9);
+    std::uint8_t out = 0;
+    const std::uint8_t red[3] = {0, 0, 255};
+    mapper.ResetDither();
+    mapper.DitherRowRGB(red, &out, 1);
+    EXPECT_EQ(out, 9);
+
+    // Rows mapped in the middle of a histogram find nearest colours, not counts.
+    mapper.ClearColorCache();
+    addPixel(mapper, 255, 0, 0, 300);
     EXPECT_EQ(mapOne(mapper, 255, 0, 0), 9);
 }
 
@@ -275,6 +304,19 @@ TEST(UniformPalette, ChannelValuesSpreadFromZeroTo255) {
     ASSERT_EQ(MakeUniformPalette(table, 8), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(table[i], rgb(i & 4 ? 255 : 0, i & 2 ? 255 : 0, i & 1 ? 255 : 0)) << i;
+}
+
+TEST(UniformPalette, NewPaletteImageOfAnyCountTakesTheCube) {
+    // 100 colours: the 90-entry cube, then black up to the count.
+    DIBImage image;
+    ASSERT_TRUE(image.Create(3, 3, false, nullptr, 100, 0));
+    ASSERT_EQ(image.NumColors(), 100);
+    RGBQuad cube[256], got[256];
+    ASSERT_EQ(MakeUniformPalette(cube, 100), 90);
+    image.GetColors(got);
+    EXPECT_TRUE(std::equal(cube, cube + 90, got));
+    for (int i = 90; i < 100; ++i)
+        EXPECT_EQ(got[i], RGBQuad{}) << i;
 }
 
 // ---- Dithering ----

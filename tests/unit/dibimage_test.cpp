@@ -232,3 +232,25 @@ TEST(Geometry, FlipsTwiceRestore) {
 }
 
 }  // namespace
+
+namespace {
+// Counter-clockwise on a palette image wider than one tile: the new top row is the old
+// right column read from the top down.
+TEST(Geometry, RotateCounterClockwiseAcrossTiles) {
+    DIBImage image;
+    ASSERT_TRUE(image.Create(130, 70, false, nullptr, 0, 0));
+    ASSERT_TRUE(image.Lock());
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x)
+            image.RowPtr(y)[x] = std::uint8_t((x * 7 + y * 3) & 0xFF);
+    image.Unlock();
+    ASSERT_TRUE(image.Rotate(false));
+    ASSERT_EQ(image.Width(), 70);
+    ASSERT_EQ(image.Height(), 130);
+    ASSERT_TRUE(image.Lock());
+    for (int yNew = 0; yNew < 130; ++yNew)
+        for (int xNew = 0; xNew < 70; ++xNew)
+            ASSERT_EQ(image.RowPtr(yNew)[xNew], ((129 - yNew) * 7 + xNew * 3) & 0xFF) << xNew << "," << yNew;
+    image.Unlock();
+}
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ struct CompileCase {
     int code;
 };
 
+void PrintTo(const CompileCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class CompileErrors : public testing::TestWithParam<CompileCase> {};
 
 TEST_P(CompileErrors, StopWithTheirCode) {
@@ -71,6 +74,8 @@ struct ValueCase {
     double x;
     double value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.text << "\" at x = " << c.x; }
 
 class Values : public testing::TestWithParam<ValueCase> {};
 
@@ -190,6 +195,15 @@ TEST(Expression, ProgramStaysInsideItsBuffer) {
     e.ExprCompile(text, program);
     EXPECT_EQ(e.ExprError(), kExprTooLong);
     EXPECT_EQ(program[kExprProgramBytes - 1], kOpEnd);
+    // Nesting far deeper than any program could hold stops with the same code, not a crash.
+    for (const char* unit : {"(", "-", "!", "+"}) {
+        std::string deep;
+        for (int i = 0; i < 200000; ++i)
+            deep += unit;
+        deep += "1";
+        e.ExprCompile(deep, program);
+        EXPECT_EQ(e.ExprError(), kExprTooLong) << unit;
+    }
     // One that fits still works.
     std::string small = text.substr(0, 2 * 58 + 1);
     e.ExprCompile(small, program);

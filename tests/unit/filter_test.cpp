@@ -96,6 +96,24 @@ TEST(Filter, MatchesThePlainConvolution) {
     }
 }
 
+TEST(Filter, ValuesBeyondTheDialogsRangesFromASettingsFile) {
+    // Any 16-bit weight, a negative divisor, and a divisor of 0 (taken as 1) stay exact.
+    std::mt19937 random(13);
+    const Pixels source = randomPixels(21, 7, random);
+    const Pixels before = randomPixels(21, 7, random);
+    for (int divisor : {-1, -999, 32767, 0}) {
+        FilterSpec f;
+        for (std::size_t i = 0; i < f.kernel.size(); ++i)
+            f.kernel[i] = std::int16_t(i % 2 ? -32768 : 32767);
+        f.divisor = std::int16_t(divisor);
+        f.bias = std::int16_t(divisor == 0 ? -32768 : 100);
+        FilterSpec asRead = f;
+        if (divisor == 0)
+            asRead.divisor = 1;
+        EXPECT_EQ(run(f, source, before).bytes, oracle(asRead, source, before).bytes) << divisor;
+    }
+}
+
 TEST(Filter, OnlyFlaggedChannelsAreWritten) {
     std::mt19937 random(5);
     const Pixels source = randomPixels(23, 6, random);
