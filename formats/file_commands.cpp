@@ -1,0 +1,272 @@
+#include "formats/file_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <strings.h>
+#include <unistd.h>
+
+#include "formats/dispatch.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+
+namespace {
+const std::vector<FileType> kOpenTypes = {
+    {"JPEG (*.jpg)", "*.jpg", ".jpg", Jpeg},
+    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", WindowsBmp},
+    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", Os2Bmp},
+    {"GIF 87a/89a (*.gif)", "*.gif", ".gif", Gif},
+    {"TARGA (*.tga)", "*.tga", ".tga", Targa},
+};
+const std::vector<FileType> kSaveTypes = {
+    {"JPEG (*.jpg)", "*.jpg", ".jpg", Jpeg},
+    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", WindowsBmp},
+    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", Os2Bmp},
+    {"GIF 87a (*.gif)", "*.gif", ".gif", Gif},
+    {"TARGA (*.tga)", "*.tga", ".tga", Targa},
+};
+
+std::string lowered(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string baseName(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+const FileType& typeEntry(const std::vector<FileType>& types, int index) {
+    return types[std::size_t(index >= 1 && index <= int(types.size()) ? index - 1 : 0)];
+}
+
+// Switches SaveJpegGS off for one save and back on afterwards.
+class ColourOnce {
+public:
+    explicit ColourOnce(Settings& s) : settings_(s) {}
+    void engage() {
+        settings_.setSaveJpegGS(0);
+        engaged_ = true;
+    }
+    ~ColourOnce() {
+        if (engaged_)
+            settings_.setSaveJpegGS(1);
+    }
+
+private:
+    Settings& settings_;
+    bool engaged_ = false;
+};
+
+// The greyscale question of a JPEG save; false when it was cancelled.
+bool askGreyJpeg(Settings& settings, ColourOnce& colourOnce, const char* format, const char* path) {
+    int answer = path ? askYesNoCancel(format, path, "GRAYSCALE JPEG") : askYesNoCancel(format, "GRAYSCALE JPEG");
+    if (answer == kIdCancel)
+        return false;
+    if (answer == kIdNo)
+        colourOnce.engage();
+    return true;
+}
+}  // namespace
+
+const std::vector<FileType>& openFileTypes() { return kOpenTypes; }
+const std::vector<FileType>& saveFileTypes() { return kSaveTypes; }
+
+std::string withTypeExtension(const std::string& name, const FileType& type) {
+    std::string::size_type slash = name.find_last_of('/');
+    std::string::size_type dot = name.find_last_of('.');
+    std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+                           ? name
+                           : name.substr(0, dot);
+    return stem + type.extension;
+}
+
+bool FileState::isUntitled() const { return strcasecmp(currentPath.c_str(), "UNTITLED") == 0; }
+
+void FileState::setTitleFile(const std::string& path) {
+    currentPath = path;
+    currentName = strcasecmp(path.c_str(), "UNTITLED") == 0 ? std::string() : lowered(baseName(path));
+}
+
+const char* saveFormatName(int format, bool greyJpeg) {
+    switch (format) {
+    case WindowsBmp: return "Windows BMP";
+    case Os2Bmp: return "OS/2 BMP";
+    case Gif: return "GIF";
+    case Jpeg: return greyJpeg ? "GRAYSCALE JPEG" : "JPEG";
+    case Targa: return "TGA";
+    default: return "Unknown";
+    }
+}
+
+const char* deleteFailureText(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return "Path or file name not found";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "Permission denied";
+    default: return "Error deleting file";
+    }
+}
+
+FileCommands::FileCommands(ProgramState& program, FileState& files, FileCommandUi& ui)
+    : program_(program), files_(files), ui_(ui) {}
+
+void FileCommands::setDialogDirectoryOf(const std::string& path) {
+    std::string folder = folderOf(path);
+    if (folder.empty())
+        return;
+    files_.dialogDirectory = folder;
+    if (::chdir(folder.c_str()) != 0) {
+        // The dialog directory stays recorded; relative names then resolve against it.
+    }
+}
+
+bool FileCommands::askSaveChanges() {
+    if (!settleSelection())
+        return false;
+    if (!files_.changed)
+        return true;
+    int answer = askYesNoCancel("Image was changed, do you wish to save it?");
+    if (answer == kIdCancel)
+        return false;
+    if (answer == kIdYes)
+        saveCommand();
+    return true;
+}
+
+void FileCommands::loadIntoMainImage(const std::string& path) {
+    setProgressFile(path);
+    showProgressMenu(2);
+    setDialogDirectoryOf(path);
+    files_.reopenPath = path;
+    beginWaitCursor();
+    ui_.repaintNow();
+    if (loadFile(program_.engine, program_.mainImage, path)) {
+        files_.setTitleFile(path);
+        setDialogDirectoryOf(path);
+    } else {
+        files_.setTitleFile("untitled");
+    }
+    endWaitCursor();
+    restoreMainMenu();
+    ui_.placeWindow();
+    ui_.updateTitle();
+}
+
+void FileCommands::openCommand() {
+    if (!askSaveChanges())
+        return;
+    std::string path = typeEntry(kOpenTypes, files_.openType).pattern;
+    path = path.substr(0, path.find(';'));
+    if (!ui_.runOpenDialog(path, files_.openType, files_.dialogDirectory))
+        return;
+    files_.changed = false;
+    loadIntoMainImage(path);
+}
+
+bool FileCommands::openNamedFile(const std::string& path) {
+    loadIntoMainImage(path);
+    files_.changed = false;
+    return !program_.mainImage.IsEmpty() && !files_.isUntitled();
+}
+
+void FileCommands::runNames(const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool ok = openNamedFile(names[i]);
+        if (isExiting())
+            return;
+        if (!ok && i + 1 < names.size() && askYesNo("Cancel remaining open operations ?") == kIdYes)
+            return;
+    }
+}
+
+void FileCommands::reopenCommand() {
+    if (files_.reopenPath.empty() || !askSaveChanges())
+        return;
+    openNamedFile(files_.reopenPath);
+}
+
+bool FileCommands::saveTo(const std::string& path) {
+    beginWaitCursor();
+    setDialogDirectoryOf(path);
+    showProgressMenu(3);
+    setProgressFile(path);
+    ui_.repaintNow();
+    bool ok = saveFile(program_.engine, program_.mainImage, path);
+    if (ok)
+        files_.changed = false;
+    return ok;
+}
+
+void FileCommands::saveCommand() {
+    if (program_.mainImage.IsEmpty())
+        return;
+    if (files_.isUntitled()) {
+        saveAsCommand();
+        return;
+    }
+    Settings& settings = program_.settings;
+    ColourOnce colourOnce(settings);
+    const int format = program_.mainImage.GetFormat();
+    const char* path = files_.currentPath.c_str();
+    if (settings.WarnAllSaves()) {
+        if (askYesNo("Save this image to file:\n\n%s\n\nin %s format?", path,
+                     saveFormatName(format, settings.SaveJpegGS() != 0)) != kIdYes)
+            return;
+    } else if (settings.WarnJpegGsSave() && format == Jpeg && settings.SaveJpegGS()) {
+        if (!askGreyJpeg(settings, colourOnce, "Save this image to file:\n\n%s\n\nin %s format ?", path))
+            return;
+    }
+    saveTo(files_.currentPath);
+    endWaitCursor();
+    restoreMainMenu();
+    ui_.updateTitle();
+}
+
+void FileCommands::saveAsCommand() {
+    if (program_.mainImage.IsEmpty())
+        return;
+    std::string path = baseName(files_.currentPath);
+    int type = files_.saveType;
+    if (!ui_.runSaveDialog(path, type, files_.dialogDirectory))
+        return;
+    setProgressFile(path);
+    // A known extension decides the type, whatever the list showed.
+    if (int byExtension = saveTypeForExtension(path))
+        type = byExtension;
+    files_.saveType = type;
+
+    Settings& settings = program_.settings;
+    ColourOnce colourOnce(settings);
+    if (type == 1 && settings.WarnJpegGsSave() && settings.SaveJpegGS()) {
+        if (!askGreyJpeg(settings, colourOnce, "Are you sure you want to save in %s format ?", nullptr))
+            return;
+    }
+    program_.mainImage.SetFormat(typeEntry(kSaveTypes, type).format);
+    if (saveTo(path)) {
+        files_.setTitleFile(path);
+        ui_.updateTitle();
+    }
+    endWaitCursor();
+    restoreMainMenu();
+    ui_.updateTitle();
+}
+
+void FileCommands::deleteCommand() {
+    if (files_.isUntitled())
+        return;
+    if (askYesNo("DELETE FILE:\n\n%s", files_.currentPath.c_str()) != kIdYes)
+        return;
+    if (std::remove(files_.currentPath.c_str()) != 0)
+        showWarning("%s", deleteFailureText(errno));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The File menu's file commands: Open, Reopen, Save, Save as, Delete, the open-by-name
+// operation the command line and the multi-file runs use, and the "image was changed"
+// question. The window supplies the dialogs and the redraws through FileCommandUi.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/program_state.h"
+
+// One entry of the dialogs' type lists.
+struct FileType {
+    const char* description;
+    const char* pattern;    // "*.bmp;*.dib"
+    const char* extension;  // put into the name box when the type is chosen
+    int format;             // the format a save of this type writes
+};
+// Entries 1 to 5 of the open and save dialogs (index 0 is entry 1).
+const std::vector<FileType>& openFileTypes();
+const std::vector<FileType>& saveFileTypes();
+// The name with its extension replaced by the type's (the extension is added when missing).
+std::string withTypeExtension(const std::string& name, const FileType& type);
+
+// What the program knows about the shown file.
+struct FileState {
+    std::string currentPath = "UNTITLED";  // "UNTITLED" (any case) when there is no file
+    std::string currentName;               // name and extension, lower-cased, for the title
+    std::string reopenPath;                // the last path given to Open or open-by-name
+    std::string dialogDirectory;           // where the dialogs start
+    int openType = 1;
+    int saveType = 1;
+    bool changed = false;
+
+    bool isUntitled() const;
+    void setTitleFile(const std::string& path);
+};
+
+class FileCommandUi {
+public:
+    virtual ~FileCommandUi() = default;
+    // The file dialogs: path holds the start name and receives the chosen path; type is the
+    // 1-based entry of the type list in and out. False on Cancel.
+    virtual bool runOpenDialog(std::string& path, int& type, const std::string& directory) = 0;
+    virtual bool runSaveDialog(std::string& path, int& type, const std::string& directory) = 0;
+    virtual void repaintNow() = 0;
+    virtual void placeWindow() = 0;
+    virtual void updateTitle() = 0;
+};
+
+class FileCommands {
+public:
+    FileCommands(ProgramState& program, FileState& files, FileCommandUi& ui);
+
+    void openCommand();
+    void reopenCommand();
+    void saveCommand();
+    void saveAsCommand();
+    void deleteCommand();
+    // Loads the file into the main image with all the side effects of Open. False on failure.
+    bool openNamedFile(const std::string& path);
+    // Opens the names one after another; after a failed one with names left, asks whether
+    // to cancel the rest. Stops when the program is closing.
+    void runNames(const std::vector<std::string>& names);
+    // False when the caller must stop (the user cancelled).
+    bool askSaveChanges();
+
+    // Settles a selection area before the file changes; false when the user cancelled.
+    std::function<bool()> settleSelection = [] { return true; };
+
+private:
+    void loadIntoMainImage(const std::string& path);
+    bool saveTo(const std::string& path);
+    void setDialogDirectoryOf(const std::string& path);
+
+    ProgramState& program_;
+    FileState& files_;
+    FileCommandUi& ui_;
+};
+
+// The format name the save question uses: "Windows BMP", "OS/2 BMP", "GIF", "JPEG" or
+// "GRAYSCALE JPEG", "TGA", "Unknown".
+const char* saveFormatName(int format, bool greyJpeg);
+// The text of the delete failure for an errno value.
+const char* deleteFailureText(int error);

@@ -1,0 +1,129 @@
+#include "shell/ui/desktop_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt/desktop_host.h"
+#include "shell/command_table.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings_file.h"
+#include "shell/shell_commands.h"
+#include "shell/ui/image_view.h"
+#include "shell/ui/main_window.h"
+
+DesktopOptions takeDesktopOptions(int& argc, char** argv) {
+    DesktopOptions options;
+    if (const char* env = std::getenv("VUZAD_AZI_DISPLAY"); env && *env) {
+        if (parseDisplayClass(env, options.display))
+            options.displayGiven = true;
+        else
+            options.error = std::string("unknown display class in VUZAD_AZI_DISPLAY: ") + env;
+    }
+    int kept = 1;
+    bool namesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            namesOnly = true;
+        if (!namesOnly && (std::strcmp(arg, "--display") == 0 || std::strncmp(arg, "--display=", 10) == 0)) {
+            const char* value = arg[9] == '=' ? arg + 10 : (i + 1 < argc ? argv[++i] : "");
+            if (parseDisplayClass(value, options.display))
+                options.displayGiven = true;
+            else
+                options.error = std::string("unknown display class: ") + value;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return options;
+}
+
+std::vector<std::string> fileArguments(int argc, char** argv) {
+    std::vector<std::string> files;
+    bool namesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!namesOnly && std::strcmp(argv[i], "--") == 0)
+            namesOnly = true;
+        else
+            files.push_back(argv[i]);
+    }
+    return files;
+}
+
+namespace {
+void traceScrolling(ImageView& view) {
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    for (int command : {int(kCmdPageRight), int(kCmdPageDown)}) {
+        for (QPoint before = view.scrollPosition();; before = view.scrollPosition()) {
+            view.scrollByCommand(command);
+            if (view.scrollPosition() == before)
+                break;
+            view.viewport()->repaint();
+            ++steps;
+        }
+    }
+    std::fprintf(stderr, "vuzad-azi: scrolled across and down in %lld ms (%d page steps)\n",
+                 static_cast<long long>(clock.elapsed()), steps);
+}
+
+DisplayClass displayOfScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return displayClassForDepth(screen ? screen->depth() : 24);
+}
+}  // namespace
+
+int runDesktopProgram(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    DesktopOptions options = takeDesktopOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "vuzad-azi: %s\n", options.error.c_str());
+        return 2;
+    }
+    // One image pixel is one device pixel: no scaling of the window by the screen's density.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    app.setApplicationName("vuzad-azi");
+    // Qt has taken its own options out of argv by now; what is left names files.
+    options.files = fileArguments(argc, argv);
+
+    DesktopHost desktopHost;
+    ScopedHost installed(desktopHost);
+    ProgramState program(options.displayGiven ? options.display : displayOfScreen());
+
+    MainWindow window(program);
+    desktopHost.setMainWindow(&window);
+    loadSettings(program.settings);
+    window.settingsChanged();
+    program.areaImage.SetUndoEnabled(false);
+    window.finishStarting();
+    window.show();
+
+    if (program.settings.AutoQuantize() && checkQuantizingOptions(program.settings))
+        saveSettings(program.settings);
+    // The sticky options (dialog places, toolbar, background colour) are written at every exit.
+    window.onExit = [&program] { saveStickySettings(program.settings); };
+    // For the start-up benchmark: when the first image pixels reached the screen.
+    // Then, for the scrolling benchmark, page across the picture and down it, painting each step.
+    if (!qEnvironmentVariableIsEmpty("VUZAD_AZI_TRACE_PAINT"))
+        window.view()->onFirstImagePaint = [&sinceStart, &window] {
+            std::fprintf(stderr, "vuzad-azi: first paint after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            QTimer::singleShot(0, &window, [&window] { traceScrolling(*window.view()); });
+        };
+    window.openAfterStart(std::move(options.files));
+
+    int status = app.exec();
+    desktopHost.setMainWindow(nullptr);
+    return status;
+}

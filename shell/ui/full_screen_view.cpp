@@ -1,0 +1,71 @@
+#include "shell/ui/full_screen_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "core/dibimage.h"
+#include "formats/dispatch.h"
+#include "shell/ui/image_view.h"
+
+FullScreenView::FullScreenView(const DIBImage& image, QScreen* screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), image_(image) {
+    setObjectName("VedadUzed");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    if (screen)
+        setGeometry(screen->geometry());
+}
+
+QRect FullScreenView::pictureRect(int w, int h, QSize screen) {
+    // Large images are fitted to the screen; small ones keep their size.
+    if (w > screen.width() || h > screen.height())
+        fitWithin(w, h, screen.width(), screen.height(), w, h);
+    return QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+}
+
+void FullScreenView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (image_.IsEmpty())
+        return;
+    const QRect target = pictureRect(image_.Width(), image_.Height(), size());
+    if (target.width() == image_.Width() && target.height() == image_.Height()) {
+        paintImageRows(painter, image_, target.topLeft(), event->rect());
+        return;
+    }
+    // Scaled: the whole block as one bottom-up picture, drawn flipped into the target.
+    const std::uint8_t* block = image_.hDib.data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const bool trueColour = image_.IsTrueColor();
+    QImage picture(block + header->biSize + kColorAreaBytes, image_.Width(), image_.Height(),
+                   int(image_.RowBytes()), trueColour ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColour) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        QList<QRgb> colours(256);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+        picture.setColorTable(colours);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.translate(target.left(), target.top() + target.height());
+    painter.scale(1.0, -1.0);
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
+}
+
+void FullScreenView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape: emit leaveRequested(); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit nextRequested(); break;
+    default: QWidget::keyPressEvent(event); break;
+    }
+}
+
+void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton)
+        emit nextRequested();
+    else
+        emit leaveRequested();
+}

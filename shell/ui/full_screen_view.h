@@ -1,0 +1,29 @@
+#pragma once
+// The image alone on a black screen, centred, shrunk to fit when it is larger than the
+// screen. A click, Escape or Enter leaves it.
+
+#include <QWidget>
+
+class DIBImage;
+
+class FullScreenView : public QWidget {
+    Q_OBJECT
+public:
+    FullScreenView(const DIBImage& image, QScreen* screen);
+
+    // The picture's place on a screen of this size.
+    static QRect pictureRect(int imageWidth, int imageHeight, QSize screen);
+
+signals:
+    void leaveRequested();
+    // Enter and the right button: the next slide during a run.
+    void nextRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const DIBImage& image_;
+};

@@ -1,0 +1,128 @@
+#include "shell/ui/image_view.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "core/dibimage.h"
+#include "shell/command_table.h"
+
+ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(parent), image_(image) {
+    setObjectName("imageView");
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    // Over the image the pointer is a thin crosshair, as for marking an area.
+    viewport()->setCursor(Qt::CrossCursor);
+    showScrollBars(true);
+    // A tiny image gets a tiny client area, not the scroll area's usual minimum.
+    setMinimumSize(1, 1);
+}
+
+void ImageView::showScrollBars(bool shown) {
+    barsShown_ = shown;
+    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void ImageView::setScrollState(int rangeX, int rangeY, int pageX, int pageY) {
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setRange(0, rangeX);
+    verticalScrollBar()->setRange(0, rangeY);
+    pageX_ = pageX;
+    pageY_ = pageY;
+    horizontalScrollBar()->setPageStep(std::max(1, pageX));
+    verticalScrollBar()->setPageStep(std::max(1, pageY));
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+int ImageView::rangeX() const { return horizontalScrollBar()->maximum(); }
+int ImageView::rangeY() const { return verticalScrollBar()->maximum(); }
+
+QPoint ImageView::scrollPosition() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void ImageView::scrollByCommand(int command) {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    switch (command) {
+    case kCmdPageUp: v->setValue(v->value() - pageY_); break;
+    case kCmdPageDown: v->setValue(v->value() + pageY_); break;
+    case kCmdPageLeft: h->setValue(h->value() - pageX_); break;
+    case kCmdPageRight: h->setValue(h->value() + pageX_); break;
+    case kCmdLineUp: v->setValue(v->value() - 1); break;
+    case kCmdLineDown: v->setValue(v->value() + 1); break;
+    case kCmdLineLeft: h->setValue(h->value() - 1); break;
+    case kCmdLineRight: h->setValue(h->value() + 1); break;
+    default: break;
+    }
+}
+
+void ImageView::scrollContentsBy(int dx, int dy) {
+    // Moves the pixels already shown; only the uncovered strip is painted.
+    viewport()->scroll(dx, dy);
+}
+
+void ImageView::keyPressEvent(QKeyEvent* event) {
+    // The keys are the window's accelerators; the area's own key scrolling would double them.
+    event->ignore();
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
+    if (!painting_)
+        return;
+    QPainter painter(viewport());
+    const QRect paintRect = event->rect();
+    QRegion surround(paintRect);
+    if (!image_.IsEmpty() && image_.GetIoState() != IoState::Loading) {
+        const QPoint origin = -scrollPosition();
+        const QRect shown = QRect(origin, QSize(image_.Width(), image_.Height())) & paintRect;
+        paintImageRows(painter, image_, origin, paintRect);
+        surround -= shown;
+        if (onFirstImagePaint && !shown.isEmpty()) {
+            auto report = std::move(onFirstImagePaint);
+            onFirstImagePaint = nullptr;
+            report();
+        }
+    }
+    // Around the image the client area is light grey, whatever the background option says.
+    for (const QRect& r : surround)
+        painter.fillRect(r, surroundColour());
+}
+
+void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect) {
+    const int w = image.Width(), h = image.Height();
+    const QRect shown = QRect(origin, QSize(w, h)) & paintRect;
+    if (shown.isEmpty())
+        return;
+    const std::uint8_t* block = image.hDib.data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
+    const std::uint64_t stride = image.RowBytes();
+    const bool trueColour = image.IsTrueColor();
+    const int bytesPerPixel = trueColour ? 3 : 1;
+    QList<QRgb> colours;
+    if (!trueColour) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        colours.resize(256);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+    }
+    const int sourceX = shown.left() - origin.x();
+    // Rows are stored bottom-up: each screen row is drawn from its own row of the block,
+    // wrapped in place (no copy of the pixels).
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        const int row = y - origin.y();
+        const std::uint8_t* line = bits + std::uint64_t(h - 1 - row) * stride + std::uint64_t(sourceX) * bytesPerPixel;
+        QImage strip(line, shown.width(), 1, int(stride),
+                     trueColour ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+        if (!trueColour)
+            strip.setColorTable(colours);
+        painter.drawImage(QPoint(shown.left(), y), strip);
+    }
+}

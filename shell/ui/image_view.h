@@ -1,0 +1,49 @@
+#pragma once
+// The main window's client area: the image one pixel per device pixel, the grey surround,
+// and the scroll state (kept by the scroll bars, also when they are hidden).
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+class DIBImage;
+
+class ImageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    ImageView(DIBImage& image, QWidget* parent = nullptr);
+
+    void showScrollBars(bool shown);
+    bool scrollBarsShown() const { return barsShown_; }
+    // Positions 0, 0, the largest positions and the page steps.
+    void setScrollState(int rangeX, int rangeY, int pageX, int pageY);
+    int pageX() const { return pageX_; }
+    int pageY() const { return pageY_; }
+    int rangeX() const;
+    int rangeY() const;
+    QPoint scrollPosition() const;
+    // Keyboard scrolling: commands 131 to 138.
+    void scrollByCommand(int command);
+    // Painting is skipped while the window is being placed.
+    void setPainting(bool on) { painting_ = on; }
+
+    // Called after the first paint that showed image pixels (start-up timing); then cleared.
+    std::function<void()> onFirstImagePaint;
+
+    // The colour the surround is filled with.
+    static QColor surroundColour() { return QColor(192, 192, 192); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    DIBImage& image_;
+    bool barsShown_ = true;
+    bool painting_ = true;
+    int pageX_ = 0, pageY_ = 0;
+};
+
+// Draws the rows of the image that meet the paint rectangle, straight from its block.
+// origin is where image pixel (0, 0) lands.
+void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect);

@@ -1,0 +1,497 @@
+#include "shell/ui/main_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include "formats/ui/file_dialog.h"
+#include "retouch/color_adjust.h"
+#include "shell/message_text.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings_file.h"
+#include "shell/shell_commands.h"
+#include "shell/ui/dialog_frame.h"
+#include "shell/ui/full_screen_view.h"
+#include "shell/ui/image_view.h"
+
+namespace {
+QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
+}  // namespace
+
+MainWindow::MainWindow(ProgramState& program)
+    : program_(program), commands_(program, files_, *this) {
+    setObjectName("VUZADAZI");
+    setWindowTitle(kProgramTitle);
+    view_ = new ImageView(program_.mainImage, this);
+    setCentralWidget(view_);
+    buildMenus();
+    buildAccelerators();
+    connectSettings();
+    view_->showScrollBars(program_.settings.ShowSBars() != 0);
+    files_.dialogDirectory = QDir::currentPath().toStdString();
+    files_.setTitleFile("UNTITLED");
+    setGeometry(10, 10, 300, 300);
+
+    // The menu state follows every batch of events, as long as the program is not closing.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (!isExiting())
+            refreshMenuState();
+    });
+}
+
+MainWindow::~MainWindow() {
+    program_.settings.onShowSBars = nullptr;
+    program_.settings.onAutoResize = nullptr;
+    program_.settings.onEnableUndo = nullptr;
+    program_.settings.onBackgroundColor = nullptr;
+    program_.settings.onAutoQuantize = nullptr;
+}
+
+void MainWindow::buildMenus() {
+    std::vector<QMenu*> stack;
+    for (const MenuEntry& entry : menuLayout()) {
+        switch (entry.kind) {
+        case MenuEntry::Popup: {
+            QMenu* menu = stack.empty() ? menuBar()->addMenu(QString::fromUtf8(entry.title))
+                                        : stack.back()->addMenu(QString::fromUtf8(entry.title));
+            if (stack.empty())
+                popups_.push_back(menu);
+            stack.push_back(menu);
+            break;
+        }
+        case MenuEntry::EndPopup: stack.pop_back(); break;
+        case MenuEntry::Separator: stack.back()->addSeparator(); break;
+        case MenuEntry::Item: {
+            const CommandInfo* info = findCommand(entry.command);
+            QAction* action = stack.back()->addAction(QString::fromUtf8(info->text));
+            action->setObjectName(actionName(info->number));
+            action->setData(info->number);
+            action->setEnabled(info->handler != nullptr);
+            const int number = info->number;
+            connect(action, &QAction::triggered, this, [this, number] { dispatch(number); });
+            actions_[number] = action;
+            break;
+        }
+        }
+    }
+    progressAction_ = new QAction(this);
+    progressAction_->setObjectName(actionName(kCmdCancelOperation));
+    progressAction_->setData(int(kCmdCancelOperation));
+    connect(progressAction_, &QAction::triggered, this, [this] { dispatch(kCmdCancelOperation); });
+}
+
+void MainWindow::buildAccelerators() {
+    for (const Accelerator& accelerator : accelerators()) {
+        auto* key = new QAction(this);
+        key->setObjectName(QStringLiteral("key%1_%2").arg(accelerator.command).arg(QString::fromUtf8(accelerator.key)));
+        key->setShortcut(QKeySequence(QString::fromUtf8(accelerator.key)));
+        key->setShortcutContext(Qt::WindowShortcut);
+        key->setData(accelerator.command);
+        const int number = accelerator.command;
+        connect(key, &QAction::triggered, this, [this, number] {
+            // A key of a grayed menu item does nothing, as the item would.
+            if (QAction* item = action(number); item && !item->isEnabled())
+                return;
+            dispatch(number);
+        });
+        addAction(key);
+    }
+}
+
+void MainWindow::connectSettings() {
+    program_.settings.onShowSBars = [this](int shown) {
+        view_->showScrollBars(shown != 0);
+        placeWindow();
+    };
+    program_.settings.onAutoResize = [this] { placeWindow(); };
+    program_.settings.onEnableUndo = [this](int on) { program_.mainImage.SetUndoEnabled(on != 0); };
+    // The field, not SetFillColor: that one writes the option back and would come here again.
+    program_.settings.onBackgroundColor = [this](std::uint32_t bgr) { program_.mainImage.fillColor = bgr & 0xFFFFFF; };
+    program_.settings.onAutoQuantize = [this] {
+        if (program_.settings.AutoQuantize() && checkQuantizingOptions(program_.settings))
+            saveSettings(program_.settings);
+    };
+}
+
+QAction* MainWindow::action(int number) const {
+    auto it = actions_.find(number);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::postCommand(int number, long param) {
+    QMetaObject::invokeMethod(this, [this, number, param] { dispatch(number, param); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::commandAllowedNow(int number) const {
+    if (!progressShown_)
+        return true;
+    // While a read or write runs only cancelling, scrolling and the position keys may enter.
+    return number == kCmdCancelOperation || (number >= kCmdPageUp && number <= kCmdLineRight) ||
+           (number >= kCmdPosSame && number <= kCmdPosCentre) || (number == kCmdExit && isExiting());
+}
+
+void MainWindow::dispatch(int number, long param) {
+    if (!commandAllowedNow(number))
+        return;
+    dispatchCommand(*this, number, param);
+    if (!isExiting())
+        refreshMenuState();
+}
+
+MenuState MainWindow::menuState() const {
+    const DIBImage& image = program_.mainImage;
+    MenuState s;
+    s.image = !image.IsEmpty() && image.GetIoState() != IoState::Loading;
+    s.undo = image.HasUndo();
+    s.hasFile = !files_.isUntitled();
+    s.canReopen = !files_.reopenPath.empty();
+    s.paletteImage = s.image && !image.IsTrueColor();
+    s.trueColourImage = s.image && image.IsTrueColor();
+    return s;
+}
+
+void MainWindow::refreshMenuState() {
+    if (!isIdle())
+        return;
+    const MenuState state = menuState();
+    for (const CommandInfo& info : menuCommands()) {
+        if (info.rule == Enable::Always)
+            continue;
+        if (QAction* item = action(info.number))
+            item->setEnabled(commandEnabled(info, state));
+    }
+}
+
+// ---- Title and painting ----
+
+void MainWindow::updateTitle() {
+    setWindowTitle(QString::fromStdString(mainWindowTitle(program_.mainImage, files_.currentName)));
+}
+
+void MainWindow::repaintNow() { view_->viewport()->repaint(); }
+void MainWindow::redrawMain() { view_->viewport()->update(); }
+
+// ---- Menus ----
+
+void MainWindow::setMenuTitles(bool shortTitles) {
+    shortTitles_ = shortTitles;
+    for (std::size_t i = 0; i < popups_.size(); ++i)
+        popups_[i]->setTitle(QString::fromUtf8(shortTitles ? kShortMenuTitles[i] : kFullMenuTitles[i]));
+}
+
+void MainWindow::showProgressMenu(int menu) {
+    const char* text = progressMenuText(menu);
+    if (!*text)
+        return;
+    if (!progressShown_)
+        for (QMenu* popup : popups_)
+            menuBar()->removeAction(popup->menuAction());
+    menuBar()->removeAction(progressAction_);
+    progressAction_->setText(QString::fromUtf8(text));
+    menuBar()->addAction(progressAction_);
+    progressShown_ = true;
+}
+
+void MainWindow::restoreMainMenu() {
+    if (!progressShown_)
+        return;
+    menuBar()->removeAction(progressAction_);
+    for (QMenu* popup : popups_)
+        menuBar()->addAction(popup->menuAction());
+    progressShown_ = false;
+}
+
+void MainWindow::measureMenuWidths() {
+    // The widths of the window at which each set of titles fits on one line.
+    const int frame = frameGeometry().width() - geometry().width();
+    const bool wasShort = shortTitles_;
+    setMenuTitles(false);
+    fullMenuWidth_ = menuBar()->sizeHint().width() + frame;
+    setMenuTitles(true);
+    shortMenuWidth_ = menuBar()->sizeHint().width() + frame;
+    setMenuTitles(wasShort);
+}
+
+// ---- Placement ----
+
+PlacementInput MainWindow::placementInput() const {
+    PlacementInput in;
+    const DIBImage& image = program_.mainImage;
+    const Settings& settings = program_.settings;
+    in.hasImage = !image.IsEmpty();
+    in.imageWidth = in.hasImage ? image.Width() : 0;
+    in.imageHeight = in.hasImage ? image.Height() : 0;
+    in.minimised = isMinimized();
+    in.maximised = isMaximized() || isFullScreen();
+    in.popupIcon = settings.PopupIcon() != 0;
+    in.autoResize = settings.AutoResize() != 0;
+    in.showScrollBars = settings.ShowSBars() != 0;
+    in.posMode = settings.PosMode();
+
+    const QRect frame = frameGeometry(), inner = geometry();
+    in.frameX = inner.left() - frame.left();
+    in.frameY = frame.bottom() - inner.bottom();
+    in.captionHeight = (inner.top() - frame.top()) - in.frameY;
+    in.menuHeight = menuBar()->sizeHint().height();
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    // A window of the largest client size still fits the usable desktop with its frame.
+    in.fullClientWidth = available.width() - 2 * in.frameX;
+    in.fullClientHeight = available.height() - in.captionHeight - 2 * in.frameY;
+    in.hScrollHeight = in.vScrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    in.desktopLeft = available.left();
+    in.desktopTop = available.top();
+    in.desktopRight = available.left() + available.width();
+    in.desktopBottom = available.top() + available.height();
+    in.windowLeft = frame.left();
+    in.windowTop = frame.top();
+    in.windowWidth = frame.width();
+    in.windowHeight = frame.height();
+    in.fullMenuWidth = fullMenuWidth_;
+    in.shortMenuWidth = shortMenuWidth_;
+    // This menu bar never wraps: titles that do not fit move behind its extension button.
+    in.menuWraps = false;
+    return in;
+}
+
+void MainWindow::placeWindow() {
+    if (placing_)
+        return;
+    placing_ = true;
+    view_->setPainting(false);
+    const PlacementInput in = placementInput();
+    const Placement p = ::placeWindow(in);
+    if (!p.skip) {
+        if (p.restore)
+            showNormal();
+        if (p.setGeometry) {
+            move(p.left, p.top);
+            resize(p.width - 2 * in.frameX, p.height - in.captionHeight - 2 * in.frameY);
+        }
+        setMenuTitles(p.shortTitles);
+        view_->setScrollState(p.rangeX, p.rangeY, p.pageX, p.pageY);
+    }
+    view_->setPainting(true);
+    placing_ = false;
+    view_->viewport()->update();
+}
+
+void MainWindow::finishStarting() {
+    measureMenuWidths();
+    resize(320, 400);
+    starting_ = false;
+    placeWindow();
+    files_.setTitleFile("UNTITLED");
+    updateTitle();
+    refreshMenuState();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!starting_ && !placing_ && !isMinimized())
+        placeWindow();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !starting_ && !isMinimized() && !isExiting())
+        postCommand(kCmdActivate, isActiveWindow() ? 1 : 0);
+}
+
+// ---- Commands of the shell ----
+
+void MainWindow::openAfterStart(std::vector<std::string> names) {
+    if (names.empty())
+        return;
+    commandLine_ = std::move(names);
+    postCommand(kCmdOpenCommandLine);
+}
+
+void MainWindow::openCommandLine() {
+    std::vector<std::string> names = std::move(commandLine_);
+    commandLine_.clear();
+    commands_.runNames(names);
+}
+
+void MainWindow::cancelOperation() {
+    if (isExiting())
+        return;
+    if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes)
+        requestCancel();
+}
+
+void MainWindow::activated(bool) {
+    // The toolbar follows the window's activation once it exists.
+}
+
+void MainWindow::setPositionMode(int mode) {
+    program_.settings.setPosMode(mode);
+    placeWindow();
+}
+
+void MainWindow::keyboardScroll(int command) { view_->scrollByCommand(command); }
+
+// The options just read or reset take effect on the window at once.
+void MainWindow::settingsChanged() {
+    view_->showScrollBars(program_.settings.ShowSBars() != 0);
+    program_.mainImage.SetUndoEnabled(program_.settings.EnableUndo() != 0);
+    program_.mainImage.fillColor = program_.settings.backgroundColor() & 0xFFFFFF;
+    placeWindow();
+}
+
+void MainWindow::loadAllSettings() {
+    loadSettings(program_.settings);
+    settingsChanged();
+}
+
+void MainWindow::saveAllSettings() { saveSettings(program_.settings); }
+
+void MainWindow::defaultSettings() {
+    resetSettings(program_.settings, false);
+    settingsChanged();
+}
+
+void MainWindow::diagnosis() { showDiagnosis(program_.settings, screen() ? screen()->depth() : 24); }
+
+void MainWindow::fullScreenCommand() {
+    if (!isIdle() || program_.mainImage.IsEmpty())
+        return;
+    if (!fullScreen_) {
+        fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
+        connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
+        connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] { leaveFullScreen(); });
+        fullScreen_->showFullScreen();
+        fullScreen_->activateWindow();
+        fullScreen_->setFocus();
+    } else {
+        fullScreen_->update();
+    }
+}
+
+void MainWindow::leaveFullScreen() {
+    if (!fullScreen_ || leavingFullScreen_)
+        return;
+    leavingFullScreen_ = true;
+    // Deleted later: the view may be inside one of its own event handlers.
+    fullScreen_.release()->deleteLater();
+    restoreMainMenu();
+    placeWindow();
+    activateWindow();
+    leavingFullScreen_ = false;
+}
+
+// ---- Edits of the main image ----
+
+void MainWindow::imageEdited(bool sizeChanged) {
+    files_.changed = true;
+    if (sizeChanged)
+        placeWindow();
+    else
+        redrawMain();
+    updateTitle();
+}
+
+void MainWindow::undoCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || !image.HasUndo())
+        return;
+    const QSize before(image.Width(), image.Height());
+    image.Undo();
+    imageEdited(before != QSize(image.Width(), image.Height()));
+}
+
+void MainWindow::flipCommand(bool horizontal) {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    if (!(horizontal ? image.FlipHorizontal() : image.FlipVertical())) {
+        reportNoMemory();
+        return;
+    }
+    imageEdited(false);
+}
+
+void MainWindow::rotateCommand(bool clockwise) {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    if (!image.Rotate(clockwise)) {
+        reportNoMemory();
+        return;
+    }
+    imageEdited(true);
+}
+
+void MainWindow::grayScaleCommand() {
+    if (!program_.mainImage.IsEmpty() && GrayScale(program_.mainImage, program_.ycbcr))
+        imageEdited(false);
+}
+
+void MainWindow::negativeCommand() {
+    if (!program_.mainImage.IsEmpty() && Negative(program_.mainImage, program_.ycbcr))
+        imageEdited(false);
+}
+
+// ---- Dialogs ----
+
+bool MainWindow::runOpenDialog(std::string& path, int& type, const std::string& directory) {
+    FileDialog dialog(this, FileDialog::Open, "Open Image File", openFileTypes(), type,
+                      QString::fromStdString(path), QString::fromStdString(directory));
+    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
+        return false;
+    path = dialog.chosenPath().toStdString();
+    type = dialog.typeIndex();
+    return true;
+}
+
+bool MainWindow::runSaveDialog(std::string& path, int& type, const std::string& directory) {
+    FileDialog dialog(this, FileDialog::Save, "Save Image as", saveFileTypes(), type,
+                      QString::fromStdString(path), QString::fromStdString(directory));
+    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
+        return false;
+    path = dialog.chosenPath().toStdString();
+    type = dialog.typeIndex();
+    return true;
+}
+
+// ---- Exit ----
+
+bool MainWindow::confirmExit() {
+    const bool running = !isIdle() || program_.mainImage.GetIoState() != IoState::Idle;
+    return ::confirmExit(commands_, files_, running, [this] { postCommand(kCmdExit); });
+}
+
+void MainWindow::exitCommand() {
+    if (confirmExit())
+        exitProgram();
+}
+
+void MainWindow::exitProgram() {
+    if (exited_)
+        return;
+    exited_ = true;
+    beginExit();
+    restoreMainMenu();
+    leaveFullScreen();
+    if (onExit)
+        onExit();
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (exited_) {
+        event->accept();
+        return;
+    }
+    if (confirmExit()) {
+        exitProgram();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The main window: the five menus built from the command table, the view, the one
+// dispatcher of menu, accelerator and posted commands, placement around the image,
+// the title, the progress menus, the full-screen view and the exit sequence.
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/file_commands.h"
+#include "shell/command_table.h"
+#include "shell/placement.h"
+#include "shell/program_state.h"
+
+class FullScreenView;
+class ImageView;
+class QMenu;
+
+class MainWindow : public QMainWindow, public CommandTarget, public FileCommandUi {
+    Q_OBJECT
+public:
+    explicit MainWindow(ProgramState& program);
+    ~MainWindow() override;
+
+    // Start-up: measure the menu bar, leave the starting state and place the window.
+    void finishStarting();
+    // The names given on the command line, opened by command 143 once the loop runs.
+    void openAfterStart(std::vector<std::string> names);
+
+    void postCommand(int number, long param = 0);
+    void dispatch(int number, long param = 0);
+    void refreshMenuState();
+    MenuState menuState() const;
+
+    void placeWindow() override;
+    void updateTitle() override;
+    void repaintNow() override;
+    void redrawMain();
+    void showProgressMenu(int menu);
+    void restoreMainMenu();
+    bool progressMenuShown() const { return progressShown_; }
+    void leaveFullScreen();
+    bool isFullScreenOpen() const { return fullScreen_ != nullptr; }
+    void setMenuTitles(bool shortTitles);
+    bool shortTitlesShown() const { return shortTitles_; }
+
+    ImageView* view() const { return view_; }
+    FileState& files() { return files_; }
+    FileCommands& fileCommands() { return commands_; }
+    ProgramState& program() { return program_; }
+    QAction* action(int number) const;
+    int fullMenuWidth() const { return fullMenuWidth_; }
+    int shortMenuWidth() const { return shortMenuWidth_; }
+    PlacementInput placementInput() const;
+    // Runs once in the exit sequence, before the window closes (the settings are stored there).
+    std::function<void()> onExit;
+
+    // FileCommandUi
+    bool runOpenDialog(std::string& path, int& type, const std::string& directory) override;
+    bool runSaveDialog(std::string& path, int& type, const std::string& directory) override;
+
+    // CommandTarget
+    void openCommand() override { commands_.openCommand(); }
+    void reopenCommand() override { commands_.reopenCommand(); }
+    void saveCommand() override { commands_.saveCommand(); }
+    void saveAsCommand() override { commands_.saveAsCommand(); }
+    void deleteCommand() override { commands_.deleteCommand(); }
+    void exitCommand() override;
+    void undoCommand() override;
+    void flipCommand(bool horizontal) override;
+    void rotateCommand(bool clockwise) override;
+    void grayScaleCommand() override;
+    void negativeCommand() override;
+    void fullScreenCommand() override;
+    // Makes the options just read or reset take effect on the window.
+    void settingsChanged();
+    void loadAllSettings() override;
+    void saveAllSettings() override;
+    void defaultSettings() override;
+    void diagnosis() override;
+    void setPositionMode(int mode) override;
+    void keyboardScroll(int command) override;
+    void openCommandLine() override;
+    void cancelOperation() override;
+    void activated(bool active) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildAccelerators();
+    void measureMenuWidths();
+    void connectSettings();
+    bool confirmExit();
+    void exitProgram();
+    bool commandAllowedNow(int number) const;
+    // After an edit of the main image: marked changed, the window follows a new size.
+    void imageEdited(bool sizeChanged);
+
+    ProgramState& program_;
+    FileState files_;
+    FileCommands commands_;
+    ImageView* view_ = nullptr;
+    std::vector<QMenu*> popups_;          // the five pop-ups of the main menu
+    std::map<int, QAction*> actions_;     // menu items by command number
+    QAction* progressAction_ = nullptr;   // the one item of the progress menus (600)
+    bool progressShown_ = false;
+    bool shortTitles_ = false;
+    bool starting_ = true;
+    bool placing_ = false;
+    bool exited_ = false;
+    int fullMenuWidth_ = 0, shortMenuWidth_ = 0;
+    std::vector<std::string> commandLine_;
+    std::unique_ptr<FullScreenView> fullScreen_;
+    bool leavingFullScreen_ = false;
+};

@@ -1,0 +1,159 @@
+#include "shell/ui/message_box_dialog.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "platform/host.h"
+#include "shell/message_text.h"
+
+namespace {
+// The four templates in dialog units: size, icon, text box and the button column.
+struct BoxTemplate {
+    int number;
+    int x, y;  // from the owner's client corner
+    int width, height;
+    QStyle::StandardPixmap icon;
+    bool hasIcon;
+    int iconX, iconY;
+    int textX, textY, textW, textH;
+    int buttonX;
+};
+constexpr int kButtonY[3] = {13, 41, 69};
+constexpr int kButtonW = 32, kButtonH = 14;
+constexpr int kTextInset = 8;  // pixels between the text box and the text
+
+const BoxTemplate kTemplates[] = {
+    {61, 60, 60, 182, 96, QStyle::SP_MessageBoxQuestion, true, 8, 38, 34, 8, 100, 80, 144},
+    {62, 47, 67, 182, 96, QStyle::SP_MessageBoxWarning, true, 8, 38, 34, 8, 100, 80, 144},
+    {63, 47, 67, 182, 96, QStyle::SP_MessageBoxInformation, true, 8, 38, 34, 8, 100, 80, 144},
+    {64, 60, 60, 154, 96, QStyle::SP_CustomBase, false, 0, 0, 6, 8, 100, 80, 116},
+};
+
+const BoxTemplate& templateNumbered(int number) {
+    for (const BoxTemplate& t : kTemplates)
+        if (t.number == number)
+            return t;
+    return kTemplates[3];
+}
+}  // namespace
+
+int MessageBoxDialog::templateFor(int style) {
+    switch (style & 0xF0) {
+    case kMbIconQuestion: return 61;
+    case kMbIconExclamation: return 62;
+    case kMbIconAsterisk: return 63;
+    default: return 64;
+    }
+}
+
+MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& text, const QString& caption, int style)
+    : QDialog(owner) {
+    setObjectName(QStringLiteral("dlg%1").arg(templateFor(style)));
+    setWindowTitle(caption);
+    setModal(true);
+    icon_ = new QLabel(this);
+    icon_->setObjectName("ctl101");
+    text_ = new QLabel(this);
+    text_->setObjectName("ctl102");
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->setMargin(kTextInset);
+    const int numbers[3] = {1, 2, 998};
+    for (int i = 0; i < 3; ++i) {
+        buttons_[i] = new QPushButton(this);
+        buttons_[i]->setObjectName(QStringLiteral("ctl%1").arg(numbers[i]));
+        buttons_[i]->setAutoDefault(false);
+        connect(buttons_[i], &QPushButton::clicked, this, [this, i] { done(results_[i]); });
+    }
+    buttons_[0]->setDefault(true);
+
+    switch (style & 0x0F) {
+    case kMbOkCancel:
+        setButton(buttons_[0], "&OK", kIdOk), setButton(buttons_[1], "&Cancel", kIdCancel);
+        buttons_[2]->hide();
+        break;
+    case kMbYesNo:
+        setButton(buttons_[0], "&Yes", kIdYes), setButton(buttons_[1], "&No", kIdNo);
+        buttons_[2]->hide();
+        break;
+    case kMbYesNoCancel:
+        setButton(buttons_[0], "&Yes", kIdYes), setButton(buttons_[1], "&No", kIdNo);
+        setButton(buttons_[2], "&Cancel", kIdCancel);
+        break;
+    default:
+        setButton(buttons_[0], "&OK", kIdOk);
+        buttons_[1]->hide(), buttons_[2]->hide();
+        break;
+    }
+    layOut(templateFor(style), text);
+    buttons_[0]->setFocus();
+}
+
+void MessageBoxDialog::setButton(QPushButton* button, const char* text, int result) {
+    button->setText(QString::fromUtf8(text));
+    for (int i = 0; i < 3; ++i)
+        if (buttons_[i] == button)
+            results_[i] = result;
+}
+
+void MessageBoxDialog::layOut(int number, const QString& text) {
+    const BoxTemplate& t = templateNumbered(number);
+    QFontMetrics metrics(font());
+    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
+    auto dx = [baseX](int units) { return units * baseX / 4; };
+    auto dy = [baseY](int units) { return units * baseY / 8; };
+
+    if (t.hasIcon) {
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon_->setPixmap(style()->standardIcon(t.icon, nullptr, this).pixmap(size, size));
+        icon_->setGeometry(dx(t.iconX), dy(t.iconY), size, size);
+    } else {
+        icon_->hide();
+    }
+
+    QRect textBox(dx(t.textX), dy(t.textY), dx(t.textW), dy(t.textH));
+    const int textWidth = textBox.width() - 2 * kTextInset;
+    // Runs without spaces (paths, long numbers) are cut to the box's width.
+    text_->setText(QString::fromStdString(
+        breakLongWords(text.toStdString(), longestRun(textWidth, baseX))));
+    // A text taller than the box makes the box taller rather than being cut off.
+    const int needed = text_->heightForWidth(textBox.width());
+    int extra = std::max(0, needed - textBox.height());
+    textBox.setHeight(textBox.height() + extra);
+    text_->setGeometry(textBox);
+
+    for (int i = 0; i < 3; ++i)
+        buttons_[i]->setGeometry(dx(t.buttonX), dy(kButtonY[i]), dx(kButtonW), dy(kButtonH));
+    setFixedSize(dx(t.width), dy(t.height) + extra);
+
+    // The template's place is counted from the owner's client area; the box stays on the screen.
+    if (QWidget* owner = parentWidget()) {
+        QPoint at = owner->mapToGlobal(QPoint(0, 0)) + QPoint(dx(t.x), dy(t.y));
+        if (QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+        }
+        move(at);
+    }
+}
+
+void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is button 2's command: No in a Yes/No box, Cancel in an OK/Cancel box.
+    if (event->key() == Qt::Key_Escape) {
+        done(buttons_[1]->isHidden() ? results_[0] : results_[1]);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MessageBoxDialog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    done(kIdCancel);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// Helpers of the desktop tests: a screen of a chosen size on the offscreen platform, a
+// script of steps that answers modal dialogs while the code under test waits in them,
+// and bitmap files written by the tests.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs its steps one after another from a zero-interval timer, so they also run inside
+// the nested event loops of modal dialogs and of the long operations' pump. A step waits
+// until its condition holds, then is taken off the list and acts (its action may open a
+// nested loop, in which the next steps go on).
+class UiScript : public QObject {
+public:
+    UiScript() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    void then(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+    }
+    bool finished() const { return steps_.empty() && !pending_; }
+
+    // The modal message box when one is open, else null.
+    static QDialog* messageBox() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName().startsWith("dlg6"))
+            return static_cast<QDialog*>(modal);
+        return nullptr;
+    }
+    // Waits for a message box, keeps its text and layout, and clicks button 1, 2 or 998.
+    void answerBox(int button, QString* text = nullptr, QString* layout = nullptr) {
+        then([] { return messageBox() != nullptr; },
+             [button, text, layout] {
+                 QDialog* box = messageBox();
+                 if (text)
+                     *text = box->findChild<QLabel*>("ctl102")->text();
+                 if (layout)
+                     *layout = box->objectName();
+                 box->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(button))->click();
+             });
+    }
+    // Waits for a modal dialog with this object name and runs the action on it.
+    void onDialog(const QString& name, std::function<void(QDialog*)> action) {
+        then([name] {
+                 QWidget* modal = QApplication::activeModalWidget();
+                 return modal && modal->objectName() == name;
+             },
+             [action] { action(static_cast<QDialog*>(QApplication::activeModalWidget())); });
+    }
+
+private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void tick() {
+        if (pending_ || steps_.empty() || !steps_.front().ready())
+            return;
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        // Acts from its own event: a timer is not fired again inside its own handler, so
+        // an act that waits in a nested loop must not run from here.
+        pending_ = true;
+        QTimer::singleShot(0, this, [this, act = std::move(step.act)] {
+            pending_ = false;
+            act();
+        });
+    }
+    QTimer timer_;
+    std::deque<Step> steps_;
+    bool pending_ = false;
+};
+
+// A 24-bit bitmap: the top half in one colour, the bottom half in another (blue, green, red).
+inline void writeTwoColourBmp(const std::string& path, int w, int h, std::uint32_t topRgb, std::uint32_t bottomRgb) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> data(std::size_t(row) * h);
+    for (int y = 0; y < h; ++y) {
+        const bool upper = (h - 1 - y) < h / 2;  // stored bottom-up
+        const std::uint32_t c = upper ? topRgb : bottomRgb;
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &data[std::size_t(y) * row + std::size_t(x) * 3];
+            p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16);
+        }
+    }
+    auto le32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(std::uint8_t(x >> (8 * i)));
+    };
+    auto le16 = [](std::vector<std::uint8_t>& v, std::uint16_t x) {
+        v.push_back(std::uint8_t(x)), v.push_back(std::uint8_t(x >> 8));
+    };
+    std::vector<std::uint8_t> file = {'B', 'M'};
+    le32(file, std::uint32_t(54 + data.size())), le32(file, 0), le32(file, 54);
+    le32(file, 40), le32(file, std::uint32_t(w)), le32(file, std::uint32_t(h)), le16(file, 1), le16(file, 24);
+    le32(file, 0), le32(file, std::uint32_t(data.size())), le32(file, 2835), le32(file, 2835), le32(file, 0), le32(file, 0);
+    file.insert(file.end(), data.begin(), data.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+// A 4-bit bitmap of one colour index (the reader reports progress on every row of these).
+inline void writeFourBitBmp(const std::string& path, int w, int h) {
+    const int row = (w * 4 + 31) / 32 * 4;
+    std::vector<std::uint8_t> data(std::size_t(row) * h, 0x11);
+    auto le32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(std::uint8_t(x >> (8 * i)));
+    };
+    auto le16 = [](std::vector<std::uint8_t>& v, std::uint16_t x) {
+        v.push_back(std::uint8_t(x)), v.push_back(std::uint8_t(x >> 8));
+    };
+    const std::uint32_t offset = 54 + 16 * 4;
+    std::vector<std::uint8_t> file = {'B', 'M'};
+    le32(file, std::uint32_t(offset + data.size())), le32(file, 0), le32(file, offset);
+    le32(file, 40), le32(file, std::uint32_t(w)), le32(file, std::uint32_t(h)), le16(file, 1), le16(file, 4);
+    le32(file, 0), le32(file, std::uint32_t(data.size())), le32(file, 2835), le32(file, 2835), le32(file, 16), le32(file, 0);
+    for (int i = 0; i < 16; ++i)
+        le32(file, std::uint32_t(i * 0x111111));
+    file.insert(file.end(), data.begin(), data.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A QApplication on an offscreen screen of 1024 x 768, with the settings in a temporary folder.
+#define VUZAD_DESKTOP_TEST_MAIN(TestClass)                                                      \
+    int main(int argc, char** argv) {                                                            \
+        QTemporaryDir home;                                                                      \
+        qputenv("VUZAD_AZI_HOME", home.path().toUtf8());                                         \
+        const QString config = home.filePath("screen.json");                                     \
+        QFile f(config);                                                                         \
+        f.open(QIODevice::WriteOnly);                                                            \
+        f.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768,)"             \
+                R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");                            \
+        f.close();                                                                               \
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());                 \
+        QApplication app(argc, argv);                                                            \
+        app.setQuitOnLastWindowClosed(false);                                                    \
+        TestClass test;                                                                          \
+        return QTest::qExec(&test, argc, argv);                                                  \
+    }

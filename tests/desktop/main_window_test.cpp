@@ -1,0 +1,467 @@
+// The main window driven by command and control numbers: start-up, menus, placement,
+// message boxes, opening through the dialog's checks, save as by extension, cancelling a
+// load from the progress menu, and exit with a changed image.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "desktop_support.h"
+#include "platform/qt/desktop_host.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "shell/settings_file.h"
+#include "shell/ui/desktop_app.h"
+#include "shell/ui/full_screen_view.h"
+#include "shell/ui/image_view.h"
+#include "shell/ui/main_window.h"
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DesktopHost> host_;
+    std::unique_ptr<ScopedHost> installed_;
+    std::unique_ptr<ProgramState> program_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    MainWindow& window() { return *window_; }
+    QString file(const char* name) { return dir_->filePath(name); }
+    // Opens a file as the command line does, then lets the menus follow as the loop would.
+    bool openDirect(const QString& path) {
+        bool ok = window().fileCommands().openNamedFile(path.toStdString());
+        window().refreshMenuState();
+        return ok;
+    }
+
+    // Opens a file through the open dialog: the type list entry and the typed name.
+    void scriptOpenDialog(UiScript& script, const QString& name) {
+        script.onDialog("openFileDialog", [name](QDialog* d) {
+            d->findChild<QLineEdit*>("ctl1152")->setText(name);
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+    }
+
+private slots:
+    void init() {
+        resetLongOperationState();
+        host_ = std::make_unique<DesktopHost>();
+        installed_ = std::make_unique<ScopedHost>(*host_);
+        program_ = std::make_unique<ProgramState>(DisplayClass::TrueColour);
+        window_ = std::make_unique<MainWindow>(*program_);
+        host_->setMainWindow(window_.get());
+        window_->finishStarting();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        dir_ = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        host_->setMainWindow(nullptr);
+        window_.reset();
+        program_.reset();
+        installed_.reset();
+        host_.reset();
+        dir_.reset();
+        resetLongOperationState();
+    }
+
+    void startsEmptyWithTheFiveMenus() {
+        QCOMPARE(window().windowTitle(), QString("Vuzad Azi 1.2"));
+        // No image and AutoResize: the window takes 320 x 400.
+        QCOMPARE(window().frameGeometry().size(), QSize(320, 400));
+        QStringList titles;
+        for (QAction* a : window().menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles.size(), 5);
+        const bool shortTitles = window().shortTitlesShown();
+        QCOMPARE(titles.first(), shortTitles ? QString("&F") : QString("&File"));
+        QAction* open = window().findChild<QAction*>("cmd152");
+        QVERIFY(open);
+        QCOMPARE(open->data().toInt(), 152);
+        QVERIFY(open->isEnabled());
+        // Rules: no image grays Save and Full screen; later operations stay grayed.
+        QVERIFY(!window().findChild<QAction*>("cmd153")->isEnabled());
+        QVERIFY(!window().findChild<QAction*>("cmd144")->isEnabled());
+        QVERIFY(!window().findChild<QAction*>("cmd195")->isEnabled());
+        QVERIFY(!window().findChild<QAction*>("cmd172")->isEnabled());
+        QCOMPARE(window().findChild<QAction*>("cmd172")->text(), QString("Rotate &Left!"));
+    }
+
+    void messageBoxButtonsEscapeAndClose() {
+        struct Case {
+            std::function<int()> ask;
+            std::function<void(QDialog*)> act;
+            int expected;
+            const char* layout;
+        };
+        auto escape = [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); };
+        auto closeBox = [](QDialog* d) { d->close(); };
+        const Case cases[] = {
+            {[] { return askYesNo("q"); }, escape, kIdNo, "dlg61"},
+            {[] { return askOkCancel("q") ? kIdOk : kIdCancel; }, escape, kIdCancel, "dlg61"},
+            {[] { return askYesNo("q"); }, closeBox, kIdCancel, "dlg61"},
+            {[] { return askYesNoCancel("q"); }, [](QDialog* d) { d->findChild<QPushButton*>("ctl998")->click(); },
+             kIdCancel, "dlg61"},
+            {[] { showWarning("w"); return kIdOk; }, [](QDialog* d) { d->findChild<QPushButton*>("ctl1")->click(); },
+             kIdOk, "dlg62"},
+            {[] { showInfo("i"); return kIdOk; }, [](QDialog* d) { d->findChild<QPushButton*>("ctl1")->click(); },
+             kIdOk, "dlg63"},
+        };
+        for (const Case& c : cases) {
+            UiScript script;
+            QString layout;
+            script.then([] { return UiScript::messageBox() != nullptr; }, [&] {
+                QDialog* box = UiScript::messageBox();
+                layout = box->objectName();
+                c.act(box);
+            });
+            QCOMPARE(c.ask(), c.expected);
+            QCOMPARE(layout, QString(c.layout));
+        }
+        // Button texts of a Yes/No/Cancel box.
+        UiScript script;
+        QStringList texts;
+        script.then([] { return UiScript::messageBox() != nullptr; }, [&] {
+            QDialog* box = UiScript::messageBox();
+            for (const char* name : {"ctl1", "ctl2", "ctl998"})
+                texts << box->findChild<QPushButton*>(name)->text();
+            box->findChild<QPushButton*>("ctl2")->click();
+        });
+        QCOMPARE(askYesNoCancel("q"), int(kIdNo));
+        QCOMPARE(texts, QStringList({"&Yes", "&No", "&Cancel"}));
+    }
+
+    void longWordsAreCutToTheTextBox() {
+        UiScript script;
+        QString text;
+        script.answerBox(1, &text);
+        showWarning("%s", std::string(299, 'x').c_str());
+        QVERIFY(text.count('\n') >= 2);
+        QCOMPARE(text.count('x'), 299);
+    }
+
+    void openChecksKeepTheDialogOpen() {
+        const QString good = file("Cat.bmp");
+        writeTwoColourBmp(good.toStdString(), 320, 200, 0xFF0000, 0x0000FF);
+        const QString locked = file("locked.bmp");
+        writeTwoColourBmp(locked.toStdString(), 8, 8, 0, 0);
+        int fd = ::open(locked.toUtf8().constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+
+        UiScript script;
+        QString missing, inUse;
+        scriptOpenDialog(script, "");                      // empty: refused without a word
+        scriptOpenDialog(script, file("nothing.bmp"));     // does not exist
+        script.answerBox(1, &missing);
+        scriptOpenDialog(script, locked);                  // held by another program
+        script.answerBox(1, &inUse);
+        scriptOpenDialog(script, dir_->path());            // a folder: the dialog goes into it
+        scriptOpenDialog(script, "Cat.bmp");               // relative to the folder shown
+        window().findChild<QAction*>("cmd152")->trigger();
+        ::close(fd);
+
+        QVERIFY(script.finished());
+        // Long paths are cut into lines by the box; the words are those of the message.
+        QCOMPARE(missing.remove('\n'), "Pathname:" + file("nothing.bmp") + "is not valid");
+        QCOMPARE(inUse.remove('\n'), "FILE ALREADY IN USE:" + locked);
+        QCOMPARE(window().windowTitle(), QString("cat.bmp (320x200x16.7 million) - Vuzad Azi 1.2"));
+        QVERIFY(window().findChild<QAction*>("cmd195")->isEnabled());
+        QVERIFY(window().findChild<QAction*>("cmd155")->isEnabled());
+        // The client area is the image: 320 wide, and the window fits it.
+        QCOMPARE(window().view()->viewport()->size(), QSize(320, 200));
+    }
+
+    void saveAsTakesTheTypeFromTheExtension() {
+        const QString source = file("source.bmp");
+        writeTwoColourBmp(source.toStdString(), 40, 30, 0x00FF00, 0xFFFF00);
+        QVERIFY(openDirect(source));
+
+        struct Case {
+            int listedType;
+            const char* name;
+            std::uint32_t headerSize;  // 40 for a Windows bitmap, 12 for OS/2
+        };
+        const Case cases[] = {
+            {1, "picture.bmp", 40},  // JPEG listed, a .bmp name: a Windows bitmap
+            {3, "os2.bmp", 40},      // OS/2 chosen, but the name ends in .bmp
+            {3, "os2.pic", 12},      // OS/2 with another extension: the OS/2 header
+        };
+        for (const Case& c : cases) {
+            UiScript script;
+            const QString target = file(c.name);
+            script.onDialog("saveFileDialog", [&](QDialog* d) {
+                d->findChild<QComboBox*>("ctl1136")->setCurrentIndex(c.listedType - 1);
+                QCoreApplication::processEvents();  // the posted extension change
+                d->findChild<QLineEdit*>("ctl1152")->setText(target);
+                d->findChild<QPushButton*>("ctl1")->click();
+            });
+            window().findChild<QAction*>("cmd154")->trigger();
+            QVERIFY2(script.finished(), c.name);
+            std::vector<std::uint8_t> bytes = fileBytes(target.toStdString());
+            QVERIFY2(bytes.size() > 18, c.name);
+            QCOMPARE(bytes[0], std::uint8_t('B'));
+            QCOMPARE(std::uint32_t(bytes[14] | bytes[15] << 8), c.headerSize);
+            QCOMPARE(window().files().currentPath, target.toStdString());
+        }
+        // Saving over an existing file asks first; No keeps the dialog, Cancel then leaves it.
+        UiScript script;
+        QString question;
+        script.onDialog("saveFileDialog", [&](QDialog* d) {
+            d->findChild<QLineEdit*>("ctl1152")->setText(file("picture.bmp"));
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        script.answerBox(2, &question);
+        script.onDialog("saveFileDialog", [](QDialog* d) { d->findChild<QPushButton*>("ctl2")->click(); });
+        window().findChild<QAction*>("cmd154")->trigger();
+        QCOMPARE(question.remove('\n'), "FILE EXISTS:" + file("picture.bmp") + "OK TO OVERWRITE?");
+    }
+
+    void cancellingALoadFromTheProgressMenu() {
+        const QString big = file("big.bmp");
+        writeFourBitBmp(big.toStdString(), 64, 3000);
+        UiScript script;
+        QString question, progressTitle;
+        QAction* cancel = window().findChild<QAction*>("cmd600");
+        QVERIFY(cancel);
+        script.then([&] { return window().menuBar()->actions().contains(cancel); }, [&] {
+            progressTitle = window().windowTitle();
+            QCOMPARE(window().menuBar()->actions().size(), 1);
+            QCOMPARE(cancel->text(), QString("&Loading (click here to cancel)..."));
+            cancel->trigger();
+        });
+        script.answerBox(1, &question);
+        QVERIFY(!window().fileCommands().openNamedFile(big.toStdString()));
+        QVERIFY(script.finished());
+        QCOMPARE(question, QString("Are you sure you want to Cancel the operation?"));
+        QVERIFY(progressTitle.startsWith("big.bmp-"));
+        QVERIFY(program_->mainImage.IsEmpty());
+        QCOMPARE(window().windowTitle(), QString("Vuzad Azi 1.2"));
+        QCOMPARE(window().menuBar()->actions().size(), 5);
+    }
+
+    void closingDuringALoadStopsItAndExitsWithoutAskingAgain() {
+        const QString big = file("closing.bmp");
+        writeFourBitBmp(big.toStdString(), 64, 3000);
+        UiScript script;
+        QString question;
+        int boxes = 0;
+        script.then([&] { return window().progressMenuShown(); }, [&] { window().close(); });
+        script.then([] { return UiScript::messageBox() != nullptr; }, [&] {
+            ++boxes;
+            question = UiScript::messageBox()->findChild<QLabel*>("ctl102")->text();
+            UiScript::messageBox()->findChild<QPushButton*>("ctl1")->click();
+        });
+        QVERIFY(!window().fileCommands().openNamedFile(big.toStdString()));
+        QCOMPARE(question, QString("Cancel current operation and exit?"));
+        QVERIFY(isExiting());
+        // The posted Exit closes the window; nothing more is asked.
+        script.then([] { return UiScript::messageBox() != nullptr; }, [&] { ++boxes; });
+        QTRY_VERIFY(!window().isVisible());
+        QCOMPARE(boxes, 1);
+    }
+
+    void exitStoresTheStickyOptionsAndCloses() {
+        window().onExit = [this] { saveStickySettings(program_->settings); };
+        program_->settings.setDlgX(77);
+        window().findChild<QAction*>("cmd158")->trigger();
+        QVERIFY(!window().isVisible());
+        QVERIFY(isExiting());
+        QFile ini(QString::fromStdString(settingsFilePath()));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("DlgX=77"));
+    }
+
+    void exitWithAChangedImageAndCancel() {
+        const QString source = file("changed.bmp");
+        writeTwoColourBmp(source.toStdString(), 40, 30, 0, 0);
+        QVERIFY(openDirect(source));
+        window().files().changed = true;
+        UiScript script;
+        QString question;
+        script.answerBox(998, &question);
+        window().findChild<QAction*>("cmd158")->trigger();
+        QCOMPARE(question, QString("Image was changed, do you wish to save it?"));
+        QVERIFY(window().isVisible());
+        QVERIFY(!isExiting());
+        // The same through the window's close button.
+        script.answerBox(998);
+        window().close();
+        QVERIFY(window().isVisible());
+    }
+
+    void placementOfALargeImage() {
+        QVERIFY(program_->mainImage.Create(2000, 1500, true, nullptr, 0, 0));
+        window().placeWindow();
+        ImageView* view = window().view();
+        QCOMPARE(window().frameGeometry().width(), 1024);
+        QCOMPARE(window().frameGeometry().height(), 768);
+        QCOMPARE(window().menuBar()->actions().first()->text(), QString("&File"));
+        QCoreApplication::processEvents();
+        QVERIFY(view->horizontalScrollBar()->isVisible());
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        const QSize client = view->viewport()->size();
+        QCOMPARE(view->rangeX(), 2000 - client.width());
+        QCOMPARE(view->rangeY(), 1500 - client.height());
+        QCOMPARE(view->pageY(), client.height() / 4);
+        QTest::keyClick(&window(), Qt::Key_PageDown);
+        QCOMPARE(view->scrollPosition().y(), client.height() / 4);
+        QTest::keyClick(&window(), Qt::Key_Right);
+        QCOMPARE(view->scrollPosition().x(), 1);
+
+        // Without the bars the ranges stay and the keys still scroll.
+        program_->settings.setShowSBars(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        QCOMPARE(view->rangeY(), 1500 - view->viewport()->height());
+        QTest::keyClick(&window(), Qt::Key_Down);
+        QCOMPARE(view->scrollPosition().y(), 1);
+    }
+
+    void positionModeBottomRight() {
+        QVERIFY(program_->mainImage.Create(200, 100, true, nullptr, 0, 0));
+        window().placeWindow();
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ControlModifier);  // command 109
+        QCOMPARE(program_->settings.PosMode(), 109);
+        // The client area touches the screen's bottom-right corner; the frame lies outside.
+        QWidget* client = window().view()->viewport();
+        QCOMPARE(client->size(), QSize(200, 100));
+        // Narrower than the full menu bar: one-letter titles.
+        QVERIFY(window().frameGeometry().width() < window().fullMenuWidth());
+        QCOMPARE(window().menuBar()->actions().first()->text(), QString("&F"));
+        QCOMPARE(client->mapToGlobal(QPoint(199, 99)), QPoint(1023, 767));
+        QTest::keyClick(&window(), Qt::Key_C, Qt::ControlModifier);  // command 110, centred
+        const QRect frame = window().frameGeometry();
+        QCOMPARE(frame.left(), (1024 - frame.width()) / 2);
+        QCOMPARE(frame.top(), (768 - frame.height()) / 2);
+    }
+
+    void viewPaintsTheImageOverGrey() {
+        const QString source = file("paint.bmp");
+        writeTwoColourBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(source));
+        // Make the window larger than the image so that the surround shows.
+        program_->settings.setAutoResize(0);
+        window().resize(400, 300);
+        QCoreApplication::processEvents();
+        QImage shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(10, 10)), QColor(255, 0, 0));
+        QCOMPARE(QColor(shot.pixel(190, 90)), QColor(0, 0, 255));
+        QCOMPARE(QColor(shot.pixel(300, 50)), ImageView::surroundColour());
+        QCOMPARE(QColor(shot.pixel(50, 150)), ImageView::surroundColour());
+    }
+
+    void fullScreenOpensAndEscapeLeaves() {
+        QVERIFY(program_->mainImage.Create(100, 50, true, nullptr, 0, 0));
+        window().placeWindow();
+        window().refreshMenuState();
+        QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window().isFullScreenOpen());
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QTest::keyClick(full, Qt::Key_Escape);
+        QVERIFY(!window().isFullScreenOpen());
+    }
+
+    void desktopOptionsAreTakenOutOfTheArguments() {
+        std::vector<std::string> args = {"vuzad-azi", "--display", "sixteen", "-style", "fusion", "a.bmp",
+                                         "--display=palette", "--", "--odd.bmp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = int(args.size());
+        DesktopOptions options = takeDesktopOptions(argc, argv.data());
+        QVERIFY(options.error.empty());
+        QVERIFY(options.displayGiven);
+        QVERIFY(options.display == DisplayClass::Palette);  // the last one given
+        // Qt's own options stay for QApplication to take; then the rest names files.
+        QCOMPARE(argc, 6);
+        QCOMPARE(QString(argv[1]), QString("-style"));
+        QCOMPARE(QString(argv[3]), QString("a.bmp"));
+        char* afterQt[] = {argv[0], argv[3], argv[4], argv[5], nullptr};
+        QCOMPARE(fileArguments(4, afterQt), std::vector<std::string>({"a.bmp", "--odd.bmp"}));
+
+        std::vector<std::string> bad = {"vuzad-azi", "--display", "mono"};
+        std::vector<char*> badArgv = {bad[0].data(), bad[1].data(), bad[2].data(), nullptr};
+        int badArgc = 3;
+        QVERIFY(!takeDesktopOptions(badArgc, badArgv.data()).error.empty());
+    }
+
+    void editsFromTheMenusFollowTheImage() {
+        const QString source = file("edit.bmp");
+        writeTwoColourBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(source));
+        QVERIFY(!window().files().changed);
+        QVERIFY(!window().findChild<QAction*>("cmd159")->isEnabled());
+
+        window().findChild<QAction*>("cmd173")->trigger();  // Rotate Right: the window turns too
+        QCOMPARE(window().view()->viewport()->size(), QSize(100, 200));
+        QCOMPARE(window().windowTitle(), QString("edit.bmp (100x200x16.7 million) - Vuzad Azi 1.2"));
+        QVERIFY(window().files().changed);
+
+        // The old top (red) is now the right half.
+        QImage shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(0, 0, 255));
+        QCOMPARE(QColor(shot.pixel(80, 5)), QColor(255, 0, 0));
+
+        window().findChild<QAction*>("cmd170")->trigger();  // Flip Horizontal
+        shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
+
+        window().findChild<QAction*>("cmd184")->trigger();  // Negative keeps an undo copy
+        shot = window().view()->viewport()->grab().toImage();
+        QVERIFY(QColor(shot.pixel(20, 5)) != QColor(255, 0, 0));
+        QAction* undo = window().findChild<QAction*>("cmd159");
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        shot = window().view()->viewport()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
+    }
+
+    void fullScreenFitsALargeImageOnBlack() {
+        const QString source = file("wide.bmp");
+        writeTwoColourBmp(source.toStdString(), 2000, 1000, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(source));
+        QCOMPARE(FullScreenView::pictureRect(2000, 1000, QSize(1024, 768)), QRect(0, 128, 1024, 512));
+        QCOMPARE(FullScreenView::pictureRect(100, 50, QSize(1024, 768)), QRect(462, 359, 100, 50));
+        window().findChild<QAction*>("cmd144")->trigger();
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QCOMPARE(full->size(), QSize(1024, 768));
+        QImage shot = full->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(500, 20)), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(500, 140)), QColor(255, 0, 0));   // top of the picture
+        QCOMPARE(QColor(shot.pixel(500, 630)), QColor(0, 0, 255));   // its bottom
+        // Any message box leaves the view first.
+        UiScript script;
+        script.answerBox(1);
+        showInfo("i");
+        QVERIFY(!window().isFullScreenOpen());
+    }
+
+    void diagnosisNamesTheDisplay() {
+        UiScript script;
+        QString text, layout;
+        script.answerBox(1, &text, &layout);
+        window().dispatch(129);
+        QVERIFY(text.startsWith("Device is in "));
+        QVERIFY(text.contains("You can set the Quantizing options to TRUE color."));
+        QCOMPARE(layout, QString("dlg63"));
+    }
+};
+
+VUZAD_DESKTOP_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,312 @@
+// The open and save dialogs' checks and the file commands, with the dialogs scripted.
+
+#include "formats/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "formats/file_checks.h"
+#include "formats/image_format.h"
+#include "shell/progress.h"
+#include "shell/shell_commands.h"
+#include "test_support.h"
+
+namespace {
+// A 2 x 2 true-colour Windows bitmap.
+std::vector<std::uint8_t> tinyBmp() {
+    std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+                                   0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    b.resize(70, 0x80);
+    return b;
+}
+
+class ScriptedUi : public FileCommandUi {
+public:
+    bool runOpenDialog(std::string& path, int& type, const std::string&) override { return answer(path, type); }
+    bool runSaveDialog(std::string& path, int& type, const std::string&) override {
+        offeredName = path;
+        return answer(path, type);
+    }
+    void repaintNow() override {
+        if (onRepaint)
+            onRepaint();
+    }
+    std::function<void()> onRepaint;
+    void placeWindow() override { ++placements; }
+    void updateTitle() override {}
+
+    std::string chosenPath;  // empty: the dialog is cancelled
+    int chosenType = 1;
+    std::string offeredName;
+    int placements = 0;
+
+private:
+    bool answer(std::string& path, int& type) {
+        if (chosenPath.empty())
+            return false;
+        path = chosenPath;
+        type = chosenType;
+        return true;
+    }
+};
+
+class FileCommandsTest : public ::testing::Test, public HostFixture {
+protected:
+    ProgramState program;
+    FileState files;
+    ScriptedUi ui;
+    FileCommands commands{program, files, ui};
+    TempDir dir;
+};
+}  // namespace
+
+TEST_F(FileCommandsTest, OpenChecks) {
+    const std::string good = dir.file("good.bmp");
+    writeBytes(good, tinyBmp());
+    EXPECT_EQ(checkOpenName(nullptr, ""), NameCheck::Refuse);
+    EXPECT_EQ(checkOpenName(nullptr, dir.file("*.bmp")), NameCheck::Filter);
+    EXPECT_EQ(checkOpenName(nullptr, dir.path()), NameCheck::ChangeDirectory);
+    EXPECT_EQ(checkOpenName(nullptr, "/dev/null"), NameCheck::Refuse);  // not a regular file
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(checkOpenName(nullptr, dir.file("missing.bmp")), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Pathname:\n\n" + dir.file("missing.bmp") + "\n\nis not valid");
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
+
+    int fd = ::open(good.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "FILE ALREADY IN USE:\n\n" + good);
+    ::close(fd);
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
+}
+
+TEST_F(FileCommandsTest, SaveChecks) {
+    const std::string existing = dir.file("old.bmp");
+    writeBytes(existing, tinyBmp());
+    host.answer(kIdNo);
+    EXPECT_EQ(checkSaveName(nullptr, existing), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "FILE EXISTS:\n\n" + existing + "\n\nOK TO OVERWRITE?");
+    host.answer(kIdYes);
+    EXPECT_EQ(checkSaveName(nullptr, existing), NameCheck::Accept);
+
+    const std::string fresh = dir.file("new.bmp");
+    EXPECT_EQ(checkSaveName(nullptr, fresh), NameCheck::Accept);
+    EXPECT_FALSE(std::filesystem::exists(fresh));  // the test file is taken away again
+    EXPECT_EQ(checkSaveName(nullptr, dir.file("no/such/folder.bmp")), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + dir.file("no/such/folder.bmp"));
+    EXPECT_EQ(checkSaveName(nullptr, ""), NameCheck::Filter);
+}
+
+TEST_F(FileCommandsTest, OpenLoadsAndAFailedOpenLeavesUntitledButReopenable) {
+    const std::string good = dir.file("Good.bmp");
+    writeBytes(good, tinyBmp());
+    ui.chosenPath = good;
+    commands.openCommand();
+    EXPECT_FALSE(program.mainImage.IsEmpty());
+    EXPECT_EQ(files.currentPath, good);
+    EXPECT_EQ(files.currentName, "good.bmp");
+    EXPECT_EQ(files.dialogDirectory, dir.path());
+    EXPECT_GE(ui.placements, 1);
+
+    std::filesystem::remove(good);
+    EXPECT_FALSE(commands.openNamedFile(good));
+    EXPECT_TRUE(files.isUntitled());
+    EXPECT_EQ(files.reopenPath, good);
+    writeBytes(good, tinyBmp());
+    commands.reopenCommand();  // tries the same path again
+    EXPECT_EQ(files.currentPath, good);
+}
+
+TEST_F(FileCommandsTest, SaveAsTakesTheTypeFromTheExtension) {
+    const std::string source = dir.file("source.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    struct Case {
+        int listed;
+        const char* name;
+        int format;
+    } const cases[] = {
+        {1, "picture.gif", Gif},        // JPEG listed, GIF named
+        {2, "picture.TGA", Targa},
+        {3, "picture.bmp", WindowsBmp},  // OS/2 listed, .bmp named: Windows header
+        {3, "picture.os2", Os2Bmp},
+    };
+    for (const Case& c : cases) {
+        ui.chosenPath = dir.file(c.name);
+        ui.chosenType = c.listed;
+        commands.saveAsCommand();
+        // The format stays even when the writer of that format failed.
+        EXPECT_EQ(program.mainImage.GetFormat(), c.format) << c.name;
+    }
+    // The name box starts with the current name, the one of the last save.
+    EXPECT_EQ(ui.offeredName, "picture.bmp");
+    EXPECT_EQ(readBytes(dir.file("picture.os2"))[14], 12);
+    EXPECT_EQ(readBytes(dir.file("picture.bmp"))[14], 40);
+
+    // A cancelled dialog changes nothing.
+    ui.chosenPath.clear();
+    commands.saveAsCommand();
+    EXPECT_EQ(program.mainImage.GetFormat(), Os2Bmp);
+}
+
+TEST_F(FileCommandsTest, SaveAsksWithWarnAllSavesAndClearsTheChange) {
+    const std::string source = dir.file("source.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    files.changed = true;
+    host.answer(kIdNo);
+    commands.saveCommand();
+    EXPECT_EQ(host.lastText(), "Save this image to file:\n\n" + source + "\n\nin Windows BMP format?");
+    EXPECT_TRUE(files.changed);
+    host.answer(kIdYes);
+    commands.saveCommand();
+    EXPECT_FALSE(files.changed);
+
+    // Untitled: Save is Save as.
+    files.setTitleFile("UNTITLED");
+    ui.chosenPath = dir.file("named.bmp");
+    commands.saveCommand();
+    EXPECT_EQ(files.currentPath, dir.file("named.bmp"));
+}
+
+TEST_F(FileCommandsTest, ChangedImageQuestion) {
+    files.changed = true;
+    host.answer(kIdCancel);
+    EXPECT_FALSE(commands.askSaveChanges());
+    EXPECT_EQ(host.lastText(), "Image was changed, do you wish to save it?");
+    host.answer(kIdNo);
+    EXPECT_TRUE(commands.askSaveChanges());
+    files.changed = false;
+    std::size_t asked = host.messages.size();
+    EXPECT_TRUE(commands.askSaveChanges());
+    EXPECT_EQ(host.messages.size(), asked);
+}
+
+TEST_F(FileCommandsTest, DeleteKeepsTheImageAndNamesTheFailure) {
+    const std::string source = dir.file("gone.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    host.answer(kIdYes);
+    commands.deleteCommand();
+    EXPECT_EQ(host.messages.back().text, "DELETE FILE:\n\n" + source);
+    EXPECT_FALSE(std::filesystem::exists(source));
+    EXPECT_FALSE(program.mainImage.IsEmpty());
+    host.answer(kIdYes);
+    commands.deleteCommand();
+    EXPECT_EQ(host.lastText(), "Path or file name not found");
+    EXPECT_STREQ(deleteFailureText(EACCES), "Permission denied");
+    EXPECT_STREQ(deleteFailureText(EBUSY), "Error deleting file");
+}
+
+TEST_F(FileCommandsTest, CommandLineRunAsksAfterAFailureWithNamesLeft) {
+    const std::string good = dir.file("good.bmp");
+    writeBytes(good, tinyBmp());
+    host.answer(kIdNo);  // go on after the missing one
+    commands.runNames({dir.file("missing.bmp"), good});
+    EXPECT_EQ(files.currentPath, good);
+    bool asked = false;
+    for (const auto& m : host.messages)
+        asked |= m.text == "Cancel remaining open operations ?";
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(FileCommandsTest, ConfirmExit) {
+    bool stopped = false;
+    auto stop = [&] { stopped = true; };
+    files.changed = true;
+    host.answer(kIdCancel);
+    EXPECT_FALSE(confirmExit(commands, files, false, stop));
+    host.answer(kIdNo);
+    EXPECT_TRUE(confirmExit(commands, files, false, stop));
+
+    // A long operation running: No keeps running, Yes stops it and exits later.
+    files.changed = false;
+    host.answer(kIdNo);
+    EXPECT_FALSE(confirmExit(commands, files, true, stop));
+    EXPECT_EQ(host.lastText(), "Cancel current operation and exit?");
+    EXPECT_FALSE(isExiting());
+    files.changed = true;
+    host.answer(kIdNo);   // do not save
+    host.answer(kIdYes);  // cancel the operation and exit
+    EXPECT_FALSE(confirmExit(commands, files, true, [&] { stopped = true; }));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(isExiting());
+    EXPECT_FALSE(files.changed);
+    EXPECT_TRUE(confirmExit(commands, files, true, stop));  // the posted Exit then closes
+}
+
+TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
+    struct Case {
+        DisplayClass display;
+        int quantize, system;
+        bool asks;
+        int quantizeAfter, systemAfter, colours;
+    } const cases[] = {
+        {DisplayClass::Palette, 0, 0, true, 1, 0, 256},
+        {DisplayClass::Palette, 1, 0, false, 1, 0, 256},
+        {DisplayClass::SixteenColour, 1, 0, true, 1, 1, 16},
+        {DisplayClass::TrueColour, 1, 0, true, 0, 0, 256},
+        {DisplayClass::TrueColour, 0, 1, false, 0, 1, 256},
+    };
+    for (const Case& c : cases) {
+        Settings settings(c.display);
+        settings.setNeedQuantizeRead(c.quantize);
+        settings.setUseSysPalette(c.system);
+        host.messages.clear();
+        host.answer(kIdYes);
+        EXPECT_EQ(checkQuantizingOptions(settings), c.asks);
+        host.answers.clear();
+        EXPECT_EQ(!host.messages.empty(), c.asks);
+        EXPECT_EQ(settings.NeedQuantizeRead(), c.quantizeAfter);
+        EXPECT_EQ(settings.UseSysPalette(), c.systemAfter);
+        EXPECT_EQ(settings.NColorsCreatePal(), c.colours);
+    }
+    Settings sixteen(DisplayClass::SixteenColour);
+    sixteen.setNeedQuantizeRead(1);
+    sixteen.setUseSysPalette(0);
+    showDiagnosis(sixteen, 4);
+    EXPECT_EQ(host.lastText(), "Device is in 16 color mode. Set Quantizing options to Palette and Windows' 16 "
+                               "colors. These are currently CHECKED and UNCHECKED.");
+    Settings trueColour(DisplayClass::TrueColour);
+    trueColour.setNeedQuantizeRead(0);
+    showDiagnosis(trueColour, 32);
+    EXPECT_EQ(host.lastText(), "Device is in HIGH color mode. You can set the Quantizing options to TRUE color. "
+                               "This option is currently CHECKED.");
+    EXPECT_EQ(host.messages.back().style, kMbIconAsterisk | kMbOk);
+}
+
+TEST_F(FileCommandsTest, GreyscaleJpegQuestionAndColourForOneSave) {
+    const std::string source = dir.file("source.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    program.settings.setSaveJpegGS(1);
+    ui.chosenPath = dir.file("grey.jpg");
+    ui.chosenType = 2;
+
+    host.answer(kIdCancel);
+    commands.saveAsCommand();
+    EXPECT_EQ(host.lastText(), "Are you sure you want to save in GRAYSCALE JPEG format ?");
+    EXPECT_EQ(program.mainImage.GetFormat(), WindowsBmp);  // a cancelled save as changes nothing
+    EXPECT_EQ(files.saveType, 1);                          // but the type follows the name
+
+    // No: this one save in colour; the option is back on afterwards.
+    int seenDuringSave = -1;
+    host.answer(kIdNo);
+    ui.onRepaint = [&] { seenDuringSave = program.settings.SaveJpegGS(); };
+    commands.saveAsCommand();
+    EXPECT_EQ(seenDuringSave, 0);
+    EXPECT_EQ(program.settings.SaveJpegGS(), 1);
+    EXPECT_EQ(program.mainImage.GetFormat(), Jpeg);
+
+    // Save of a JPEG with WarnAllSaves names the grey format in its one question.
+    files.setTitleFile(dir.file("grey.jpg"));
+    host.messages.clear();
+    host.answer(kIdNo);
+    commands.saveCommand();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.lastText(), "Save this image to file:\n\n" + dir.file("grey.jpg") + "\n\nin GRAYSCALE JPEG format?");
+}
