@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/qt/desktop_host.h"
+#include "platform/qt/qt_text_rasterizer.h"
 #include "shell/command_table.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
@@ -100,11 +101,19 @@ int runDesktopProgram(int argc, char** argv) {
 
     DesktopHost desktopHost;
     ScopedHost installed(desktopHost);
+    QtTextRasterizer textRasterizer;
+    installTextRasterizer(&textRasterizer);
     ProgramState program(options.displayGiven ? options.display : displayOfScreen());
+    // The program-wide tables come first: without them there is no window.
+    if (!program.colorMapper.InitColorMapper() || !program.gifTables.IsReady()) {
+        reportNoMemory();
+        installTextRasterizer(nullptr);
+        return 1;
+    }
 
     MainWindow window(program);
     desktopHost.setMainWindow(&window);
-    loadSettings(program.settings);
+    loadSettingsAtStartup(program.settings);
     window.settingsChanged();
     program.areaImage.SetUndoEnabled(false);
     window.finishStarting();
@@ -125,5 +134,6 @@ int runDesktopProgram(int argc, char** argv) {
 
     int status = app.exec();
     desktopHost.setMainWindow(nullptr);
+    installTextRasterizer(nullptr);
     return status;
 }
