@@ -10,19 +10,13 @@
 #include <unistd.h>
 
 #include "formats/dispatch.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/test_host.h"
 #include "shell/engine.h"
 
 inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/vuzad-fuzz-probe-XXXXXX";
-        ::close(::mkstemp(name));
-        return std::string(name);
-    }();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const std::string path = makeFuzzFile("/tmp/vuzad-fuzz-probe-XXXXXX");
+    writeFuzzFile(path, data, size);
     TestHost quiet;
     ScopedHost installed(quiet);
     Engine bare;

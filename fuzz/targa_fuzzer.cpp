@@ -9,11 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static int options = 0;
     options = size > 0 ? data[size - 1] : 0;
-    loadFuzzInput(data, size, [](ProgramState& p) {
-        p.settings.setNeedQuantizeRead(options & 1);
-        p.settings.setUseSysPalette((options >> 1) & 1);
-        p.settings.setUseDithering((options >> 2) & 1);
-        p.settings.setNColorsCreatePal((options & 8) ? 16 : 256);
-    });
+    loadFuzzInput(data, size, [](ProgramState& p) { setFuzzReadingOptions(p, options); });
     return 0;
 }
