@@ -440,18 +440,17 @@ void MainWindow::negativeCommand() {
 // ---- Dialogs ----
 
 bool MainWindow::runOpenDialog(std::string& path, int& type, const std::string& directory) {
-    FileDialog dialog(this, FileDialog::Open, "Open Image File", openFileTypes(), type,
-                      QString::fromStdString(path), QString::fromStdString(directory));
-    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
-        return false;
-    path = dialog.chosenPath().toStdString();
-    type = dialog.typeIndex();
-    return true;
+    return runFileDialog(FileDialog::Open, "Open Image File", openFileTypes(), path, type, directory);
 }
 
 bool MainWindow::runSaveDialog(std::string& path, int& type, const std::string& directory) {
-    FileDialog dialog(this, FileDialog::Save, "Save Image as", saveFileTypes(), type,
-                      QString::fromStdString(path), QString::fromStdString(directory));
+    return runFileDialog(FileDialog::Save, "Save Image as", saveFileTypes(), path, type, directory);
+}
+
+bool MainWindow::runFileDialog(FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
+                               std::string& path, int& type, const std::string& directory) {
+    FileDialog dialog(this, mode, caption, types, type, QString::fromStdString(path),
+                      QString::fromStdString(directory));
     if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
         return false;
     path = dialog.chosenPath().toStdString();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/file_commands.h"
+#include "formats/ui/file_dialog.h"
 #include "shell/command_table.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
@@ -61,6 +62,8 @@ public:
     // FileCommandUi
     bool runOpenDialog(std::string& path, int& type, const std::string& directory) override;
     bool runSaveDialog(std::string& path, int& type, const std::string& directory) override;
+    bool runFileDialog(FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
+                       std::string& path, int& type, const std::string& directory);
 
     // CommandTarget
     void openCommand() override { commands_.openCommand(); }
