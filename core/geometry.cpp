@@ -114,9 +114,7 @@ bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
         column[j] = r.left + int(std::int64_t(j) * rw / dw);
     std::uint8_t translate[256];
     if (!srcTrue && !dstTrue) {
-        const RGBQuad* sc = src.ColorsPtr();
-        for (int k = 0; k < 256; ++k)
-            translate[k] = k < src.NumColors() ? std::uint8_t(nearestPaletteIndex(hPalette, sc[k].red, sc[k].green, sc[k].blue)) : 0;
+        nearestIndexTable(src.ColorsPtr(), src.NumColors(), hPalette, translate);
     }
     const RGBQuad* srcColors = src.ColorsPtr();
     for (int i = 0; i < dh; ++i) {

@@ -17,3 +17,8 @@ int nearestPaletteIndex(const RGBQuad* entries, int count, std::uint8_t red, std
     }
     return best;
 }
+
+void nearestIndexTable(const RGBQuad* colors, int count, const Palette& to, std::uint8_t table[256]) {
+    for (int k = 0; k < 256; ++k)
+        table[k] = k < count ? std::uint8_t(nearestPaletteIndex(to, colors[k].red, colors[k].green, colors[k].blue)) : 0;
+}

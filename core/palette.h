@@ -29,3 +29,6 @@ int nearestPaletteIndex(const RGBQuad* entries, int count, std::uint8_t red, std
 inline int nearestPaletteIndex(const Palette& p, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return nearestPaletteIndex(p.data(), static_cast<int>(p.size()), red, green, blue);
 }
+
+// For each of the first count colours, the nearest entry of the palette; entries past count get 0.
+void nearestIndexTable(const RGBQuad* colors, int count, const Palette& to, std::uint8_t table[256]);

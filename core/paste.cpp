@@ -95,10 +95,7 @@ private:
             });
         } else {
             std::uint8_t table[256];
-            for (int k = 0; k < 256; ++k) {
-                const RGBQuad& c = dstColors_.entries[k];
-                table[k] = std::uint8_t(nearestPaletteIndex(src_.PaletteHandle(), c.red, c.green, c.blue));
-            }
+            nearestIndexTable(dstColors_.entries, 256, src_.PaletteHandle(), table);
             mapper_.SetRemapTable(table);
             forEachRow(dst_, [&](std::uint8_t* row, int n) { mapper_.RemapRowIndexed(row, row, n); });
             mapper_.SetRemapTable(nullptr);
@@ -118,10 +115,7 @@ private:
             });
         } else {
             std::uint8_t table[256];
-            for (int k = 0; k < 256; ++k) {
-                const RGBQuad& c = srcColors_.entries[k];
-                table[k] = std::uint8_t(nearestPaletteIndex(dst_.PaletteHandle(), c.red, c.green, c.blue));
-            }
+            nearestIndexTable(srcColors_.entries, 256, dst_.PaletteHandle(), table);
             mapper_.SetRemapTable(table);
             forEachPastedRow([&](const std::uint8_t* in, std::uint8_t* out, int n) {
                 mapper_.RemapRowIndexed(in, out, n);
