@@ -50,8 +50,10 @@ ContactGrid layoutContactSheet(std::vector<ContactRecord>& records, const std::v
         const int y0 = kGap + row * (ch + label.height + kGap);
         int w, h;
         fitWithin(r.width, r.height, cw, ch, w, h);
-        w = std::clamp(w, 1, cw);
-        h = std::clamp(h, 1, ch);
+        // The fit may round one pixel past the cell (it is placed as it comes, overhanging
+        // into the gap), or down to nothing for a sliver of an image, which keeps one pixel.
+        w = std::max(w, 1);
+        h = std::max(h, 1);
         r.left = std::int16_t(x0 + (cw - w) / 2);
         r.top = std::int16_t(y0 + (ch - h) / 2);
         r.right = std::int16_t(r.left + w - 1);

@@ -72,7 +72,9 @@ Rgb HsvToRgb(int h, int s, int v) {
     // Per sector, which of v, v - x, m, m + x each of red, green and blue takes.
     static constexpr std::uint8_t kPick[6][3] = {{0, 3, 2}, {1, 0, 2}, {2, 0, 3}, {2, 1, 0}, {3, 2, 0}, {0, 2, 1}};
     const int values[4] = {v, v - x, m, m + x};
-    const int sector = std::min(h / 60, 5);
+    // Sectors 0...4 by the hue; any other quotient, a negative one too, takes the last.
+    const int quotient = h / 60;
+    const int sector = quotient >= 0 && quotient < 5 ? quotient : 5;
     const std::uint8_t* pick = kPick[sector];
     return {limitByte(values[pick[0]]), limitByte(values[pick[1]]), limitByte(values[pick[2]])};
 }

@@ -86,6 +86,9 @@ TEST(ColourConversions, HsvTable) {
         EXPECT_EQ(RgbToHsv(c.rgb.r, c.rgb.g, c.rgb.b), c.hsv) << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b;
         EXPECT_EQ(HsvToRgb(c.hsv.h, c.hsv.s, c.hsv.v), c.back) << c.hsv.h;
     }
+    // A hue outside 0...359 from a caller takes the last sector: (V, m, V - x).
+    EXPECT_EQ(HsvToRgb(400, 255, 255), (Rgb{255, 1, 86}));
+    EXPECT_EQ(HsvToRgb(-100, 255, 255), (Rgb{255, 1, 255}));
     EXPECT_EQ(wrapHue(359 + 1), 1);
     EXPECT_EQ(wrapHue(10 - 20), 349);
     EXPECT_EQ(wrapHue(359), 359);

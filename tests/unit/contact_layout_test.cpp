@@ -64,6 +64,21 @@ TEST(ContactLayout, FourFilesOnTheDefaultSheet) {
     EXPECT_EQ(last.width, 400);  // the file's own size stays
 }
 
+TEST(ContactLayout, ThumbnailTakesTheFitAsItRounds) {
+    // 1000 x 670 into 392 x 276: height 263 (262.64 rounded), width 393 (392.54 rounded), one
+    // pixel wider than the cell; (392 - 393) / 2 truncates to 0.
+    const Sheet s = layout(4, 1000, 670);
+    const ContactRecord& r = s.records[1];
+    EXPECT_EQ(r.left, 402);
+    EXPECT_EQ(r.right, 402 + 392);
+    EXPECT_EQ(r.top, 5 + (276 - 263) / 2);
+    EXPECT_EQ(r.bottom, r.top + 262);
+    // A sliver of an image rounds to nothing and keeps one pixel.
+    const Sheet thin = layout(1, 30000, 1);
+    EXPECT_EQ(thin.records[0].right, thin.records[0].left);
+    EXPECT_EQ(thin.records[0].bottom, thin.records[0].top);
+}
+
 TEST(ContactLayout, OneSmallFileIsEnlargedToFillItsCell) {
     const Sheet s = layout(1, 100, 50);
     EXPECT_EQ(s.grid.cellWidth, 790);
