@@ -36,7 +36,8 @@ public:
         int firstCode = 0;
         bool firstCall = true;
         bool outOfBlocks = false;
-        std::uint8_t buffer[kBlockBufferBytes + 1] = {};  // one spare byte for the 3-byte fetch
+        // Two spare bytes: the 3-byte fetch of a code that starts in the last byte reaches past it.
+        std::uint8_t buffer[kBlockBufferBytes + 2] = {};
         int curBit = 0;
         int lastBit = 0;
         int lastByte = 2;

@@ -242,6 +242,48 @@ TEST_F(GifTest, FatalFaultsEndWithTheirMessage) {
     }
 }
 
+TEST_F(GifTest, IdentificationFindsTheFirstImageAndItsCodeSize) {
+    auto file = [](Bytes head, const Bytes& blocks, int codeSize) {
+        append(head, blocks);
+        head.push_back(std::uint8_t(codeSize));
+        append(head, literalLzw({0, 1}, 2));
+        head.push_back(';');
+        return head;
+    };
+    // A global table whose bytes read as a trailer if they were taken for blocks.
+    Bytes trapTable = {'G', 'I', 'F', '8', '9', 'a', 9, 0, 9, 0, 0x80, 0, 0, ';', ';', ';', ';', ';', ';'};
+    Bytes localTable = imageDescriptor(3, 2, 0x81);  // 4 entries, first byte not a code size
+    append(localTable, Bytes(12, 0xFF));
+    Bytes extensionsOnly = gifHead(5, 5);
+    append(extensionsOnly, {'!', 0xF9, 4, 1, 0, 0, 0, 0, '!', 0xFE, 1, 'x', 0, ';'});
+    const Bytes good = gifFile(4, 3, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
+    struct Case { const char* name; Bytes bytes; int answer; int width, height; } cases[] = {
+        {"plain", good, Gif, 4, 3},
+        {"screen and image sizes differ", file(gifHead(10, 10), imageDescriptor(4, 3), 2), Gif, 4, 3},
+        {"version not examined", file(gifHead(2, 2, 1, true, "XYZ"), imageDescriptor(2, 2), 2), Gif, 2, 2},
+        {"global table skipped", file(trapTable, imageDescriptor(7, 1), 2), Gif, 7, 1},
+        {"local table skipped", file(gifHead(5, 5), localTable, 2), Gif, 3, 2},
+        {"stray bytes skipped", file(gifHead(2, 2), Bytes{'x', 0, 'y', ',', 0, 0, 0, 0, 6, 0, 1, 0, 0}, 11), Gif, 6, 1},
+        {"code size 1", file(gifHead(2, 2), imageDescriptor(2, 2), 1), NoFormat, 0, 0},
+        {"code size 12", file(gifHead(2, 2), imageDescriptor(2, 2), 12), NoFormat, 0, 0},
+        {"extensions and trailer only", extensionsOnly, NoFormat, 0, 0},
+        {"cut before the code size", Bytes(good.begin(), good.begin() + 6 + 7 + 12 + 10), NoFormat, 0, 0},
+        {"cut in an extension", Bytes(extensionsOnly.begin(), extensionsOnly.begin() + 6 + 7 + 12 + 5), NoFormat, 0, 0},
+    };
+    image.fileName = path;
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        image.probedWidth = image.probedHeight = 0;
+        EXPECT_EQ(probeFormat(program.engine, image), c.answer) << c.name;
+        if (c.answer == Gif) {
+            EXPECT_EQ(image.probedWidth, c.width) << c.name;
+            EXPECT_EQ(image.probedHeight, c.height) << c.name;
+        }
+        EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
+    }
+    EXPECT_TRUE(fx.host.messages.empty());
+}
+
 TEST_F(GifTest, EarlyEndKeepsTheRowsDecodedSoFar) {
     Bytes b = gifHead(2, 3);
     append(b, imageDescriptor(2, 3));
@@ -408,6 +450,53 @@ TEST_F(GifWriteTest, RoundTripsThroughTheReaderIncludingTableResets) {
         source.Unlock();
     }
     EXPECT_TRUE(fx.host.messages.empty()) << fx.host.lastText();
+}
+
+// The written codes, read back with the code widths a decoder follows.
+std::vector<int> writtenCodes(const Bytes& file, int tableEntries) {
+    std::size_t at = 13 + 3 * std::size_t(tableEntries) + 10;
+    const int c = file.at(at++);
+    Bytes data;
+    for (int n; (n = file.at(at++)) != 0; at += std::size_t(n))
+        data.insert(data.end(), file.begin() + long(at), file.begin() + long(at) + n);
+    const int clear = 1 << c;
+    int bits = c + 1, nextFree = clear + 2, limit = 2 * clear;
+    bool first = true;
+    std::vector<int> codes;
+    for (std::size_t bit = 0; bit + std::size_t(bits) <= 8 * data.size();) {
+        int code = 0;
+        for (int k = 0; k < bits; ++k, ++bit)
+            code |= ((data[bit / 8] >> (bit % 8)) & 1) << k;
+        codes.push_back(code);
+        if (code == clear) {
+            bits = c + 1, nextFree = clear + 2, limit = 2 * clear, first = true;
+        } else if (code == clear + 1) {
+            break;
+        } else if (first) {
+            first = false;
+        } else if (nextFree < 4096 && ++nextFree >= limit && bits < 12) {
+            ++bits;
+            limit *= 2;
+        }
+    }
+    return codes;
+}
+
+TEST_F(GifWriteTest, FullTableSendsAClearCodeAfter3838NewStrings) {
+    std::uint32_t seed = 11;
+    makePalette(160, 100, 256, [&](int, int) { return int((seed = seed * 1103515245u + 12345u) >> 24); });
+    ASSERT_TRUE(save());
+    const std::vector<int> codes = writtenCodes(::readBytes(out), 256);
+    std::vector<std::size_t> clears;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == 256)
+            clears.push_back(i);
+    ASSERT_GE(clears.size(), 3u);
+    EXPECT_EQ(clears[0], 0u);
+    // Each code but the last before a clear adds a string: 3839 codes fill codes 258..4095.
+    for (std::size_t k = 1; k < clears.size(); ++k)
+        EXPECT_EQ(clears[k] - clears[k - 1], 3840u) << k;
+    EXPECT_EQ(codes.back(), 257);
 }
 
 TEST_F(GifWriteTest, PacketsHoldAtMost255Bytes) {
