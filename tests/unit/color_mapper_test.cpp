@@ -63,6 +63,14 @@ TEST(ColorMapper, DuplicateEntriesMapToTheLowerIndex) {
     for (int r = 70; r <= 110; r += 5)
         for (int g = 180; g <= 220; g += 5)
             EXPECT_EQ(mapOne(mapper, r, g, 30), 1) << r << "," << g;
+
+    // An entry outside the box whose nearest distance to it equals the smallest farthest
+    // distance of another entry is still searched: at the box corner (28, 28, 28) both are
+    // 432 away, and the lower index wins.
+    const RGBQuad tie[2] = {rgb(40, 40, 40), rgb(16, 16, 16)};
+    mapper.SetColormap(tie, 2);
+    EXPECT_EQ(mapOne(mapper, 28, 28, 28), 0);
+    EXPECT_EQ(mapOne(mapper, 20, 20, 20), 1);
 }
 
 TEST(ColorMapper, CountOfOneMapsEverythingToZero) {
