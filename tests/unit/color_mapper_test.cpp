@@ -63,6 +63,14 @@ TEST(ColorMapper, DuplicateEntriesMapToTheLowerIndex) {
     for (int r = 70; r <= 110; r += 5)
         for (int g = 180; g <= 220; g += 5)
             EXPECT_EQ(mapOne(mapper, r, g, 30), 1) << r << "," << g;
+
+    // An entry outside the box whose nearest distance to it equals the smallest farthest
+    // distance of another entry is still searched: at the box corner (28, 28, 28) both are
+    // 432 away, and the lower index wins.
+    const RGBQuad tie[2] = {rgb(40, 40, 40), rgb(16, 16, 16)};
+    mapper.SetColormap(tie, 2);
+    EXPECT_EQ(mapOne(mapper, 28, 28, 28), 0);
+    EXPECT_EQ(mapOne(mapper, 20, 20, 20), 1);
 }
 
 TEST(ColorMapper, CountOfOneMapsEverythingToZero) {
@@ -245,6 +253,35 @@ TEST(Quantizer, MedianCutSplitsByCountThenByVolume) {
     for (int i = 14; i < 248; ++i)
         EXPECT_EQ(map[i], black) << i;
     EXPECT_EQ(map[255], white);
+}
+
+// Random clusters of colours, few and many, so that boxes tie on counts and spans and means
+// need rounding: every n range against a plain median cut.
+TEST(Quantizer, ChoiceAgreesWithAPlainMedianCut) {
+    std::mt19937 random(21);
+    ColorMapper mapper;
+    int trial = 0;
+    for (int pixels : {7, 60, 3000, 40000})
+        for (int n : {3, 5, 15, 17, 18, 40, 100, 255, 256}) {
+            SCOPED_TRACE(testing::Message() << pixels << " pixels, n = " << n << ", trial " << trial++);
+            const int spread = 1 + int(random() % 200);
+            const int centre[3] = {int(random() % 256), int(random() % 256), int(random() % 256)};
+            std::vector<std::uint8_t> row(std::size_t(pixels) * 3);
+            oracle::Histogram counts(32 * 32 * 32, 0);
+            for (int i = 0; i < pixels; ++i) {
+                int c[3];
+                for (int k = 0; k < 3; ++k)
+                    c[k] = std::clamp(centre[k] + int(random() % spread) - spread / 2, 0, 255);
+                row[3 * i] = std::uint8_t(c[2]);
+                row[3 * i + 1] = std::uint8_t(c[1]);
+                row[3 * i + 2] = std::uint8_t(c[0]);
+                ++counts[std::size_t(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3))];
+            }
+            mapper.ClearColorCache();
+            mapper.AddRowRGB(row.data(), pixels);
+            mapper.SelectColors(n);
+            EXPECT_EQ(colormapOf(mapper), oracle::medianCutColors(counts, n, ColorMapper::kWindowsColors));
+        }
 }
 
 TEST(Quantizer, TwoHundredFiftySixColoursOfAPhoto) {

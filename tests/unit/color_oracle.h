@@ -109,4 +109,99 @@ inline std::vector<std::uint8_t> bgrRow(const std::vector<Rgb>& pixels, int widt
     return row;
 }
 
+// Median cut over a plain histogram of counts per 8 x 8 x 8 cell, [red][green][blue], framed
+// by the fixed colours as the quantizer frames it. Returns the colour map it installs.
+using Histogram = std::vector<int>;  // 32 * 32 * 32 counts, index (r << 10) | (g << 5) | b
+
+inline std::vector<RGBQuad> medianCutColors(const Histogram& counts, int n, const RGBQuad* windowsColors) {
+    struct Box { int lo[3], hi[3]; long used; };
+    auto at = [&](int r, int g, int b) { return counts[std::size_t((r << 10) | (g << 5) | b)]; };
+    auto cellsIn = [&](const Box& box, auto visit) {
+        for (int r = box.lo[0]; r <= box.hi[0]; ++r)
+            for (int g = box.lo[1]; g <= box.hi[1]; ++g)
+                for (int b = box.lo[2]; b <= box.hi[2]; ++b)
+                    visit(r, g, b);
+    };
+    auto planeEmpty = [&](Box plane, int c, int v) {
+        plane.lo[c] = plane.hi[c] = v;
+        bool empty = true;
+        cellsIn(plane, [&](int r, int g, int b) { empty = empty && at(r, g, b) == 0; });
+        return empty;
+    };
+    auto shrink = [&](Box& box) {
+        for (int c = 0; c < 3; ++c) {
+            while (box.lo[c] < box.hi[c] && planeEmpty(box, c, box.lo[c]))
+                ++box.lo[c];
+            while (box.lo[c] < box.hi[c] && planeEmpty(box, c, box.hi[c]))
+                --box.hi[c];
+        }
+        box.used = 0;
+        cellsIn(box, [&](int r, int g, int b) { box.used += at(r, g, b) != 0; });
+    };
+    auto cut = [&](int wanted) {
+        std::vector<Box> boxes{Box{{0, 0, 0}, {31, 31, 31}, 0}};
+        shrink(boxes[0]);
+        while (int(boxes.size()) < wanted) {
+            int pick = -1;
+            long best = 0;
+            for (int i = 0; i < int(boxes.size()); ++i) {
+                const Box& box = boxes[i];
+                long span2 = 0;
+                for (int c = 0; c < 3; ++c)
+                    span2 += long(box.hi[c] - box.lo[c]) * (box.hi[c] - box.lo[c]);
+                const long value = int(boxes.size()) * 2 <= wanted ? (span2 > 0 ? box.used : 0) : span2;
+                if (value > best) {
+                    best = value;
+                    pick = i;
+                }
+            }
+            if (pick < 0)
+                break;
+            Box low = boxes[pick], high = low;
+            int axis = 0;
+            for (int c = 1; c < 3; ++c)
+                if (low.hi[c] - low.lo[c] > low.hi[axis] - low.lo[axis])
+                    axis = c;
+            const int split = (low.lo[axis] + low.hi[axis]) / 2;
+            low.hi[axis] = split;
+            high.lo[axis] = split + 1;
+            shrink(low);
+            shrink(high);
+            boxes[pick] = low;
+            boxes.push_back(high);
+        }
+        std::vector<RGBQuad> means;
+        for (const Box& box : boxes) {
+            long long total = 0, sum[3] = {};
+            cellsIn(box, [&](int r, int g, int b) {
+                const long long c = at(r, g, b);
+                total += c;
+                sum[0] += c * (8 * r + 4);
+                sum[1] += c * (8 * g + 4);
+                sum[2] += c * (8 * b + 4);
+            });
+            auto mean = [&](int k) { return std::uint8_t(total ? (sum[k] + total / 2) / total : 0); };
+            means.push_back(RGBQuad{mean(2), mean(1), mean(0), 0});
+        }
+        return means;
+    };
+    const RGBQuad black{0, 0, 0, 0}, white{255, 255, 255, 0};
+    if (n <= 2)
+        return {black, white};
+    std::vector<RGBQuad> map(std::size_t(n), black);
+    if (n < 16) {
+        const auto means = cut(n - 2);
+        std::copy(means.begin(), means.end(), map.begin() + 1);
+        map[std::size_t(n - 1)] = white;
+        return map;
+    }
+    if (n > 16) {
+        const auto means = cut(n - 16);
+        std::copy(means.begin(), means.end(), map.begin() + 8);
+    }
+    std::copy(windowsColors, windowsColors + 8, map.begin());
+    std::copy(windowsColors + 8, windowsColors + 16, map.end() - 8);
+    return map;
+}
+
 }  // namespace oracle
