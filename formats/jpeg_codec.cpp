@@ -197,6 +197,10 @@ bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
     c.scale_denom = unsigned(setup.denominator);
     c.do_fancy_upsampling = setup.fastUpsampling ? FALSE : TRUE;
     c.dct_method = setup.dct == JpegDct::IntFast ? JDCT_IFAST : setup.dct == JpegDct::Float ? JDCT_FLOAT : JDCT_ISLOW;
+    // Palettes are made by the program's own mapper, never by the codec's quantizer.
+    c.quantize_colors = FALSE;
+    c.two_pass_quantize = FALSE;
+    c.dither_mode = JDITHER_NONE;
     s_->cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     s_->greyFromCmyk = s_->cmyk && setup.grey;
     if (s_->cmyk)

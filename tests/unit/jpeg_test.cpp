@@ -350,6 +350,15 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
             EXPECT_EQ(fixture.host.lastText(), c.message) << c.name;
         EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
     }
+
+    // A file gone between identification and reading: the image is left alone.
+    fixture.host.messages.clear();
+    fixture.host.titleRestores = 0;
+    DIBImage image(&settings);
+    EXPECT_FALSE(read(image, dir.file("gone.jpg")));
+    EXPECT_EQ(fixture.host.lastText(), "Cannot open:\n\n" + dir.file("gone.jpg"));
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(fixture.host.titleRestores, 0);
 }
 
 TEST_F(JpegTest, PrematureEndAsksAndNoFinishesTheImage) {
