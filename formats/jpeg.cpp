@@ -6,6 +6,7 @@
 // top first, expanding palette indexes through the colour table.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -26,15 +27,29 @@ constexpr int kProgressStep = 32;
 // The codec's pool was once capped at 300000 bytes, with temporary files for the rest. This
 // codec keeps everything in memory and has no backing store ("Backing store not supported"),
 // so such a cap would refuse every progressive file and every optimised save beyond a few
-// hundred pixels a side; the cap is the machine's memory instead. For the same reason TmpPath
-// and UseTmpFiles have nothing to configure here.
+// hundred pixels a side; the cap is three quarters of the memory the system has available
+// instead, so that a small hostile file declaring a huge progressive image ends with "Not enough
+// memory !" rather than with the system killing the program. For the same reason TmpPath and
+// UseTmpFiles have nothing to configure here.
 constexpr std::size_t kCodecMemoryFloor = 300000;
 
-std::size_t codecMemoryLimit() {
+// MemAvailable of /proc/meminfo, or half the physical memory where that cannot be read.
+std::size_t availableMemory() {
+    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        unsigned long long kb = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1)
+                break;
+        std::fclose(f);
+        if (kb > 0)
+            return std::size_t(kb) * 1024;
+    }
     long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    std::size_t physical = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : 0;
-    return std::max(kCodecMemoryFloor, physical);
+    return pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) / 2 : 0;
 }
+
+std::size_t codecMemoryLimit() { return std::max(kCodecMemoryFloor, availableMemory() / 4 * 3); }
 
 const Settings& settingsOf(const Engine& engine) {
     static const Settings defaults;

@@ -32,7 +32,9 @@ void formatCodecMessage(j_common_ptr cinfo, char (&text)[JMSG_LENGTH_MAX]) {
 }
 
 void showCodecError(j_common_ptr cinfo) {
-    if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) {
+    // Past the memory cap this codec, which keeps everything in memory, says it has no
+    // backing store: for the user that is the program's own out-of-memory report.
+    if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY || cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
         reportNoMemory();
         return;
     }
