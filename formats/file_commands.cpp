@@ -92,8 +92,9 @@ std::string withTypeExtension(const std::string& name, const FileType& type) {
 bool FileState::isUntitled() const { return strcasecmp(currentPath.c_str(), "UNTITLED") == 0; }
 
 void FileState::setTitleFile(const std::string& path) {
-    currentPath = path;
-    currentName = strcasecmp(path.c_str(), "UNTITLED") == 0 ? std::string() : lowered(baseName(path));
+    // No file is kept as "untitled", which is also the name the title and Save as offer.
+    currentPath = strcasecmp(path.c_str(), "UNTITLED") == 0 ? std::string("untitled") : path;
+    currentName = lowered(baseName(currentPath));
 }
 
 const char* saveFormatName(int format, bool greyJpeg) {

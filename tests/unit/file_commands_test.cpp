@@ -170,6 +170,7 @@ TEST_F(FileCommandsTest, SaveAsksWithWarnAllSavesAndClearsTheChange) {
     files.setTitleFile("UNTITLED");
     ui.chosenPath = dir.file("named.bmp");
     commands.saveCommand();
+    EXPECT_EQ(ui.offeredName, "untitled");
     EXPECT_EQ(files.currentPath, dir.file("named.bmp"));
 }
 
