@@ -13,10 +13,17 @@ bool isLockedByOther(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // Exclusive use, as the dialog asks for it: any lock another program holds refuses it.
+    // Exclusive use, as the dialog asks for it: any lock another program holds refuses it,
+    // whether taken with flock or as a record lock (fcntl, lockf).
     bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     if (!locked)
         ::flock(fd, LOCK_UN);
+    if (!locked) {
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
     ::close(fd);
     return locked;
 }

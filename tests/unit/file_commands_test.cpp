@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "formats/file_checks.h"
@@ -81,6 +82,33 @@ TEST_F(FileCommandsTest, OpenChecks) {
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "FILE ALREADY IN USE:\n\n" + good);
     ::close(fd);
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
+
+    // A record lock held by another process refuses the file too.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int held = ::open(good.c_str(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        char c = ::fcntl(held, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "FILE ALREADY IN USE:\n\n" + good);
+    (void)!::write(release[1], &c, 1);
+    ::waitpid(child, nullptr, 0);
+    for (int p : {ready[0], ready[1], release[0], release[1]})
+        ::close(p);
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
 }
 
