@@ -75,6 +75,7 @@ private slots:
         QCOMPARE(window().windowTitle(), QString("Vuzad Azi 1.2"));
         // No image and AutoResize: the window takes 320 x 400.
         QCOMPARE(window().frameGeometry().size(), QSize(320, 400));
+        QCOMPARE(window().frameGeometry().topLeft(), QPoint(0, 0));
         QStringList titles;
         for (QAction* a : window().menuBar()->actions())
             titles << a->text();
