@@ -132,7 +132,8 @@ void FileDialog::okPressed() {
         accept();
         break;
     case NameCheck::Filter:
-        if (!text.isEmpty()) {
+        // A pattern in a folder that does not exist lists nothing and leaves the folder shown.
+        if (!text.isEmpty() && QFileInfo(path).absoluteDir().exists()) {
             QFileInfo info(path);
             directory_ = info.absolutePath();
             filter_ = info.fileName();

@@ -164,6 +164,7 @@ private slots:
         scriptOpenDialog(script, locked);                  // held by another program
         script.answerBox(1, &inUse);
         scriptOpenDialog(script, dir_->path());            // a folder: the dialog goes into it
+        scriptOpenDialog(script, "nowhere/*.bmp");         // a pattern in no folder: it stays
         scriptOpenDialog(script, "Cat.bmp");               // relative to the folder shown
         window().findChild<QAction*>("cmd152")->trigger();
         ::close(fd);
