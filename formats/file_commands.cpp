@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Loading changes the current directory to the file's, so names are made absolute first.
+std::string fullPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error || path.empty() ? path : full.string();
 }
 
 const FileType& typeEntry(const std::vector<FileType>& types, int index) {
@@ -145,7 +153,8 @@ bool FileCommands::askSaveChanges() {
     return true;
 }
 
-void FileCommands::loadIntoMainImage(const std::string& path) {
+void FileCommands::loadIntoMainImage(const std::string& name) {
+    const std::string path = fullPath(name);
     setProgressFile(path);
     showProgressMenu(2);
     setDialogDirectoryOf(path);
@@ -181,7 +190,10 @@ bool FileCommands::openNamedFile(const std::string& path) {
     return !program_.mainImage.IsEmpty() && !files_.isUntitled();
 }
 
-void FileCommands::runNames(const std::vector<std::string>& names) {
+void FileCommands::runNames(const std::vector<std::string>& given) {
+    std::vector<std::string> names;
+    for (const std::string& name : given)
+        names.push_back(fullPath(name));
     for (std::size_t i = 0; i < names.size(); ++i) {
         bool ok = openNamedFile(names[i]);
         if (isExiting())

@@ -243,6 +243,19 @@ TEST_F(FileCommandsTest, CommandLineRunAsksAfterAFailureWithNamesLeft) {
     EXPECT_TRUE(asked);
 }
 
+TEST_F(FileCommandsTest, RelativeNamesOfARunAreTakenFromWhereTheRunStarted) {
+    std::filesystem::create_directory(dir.file("sub"));
+    writeBytes(dir.file("sub/a.bmp"), tinyBmp());
+    writeBytes(dir.file("sub/b.bmp"), tinyBmp());
+    std::filesystem::current_path(dir.path());
+    // The first load moves the current directory into sub/; the second name still works.
+    commands.runNames({"sub/a.bmp", "sub/b.bmp"});
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(files.currentPath, dir.file("sub/b.bmp"));
+    EXPECT_EQ(files.reopenPath, dir.file("sub/b.bmp"));
+}
+
 TEST_F(FileCommandsTest, ConfirmExit) {
     bool stopped = false;
     auto stop = [&] { stopped = true; };
