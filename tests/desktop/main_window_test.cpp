@@ -372,6 +372,21 @@ private slots:
         QVERIFY(full);
         QTest::keyClick(full, Qt::Key_Escape);
         QVERIFY(!window().isFullScreenOpen());
+
+        // Another window taking the focus ends the view too.
+        window().dispatch(kCmdFullScreen);
+        QVERIFY(window().isFullScreenOpen());
+        full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QApplication::setActiveWindow(full);
+        QTRY_VERIFY(full->isActiveWindow());
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!window().isFullScreenOpen());
     }
 
     void desktopOptionsAreTakenOutOfTheArguments() {
