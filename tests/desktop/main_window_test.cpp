@@ -107,6 +107,10 @@ private slots:
             {[] { return askYesNo("q"); }, escape, kIdNo, "dlg61"},
             {[] { return askOkCancel("q") ? kIdOk : kIdCancel; }, escape, kIdCancel, "dlg61"},
             {[] { return askYesNo("q"); }, closeBox, kIdCancel, "dlg61"},
+            // Enter presses the button that has the focus, as Space does.
+            {[] { return askYesNo("q"); },
+             [](QDialog* d) { QTest::keyClick(d->findChild<QPushButton*>("ctl2"), Qt::Key_Return); }, kIdNo,
+             "dlg61"},
             {[] { return askYesNoCancel("q"); }, [](QDialog* d) { d->findChild<QPushButton*>("ctl998")->click(); },
              kIdCancel, "dlg61"},
             {[] { showWarning("w"); return kIdOk; }, [](QDialog* d) { d->findChild<QPushButton*>("ctl1")->click(); },
