@@ -125,7 +125,8 @@ void FileDialog::okPressed() {
         return;
     const QString path = text.isEmpty() ? QString() : QDir(directory_).absoluteFilePath(text);
     const std::string full = path.toStdString();
-    const NameCheck check = mode_ == Open ? checkOpenName(this, full) : checkSaveName(this, full);
+    const std::string typed = text.toStdString();
+    const NameCheck check = mode_ == Open ? checkOpenName(this, full, typed) : checkSaveName(this, full, typed);
     switch (check) {
     case NameCheck::Accept:
         chosen_ = path;

@@ -75,6 +75,9 @@ TEST_F(FileCommandsTest, OpenChecks) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(checkOpenName(nullptr, dir.file("missing.bmp")), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "Pathname:\n\n" + dir.file("missing.bmp") + "\n\nis not valid");
+    // The messages name the file as it was typed into the name box.
+    EXPECT_EQ(checkOpenName(nullptr, dir.file("missing.bmp"), "missing.bmp"), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Pathname:\n\nmissing.bmp\n\nis not valid");
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
 
     int fd = ::open(good.c_str(), O_RDONLY);
@@ -126,6 +129,8 @@ TEST_F(FileCommandsTest, SaveChecks) {
     EXPECT_FALSE(std::filesystem::exists(fresh));  // the test file is taken away again
     EXPECT_EQ(checkSaveName(nullptr, dir.file("no/such/folder.bmp")), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + dir.file("no/such/folder.bmp"));
+    EXPECT_EQ(checkSaveName(nullptr, dir.file("no/such/folder.bmp"), "no/such/folder.bmp"), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\nno/such/folder.bmp");
     EXPECT_EQ(checkSaveName(nullptr, ""), NameCheck::Filter);
 }
 
