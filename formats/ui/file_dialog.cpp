@@ -114,7 +114,7 @@ void FileDialog::refreshLists() {
 }
 
 void FileDialog::enterDirectory(const QString& path) {
-    directory_ = QDir(path).absolutePath();
+    directory_ = QDir::cleanPath(QDir(path).absolutePath());
     filter_.clear();
     refreshLists();
 }
@@ -123,7 +123,8 @@ void FileDialog::okPressed() {
     const QString text = name_->text().trimmed();
     if (text.isEmpty() && mode_ == Open)
         return;
-    const QString path = text.isEmpty() ? QString() : QDir(directory_).absoluteFilePath(text);
+    // "[..]" and typed ".." leave no trace in the names the program keeps and shows.
+    const QString path = text.isEmpty() ? QString() : QDir::cleanPath(QDir(directory_).absoluteFilePath(text));
     const std::string full = path.toStdString();
     const std::string typed = text.toStdString();
     const NameCheck check = mode_ == Open ? checkOpenName(this, full, typed) : checkSaveName(this, full, typed);

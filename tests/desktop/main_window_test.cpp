@@ -168,6 +168,8 @@ private slots:
         scriptOpenDialog(script, locked);                  // held by another program
         script.answerBox(1, &inUse);
         scriptOpenDialog(script, dir_->path());            // a folder: the dialog goes into it
+        QVERIFY(QDir(dir_->path()).mkdir("sub"));
+        scriptOpenDialog(script, "sub/..");                // back out of a folder: the same one
         scriptOpenDialog(script, "nowhere/*.bmp");         // a pattern in no folder: it stays
         scriptOpenDialog(script, "Cat.bmp");               // relative to the folder shown
         window().findChild<QAction*>("cmd152")->trigger();
@@ -178,6 +180,7 @@ private slots:
         QCOMPARE(missing.remove('\n'), "Pathname:" + file("nothing.bmp") + "is not valid");
         QCOMPARE(inUse.remove('\n'), "FILE ALREADY IN USE:" + locked);
         QCOMPARE(window().windowTitle(), QString("cat.bmp (320x200x16.7 million) - Vuzad Azi 1.2"));
+        QCOMPARE(QString::fromStdString(window().files().currentPath), good);
         QVERIFY(window().findChild<QAction*>("cmd195")->isEnabled());
         QVERIFY(window().findChild<QAction*>("cmd155")->isEnabled());
         // The client area is the image: 320 wide, and the window fits it.
