@@ -15,9 +15,10 @@ enum class NameCheck {
 
 bool hasWildcards(const std::string& text);
 
-// OK in the open dialog; path is the name box text made absolute, shown as typed.
-NameCheck checkOpenName(HostWindow dialog, const std::string& path);
+// OK in the open dialog; path is the name box text made absolute, and the messages name
+// the file as typed (shown; the path itself when empty).
+NameCheck checkOpenName(HostWindow dialog, const std::string& path, const std::string& shown = {});
 // OK in the save dialog: the overwrite question, the write and create tests.
-NameCheck checkSaveName(HostWindow dialog, const std::string& path);
+NameCheck checkSaveName(HostWindow dialog, const std::string& path, const std::string& shown = {});
 // True when another program holds an advisory lock on the file.
 bool isLockedByOther(const std::string& path);

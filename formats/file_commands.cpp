@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <strings.h>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Loading changes the current directory to the file's, so names are made absolute first.
+std::string fullPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error || path.empty() ? path : full.string();
 }
 
 const FileType& typeEntry(const std::vector<FileType>& types, int index) {
@@ -92,8 +100,9 @@ std::string withTypeExtension(const std::string& name, const FileType& type) {
 bool FileState::isUntitled() const { return strcasecmp(currentPath.c_str(), "UNTITLED") == 0; }
 
 void FileState::setTitleFile(const std::string& path) {
-    currentPath = path;
-    currentName = strcasecmp(path.c_str(), "UNTITLED") == 0 ? std::string() : lowered(baseName(path));
+    // No file is kept as "untitled", which is also the name the title and Save as offer.
+    currentPath = strcasecmp(path.c_str(), "UNTITLED") == 0 ? std::string("untitled") : path;
+    currentName = lowered(baseName(currentPath));
 }
 
 const char* saveFormatName(int format, bool greyJpeg) {
@@ -144,7 +153,8 @@ bool FileCommands::askSaveChanges() {
     return true;
 }
 
-void FileCommands::loadIntoMainImage(const std::string& path) {
+void FileCommands::loadIntoMainImage(const std::string& name) {
+    const std::string path = fullPath(name);
     setProgressFile(path);
     showProgressMenu(2);
     setDialogDirectoryOf(path);
@@ -180,7 +190,10 @@ bool FileCommands::openNamedFile(const std::string& path) {
     return !program_.mainImage.IsEmpty() && !files_.isUntitled();
 }
 
-void FileCommands::runNames(const std::vector<std::string>& names) {
+void FileCommands::runNames(const std::vector<std::string>& given) {
+    std::vector<std::string> names;
+    for (const std::string& name : given)
+        names.push_back(fullPath(name));
     for (std::size_t i = 0; i < names.size(); ++i) {
         bool ok = openNamedFile(names[i]);
         if (isExiting())

@@ -24,8 +24,8 @@ std::string withTypeExtension(const std::string& name, const FileType& type);
 
 // What the program knows about the shown file.
 struct FileState {
-    std::string currentPath = "UNTITLED";  // "UNTITLED" (any case) when there is no file
-    std::string currentName;               // name and extension, lower-cased, for the title
+    std::string currentPath = "untitled";  // "untitled" (any case) when there is no file
+    std::string currentName = "untitled";  // name and extension, lower-cased, for the title
     std::string reopenPath;                // the last path given to Open or open-by-name
     std::string dialogDirectory;           // where the dialogs start
     int openType = 1;

@@ -114,7 +114,7 @@ void FileDialog::refreshLists() {
 }
 
 void FileDialog::enterDirectory(const QString& path) {
-    directory_ = QDir(path).absolutePath();
+    directory_ = QDir::cleanPath(QDir(path).absolutePath());
     filter_.clear();
     refreshLists();
 }
@@ -123,16 +123,19 @@ void FileDialog::okPressed() {
     const QString text = name_->text().trimmed();
     if (text.isEmpty() && mode_ == Open)
         return;
-    const QString path = text.isEmpty() ? QString() : QDir(directory_).absoluteFilePath(text);
+    // "[..]" and typed ".." leave no trace in the names the program keeps and shows.
+    const QString path = text.isEmpty() ? QString() : QDir::cleanPath(QDir(directory_).absoluteFilePath(text));
     const std::string full = path.toStdString();
-    const NameCheck check = mode_ == Open ? checkOpenName(this, full) : checkSaveName(this, full);
+    const std::string typed = text.toStdString();
+    const NameCheck check = mode_ == Open ? checkOpenName(this, full, typed) : checkSaveName(this, full, typed);
     switch (check) {
     case NameCheck::Accept:
         chosen_ = path;
         accept();
         break;
     case NameCheck::Filter:
-        if (!text.isEmpty()) {
+        // A pattern in a folder that does not exist lists nothing and leaves the folder shown.
+        if (!text.isEmpty() && QFileInfo(path).absoluteDir().exists()) {
             QFileInfo info(path);
             directory_ = info.absolutePath();
             filter_ = info.fileName();

@@ -108,7 +108,7 @@ int runDesktopProgram(int argc, char** argv) {
     if (!program.colorMapper.InitColorMapper() || !program.gifTables.IsReady()) {
         reportNoMemory();
         installTextRasterizer(nullptr);
-        return 1;
+        return 0;
     }
 
     MainWindow window(program);

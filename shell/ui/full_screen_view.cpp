@@ -69,3 +69,14 @@ void FullScreenView::mousePressEvent(QMouseEvent* event) {
     else
         emit leaveRequested();
 }
+
+void FullScreenView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Once it has had the focus, losing it to another window ends the view.
+    if (isActiveWindow())
+        wasActive_ = true;
+    else if (wasActive_)
+        emit leaveRequested();
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The image alone on a black screen, centred, shrunk to fit when it is larger than the
-// screen. A click, Escape or Enter leaves it.
+// screen. A click, Escape or Enter leaves it, and so does another window taking the focus.
 
 #include <QWidget>
 
@@ -23,7 +23,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const DIBImage& image_;
+    bool wasActive_ = false;
 };

@@ -283,6 +283,8 @@ void MainWindow::placeWindow() {
 
 void MainWindow::finishStarting() {
     measureMenuWidths();
+    // The measuring leaves the window at the screen's corner; position mode 105 keeps it there.
+    move(0, 0);
     resize(320, 400);
     starting_ = false;
     placeWindow();

@@ -68,7 +68,8 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& text, const QS
     for (int i = 0; i < 3; ++i) {
         buttons_[i] = new QPushButton(this);
         buttons_[i]->setObjectName(QStringLiteral("ctl%1").arg(numbers[i]));
-        buttons_[i]->setAutoDefault(false);
+        // Enter presses the focused button; without a focused button, button 1.
+        buttons_[i]->setAutoDefault(true);
         connect(buttons_[i], &QPushButton::clicked, this, [this, i] { done(results_[i]); });
     }
     buttons_[0]->setDefault(true);

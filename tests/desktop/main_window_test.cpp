@@ -75,6 +75,7 @@ private slots:
         QCOMPARE(window().windowTitle(), QString("Vuzad Azi 1.2"));
         // No image and AutoResize: the window takes 320 x 400.
         QCOMPARE(window().frameGeometry().size(), QSize(320, 400));
+        QCOMPARE(window().frameGeometry().topLeft(), QPoint(0, 0));
         QStringList titles;
         for (QAction* a : window().menuBar()->actions())
             titles << a->text();
@@ -106,6 +107,10 @@ private slots:
             {[] { return askYesNo("q"); }, escape, kIdNo, "dlg61"},
             {[] { return askOkCancel("q") ? kIdOk : kIdCancel; }, escape, kIdCancel, "dlg61"},
             {[] { return askYesNo("q"); }, closeBox, kIdCancel, "dlg61"},
+            // Enter presses the button that has the focus, as Space does.
+            {[] { return askYesNo("q"); },
+             [](QDialog* d) { QTest::keyClick(d->findChild<QPushButton*>("ctl2"), Qt::Key_Return); }, kIdNo,
+             "dlg61"},
             {[] { return askYesNoCancel("q"); }, [](QDialog* d) { d->findChild<QPushButton*>("ctl998")->click(); },
              kIdCancel, "dlg61"},
             {[] { showWarning("w"); return kIdOk; }, [](QDialog* d) { d->findChild<QPushButton*>("ctl1")->click(); },
@@ -163,6 +168,9 @@ private slots:
         scriptOpenDialog(script, locked);                  // held by another program
         script.answerBox(1, &inUse);
         scriptOpenDialog(script, dir_->path());            // a folder: the dialog goes into it
+        QVERIFY(QDir(dir_->path()).mkdir("sub"));
+        scriptOpenDialog(script, "sub/..");                // back out of a folder: the same one
+        scriptOpenDialog(script, "nowhere/*.bmp");         // a pattern in no folder: it stays
         scriptOpenDialog(script, "Cat.bmp");               // relative to the folder shown
         window().findChild<QAction*>("cmd152")->trigger();
         ::close(fd);
@@ -172,6 +180,7 @@ private slots:
         QCOMPARE(missing.remove('\n'), "Pathname:" + file("nothing.bmp") + "is not valid");
         QCOMPARE(inUse.remove('\n'), "FILE ALREADY IN USE:" + locked);
         QCOMPARE(window().windowTitle(), QString("cat.bmp (320x200x16.7 million) - Vuzad Azi 1.2"));
+        QCOMPARE(QString::fromStdString(window().files().currentPath), good);
         QVERIFY(window().findChild<QAction*>("cmd195")->isEnabled());
         QVERIFY(window().findChild<QAction*>("cmd155")->isEnabled());
         // The client area is the image: 320 wide, and the window fits it.
@@ -370,6 +379,21 @@ private slots:
         QVERIFY(full);
         QTest::keyClick(full, Qt::Key_Escape);
         QVERIFY(!window().isFullScreenOpen());
+
+        // Another window taking the focus ends the view too.
+        window().dispatch(kCmdFullScreen);
+        QVERIFY(window().isFullScreenOpen());
+        full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QApplication::setActiveWindow(full);
+        QTRY_VERIFY(full->isActiveWindow());
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!window().isFullScreenOpen());
     }
 
     void desktopOptionsAreTakenOutOfTheArguments() {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "formats/file_checks.h"
@@ -74,6 +75,9 @@ TEST_F(FileCommandsTest, OpenChecks) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(checkOpenName(nullptr, dir.file("missing.bmp")), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "Pathname:\n\n" + dir.file("missing.bmp") + "\n\nis not valid");
+    // The messages name the file as it was typed into the name box.
+    EXPECT_EQ(checkOpenName(nullptr, dir.file("missing.bmp"), "missing.bmp"), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Pathname:\n\nmissing.bmp\n\nis not valid");
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
 
     int fd = ::open(good.c_str(), O_RDONLY);
@@ -81,6 +85,33 @@ TEST_F(FileCommandsTest, OpenChecks) {
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "FILE ALREADY IN USE:\n\n" + good);
     ::close(fd);
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
+
+    // A record lock held by another process refuses the file too.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int held = ::open(good.c_str(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        char c = ::fcntl(held, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "FILE ALREADY IN USE:\n\n" + good);
+    (void)!::write(release[1], &c, 1);
+    ::waitpid(child, nullptr, 0);
+    for (int p : {ready[0], ready[1], release[0], release[1]})
+        ::close(p);
     EXPECT_EQ(checkOpenName(nullptr, good), NameCheck::Accept);
 }
 
@@ -98,6 +129,8 @@ TEST_F(FileCommandsTest, SaveChecks) {
     EXPECT_FALSE(std::filesystem::exists(fresh));  // the test file is taken away again
     EXPECT_EQ(checkSaveName(nullptr, dir.file("no/such/folder.bmp")), NameCheck::Refuse);
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + dir.file("no/such/folder.bmp"));
+    EXPECT_EQ(checkSaveName(nullptr, dir.file("no/such/folder.bmp"), "no/such/folder.bmp"), NameCheck::Refuse);
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\nno/such/folder.bmp");
     EXPECT_EQ(checkSaveName(nullptr, ""), NameCheck::Filter);
 }
 
@@ -170,6 +203,7 @@ TEST_F(FileCommandsTest, SaveAsksWithWarnAllSavesAndClearsTheChange) {
     files.setTitleFile("UNTITLED");
     ui.chosenPath = dir.file("named.bmp");
     commands.saveCommand();
+    EXPECT_EQ(ui.offeredName, "untitled");
     EXPECT_EQ(files.currentPath, dir.file("named.bmp"));
 }
 
@@ -212,6 +246,19 @@ TEST_F(FileCommandsTest, CommandLineRunAsksAfterAFailureWithNamesLeft) {
     for (const auto& m : host.messages)
         asked |= m.text == "Cancel remaining open operations ?";
     EXPECT_TRUE(asked);
+}
+
+TEST_F(FileCommandsTest, RelativeNamesOfARunAreTakenFromWhereTheRunStarted) {
+    std::filesystem::create_directory(dir.file("sub"));
+    writeBytes(dir.file("sub/a.bmp"), tinyBmp());
+    writeBytes(dir.file("sub/b.bmp"), tinyBmp());
+    std::filesystem::current_path(dir.path());
+    // The first load moves the current directory into sub/; the second name still works.
+    commands.runNames({"sub/a.bmp", "sub/b.bmp"});
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(files.currentPath, dir.file("sub/b.bmp"));
+    EXPECT_EQ(files.reopenPath, dir.file("sub/b.bmp"));
 }
 
 TEST_F(FileCommandsTest, ConfirmExit) {

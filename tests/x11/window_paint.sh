@@ -23,6 +23,8 @@ while [ -e /tmp/.X$N-lock ] || [ -e /tmp/.X11-unix/X$N ]; do N=$((N + 1)); done
 Xvfb :$N -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 export DISPLAY=:$N
+# The program must use this X display, whatever platform the other tests were given.
+unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Two bitmaps, top half and bottom half in different colours: a true-colour one (24 bits)
