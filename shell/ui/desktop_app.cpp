@@ -104,11 +104,12 @@ int runDesktopProgram(int argc, char** argv) {
     QtTextRasterizer textRasterizer;
     installTextRasterizer(&textRasterizer);
     ProgramState program(options.displayGiven ? options.display : displayOfScreen());
-    // The program-wide tables come first: without them there is no window.
+    // The program-wide tables come first: without them there is no window. The exit status
+    // says the start failed, so a script that launches the program can tell.
     if (!program.colorMapper.InitColorMapper() || !program.gifTables.IsReady()) {
         reportNoMemory();
         installTextRasterizer(nullptr);
-        return 0;
+        return 1;
     }
 
     MainWindow window(program);
