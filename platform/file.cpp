@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -9,9 +10,16 @@ constexpr std::size_t kStreamBuffer = 1 << 16;
 bool FileHandle::OpenForReading(const std::string& path) {
     Close();
     f_ = std::fopen(path.c_str(), "rb");
-    if (f_)
-        std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
-    return f_ != nullptr;
+    if (!f_)
+        return false;
+    // A folder opens here but holds no file to read.
+    struct stat st;
+    if (::fstat(::fileno(f_), &st) != 0 || S_ISDIR(st.st_mode)) {
+        Close();
+        return false;
+    }
+    std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    return true;
 }
 
 bool FileHandle::AdoptForWriting(int fd) {
