@@ -178,9 +178,13 @@ TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
     EXPECT_EQ(host.messages[0].text, "Unexpected end of file");
 }
 
-TEST_F(BmpTest, MissingFileCannotBeOpened) {
+TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("nothing.bmp")));
     EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("nothing.bmp"));
+    // A folder opens as a stream on this system; it must not reach a reader as an empty file.
+    std::filesystem::create_directory(dir.file("folder.bmp"));
+    EXPECT_FALSE(loadFile(program.engine, image(), dir.file("folder.bmp")));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp"));
 }
 
 // Saving: the smallest depth and a compact colour table.
@@ -325,3 +329,19 @@ TEST_F(BmpTest, ProbeReportsSizes) {
 }
 
 }  // namespace
+
+// The progress title is put back when a read or a write ends, however it ends.
+TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
+    const Bytes oneBit = windowsBmp(8, 4, 1, {0, 0xFFFFFF}, Bytes(16, 0x5A));
+    ASSERT_TRUE(load(oneBit));
+    EXPECT_FALSE(host.titles.empty());
+    EXPECT_EQ(host.titleRestores, 1);
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    EXPECT_EQ(host.titleRestores, 2);
+    host.cancelAtPump(host.pumps + 2);
+    EXPECT_FALSE(load(oneBit));
+    EXPECT_EQ(host.titleRestores, 3);
+    EXPECT_FALSE(load(Bytes(oneBit.begin(), oneBit.end() - 5)));
+    EXPECT_EQ(host.titleRestores, 4);
+}
