@@ -12,6 +12,7 @@
 #include "platform/headless_host.h"
 #include "shell/engine.h"
 #include "shell/program_state.h"
+#include "shell/progress.h"
 
 namespace {
 int usage(const char* why) {
@@ -98,6 +99,8 @@ int runHeadless(int argc, char** argv) {
         if (!options.type.empty() && !parseType(options.type, format))
             return usage(("unknown type: " + options.type).c_str());
         DIBImage& image = program.mainImage;
+        // The progress line names the file being read, then the one being written.
+        setProgressFile(options.inputs[0]);
         if (!loadFile(program.engine, image, options.inputs[0]))
             return 1;
         int status = applyHeadlessOperations(program, options, image, error);
@@ -107,6 +110,7 @@ int runHeadless(int argc, char** argv) {
             return status;
         }
         image.format = format;
+        setProgressFile(options.output);
         return saveFile(program.engine, image, options.output) ? 0 : 1;
     }
     return runOtherHeadlessCommand(program, options);
