@@ -185,6 +185,10 @@ TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     std::filesystem::create_directory(dir.file("folder.bmp"));
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("folder.bmp")));
     EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp"));
+    // Paths have no length limit: the message names a long one in full.
+    const std::string deep = dir.file(std::string(200, 'd') + "/" + std::string(200, 'f') + ".bmp");
+    EXPECT_FALSE(loadFile(program.engine, image(), deep));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + deep);
 }
 
 // Saving: the smallest depth and a compact colour table.
