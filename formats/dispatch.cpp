@@ -245,6 +245,9 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return -1;
+    // A file the user may not write is not replaced behind its back by the rename.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        return -1;
     std::string folder = folderOf(target);
     tempPath = (folder == "/" ? std::string("/") : folder + "/") + "." + baseOf(target) + ".vzXXXXXX";
     int fd = ::mkstemp(tempPath.data());

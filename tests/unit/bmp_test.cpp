@@ -293,6 +293,19 @@ TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
 }
 
+TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string path = dir.file("locked.bmp");
+    writeBytes(path, {7});
+    ::chmod(path.c_str(), 0444);
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    EXPECT_FALSE(saveFile(program.engine, image(), path));
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+    EXPECT_EQ(readBytes(path), (Bytes{7}));
+}
+
 TEST(FitWithin, Examples) {
     struct Case { int w, h, bw, bh, ew, eh; } cases[] = {
         {640, 480, 320, 320, 320, 240}, {100, 50, 320, 320, 320, 160},
