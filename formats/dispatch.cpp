@@ -1,5 +1,6 @@
 #include "formats/dispatch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -146,6 +147,12 @@ bool resizeOnLoad(Engine& engine, DIBImage& image) {
         return true;
     int nw, nh;
     fitWithin(w, h, boxW, boxH, nw, nh);
+    if (nw < 1 || nh < 1) {
+        // A sliver rounds one side to nothing: scale by the tighter side and keep a pixel.
+        const double scale = std::min(double(boxW) / w, double(boxH) / h);
+        nw = std::max(1, int(w * scale + 0.5));
+        nh = std::max(1, int(h * scale + 0.5));
+    }
     if (nw == w && nh == h)
         return true;
     if (nw < 1 || nh < 1 || nw > kMaxSide || nh > kMaxSide || !image.Resize(nw, nh)) {

@@ -331,6 +331,12 @@ TEST_F(BmpTest, ResizeOnLoadOnlyToShrink) {
     ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
     EXPECT_EQ(image().Width(), 875);
     EXPECT_EQ(image().Height(), 700);
+    // A sliver whose narrow side would round to nothing keeps one pixel of it.
+    program.settings.setResizeOnLoad(102);
+    ASSERT_TRUE(load(windowsBmp(1, 2000, 8, std::vector<std::uint32_t>(256, 0), Bytes(4 * 2000, 3))));
+    EXPECT_EQ(image().Width(), 1);
+    EXPECT_EQ(image().Height(), 700);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(BmpTest, ProbeReportsSizes) {
