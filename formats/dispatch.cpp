@@ -277,9 +277,12 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     image.fileName = path;
     const std::string target = resolvedTarget(path);
     std::string tempPath;
-    int fd = createBesideTarget(target, tempPath);
+    // A device or a pipe is written in place: renaming a file over it would replace the node.
+    struct stat st;
+    const bool special = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
     if (fd < 0 || !image.hFile.AdoptForWriting(fd)) {
-        if (fd >= 0)
+        if (fd >= 0 && !special)
             ::unlink(tempPath.c_str());
         showWarning("Cannot create:\n\n%s", path.c_str());
         return false;
@@ -302,6 +305,8 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
+    if (special)
+        return ok;
     if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include "formats/dispatch.h"
 #include "formats/le_bytes.h"
 #include "shell/program_state.h"
@@ -304,6 +306,27 @@ TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
     EXPECT_EQ(readBytes(path), (Bytes{7}));
+}
+
+// A pipe or a device takes the bytes itself: it is never replaced by a file.
+TEST_F(BmpTest, SaveIntoAPipeWritesThrough) {
+    const std::string fifo = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("plain.bmp")));
+    ASSERT_TRUE(saveFile(program.engine, image(), fifo));
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    Bytes got(200);
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? std::size_t(n) : 0);
+    EXPECT_EQ(got, readBytes(dir.file("plain.bmp")));
 }
 
 TEST(FitWithin, Examples) {
