@@ -222,16 +222,29 @@ bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
 
 namespace {
 // The file a save finally replaces: a symbolic link is followed to its target.
+std::string folderOf(const std::string& path);
+
 std::string resolvedTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string current = path;
+    // A link whose target does not exist yet is followed by hand, so the save creates the
+    // target instead of replacing the link; the count stops a loop of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        if (char* real = ::realpath(current.c_str(), nullptr)) {
             std::string out = real;
             std::free(real);
             return out;
         }
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || std::size_t(n) >= link.size())
+            return current;
+        link.resize(std::size_t(n));
+        current = link[0] == '/' ? link : folderOf(current) + "/" + link;
     }
-    return path;
+    return current;
 }
 
 std::string folderOf(const std::string& path) {

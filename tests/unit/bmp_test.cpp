@@ -285,6 +285,12 @@ TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
     struct stat st;
     ::stat(real.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A link to a file not made yet: the save makes it and the link stays.
+    const std::string dangling = dir.file("dangling.bmp");
+    std::filesystem::create_symlink("made.bmp", dangling);
+    ASSERT_TRUE(saveFile(program.engine, image(), dangling));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_GT(readBytes(dir.file("made.bmp")).size(), 50u);
 }
 
 TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
