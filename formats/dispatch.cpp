@@ -276,6 +276,9 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
+        // The replacement keeps the old file's owner where the system lets us (as root).
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)::fchown(fd, st.st_uid, st.st_gid);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);

@@ -301,6 +301,21 @@ TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
 }
 
+TEST_F(BmpTest, SaveKeepsTheOwnerWhereItMay) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file away";
+    const std::string path = dir.file("theirs.bmp");
+    writeBytes(path, {7});
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), path));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
 TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write any file";
