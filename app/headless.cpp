@@ -1,10 +1,14 @@
 #include "app/headless.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "app/headless_options.h"
 #include "core/dibimage.h"
@@ -15,6 +19,23 @@
 #include "shell/progress.h"
 
 namespace {
+// An interrupted conversion leaves no half-written temporary file behind.
+extern "C" void removePendingSaveAndDie(int sig) {
+    const char* temp = pendingSaveFile();
+    if (temp[0])
+        ::unlink(temp);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void cleanUpOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = removePendingSaveAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
 int usage(const char* why) {
     if (why && *why)
         std::fprintf(stderr, "vuzad-azi: %s\n", why);
@@ -85,6 +106,7 @@ int runHeadless(int argc, char** argv) {
     if (!parseHeadlessOptions(argc, argv, options, error))
         return usage(error.c_str());
 
+    cleanUpOnSignals();
     HeadlessHost headlessHost(ScreenMetrics{options.screenWidth, options.screenHeight, 0});
     ScopedHost installed(headlessHost);
     ProgramState program(options.display);

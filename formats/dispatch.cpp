@@ -1,6 +1,8 @@
 #include "formats/dispatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -259,6 +261,21 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Kept in a fixed buffer so that a signal handler can read it without allocating; the
+// first byte is written last, so the handler sees either "" or the whole path.
+char pendingTemp[PATH_MAX + 1] = "";
+
+void setPendingTemp(const std::string& path) {
+    pendingTemp[0] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.empty() || path.size() > PATH_MAX)
+        return;
+    std::memcpy(pendingTemp + 1, path.data() + 1, path.size() - 1);
+    pendingTemp[path.size()] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingTemp[0] = path[0];
+}
+
 // Creates a temporary file beside the target with the permissions the target has, or
 // would get. -1 when it cannot be created.
 int createBesideTarget(const std::string& target, std::string& tempPath) {
@@ -297,9 +314,12 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     struct stat st;
     const bool special = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
+    if (!special && fd >= 0)
+        setPendingTemp(tempPath);
     if (fd < 0 || !image.hFile.AdoptForWriting(fd)) {
         if (fd >= 0 && !special)
             ::unlink(tempPath.c_str());
+        setPendingTemp("");
         showWarning("Cannot create:\n\n%s", path.c_str());
         return false;
     }
@@ -329,8 +349,11 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     }
     if (!ok)
         ::unlink(tempPath.c_str());
+    setPendingTemp("");
     return ok;
 }
+
+const char* pendingSaveFile() { return pendingTemp; }
 
 void abortFileIo(Engine& engine, DIBImage& image) {
     const bool loading = image.ioState == IoState::Loading;

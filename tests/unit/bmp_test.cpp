@@ -412,3 +412,28 @@ TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
     EXPECT_FALSE(load(Bytes(oneBit.begin(), oneBit.end() - 5)));
     EXPECT_EQ(host.titleRestores, 4);
 }
+
+// While a save runs, its temporary file is named for a signal handler to remove.
+TEST_F(BmpTest, PendingSaveNamesTheTemporaryFileOnlyWhileWriting) {
+    struct PeekingHost : TestHost {
+        std::string seen;
+        bool existed = false;
+        void processEvents() override {
+            if (seen.empty()) {
+                seen = pendingSaveFile();
+                existed = !seen.empty() && std::filesystem::exists(seen);
+            }
+            TestHost::processEvents();
+        }
+    } peeking;
+    ScopedHost installed(peeking);
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
+    image().format = WindowsBmp;
+    EXPECT_STREQ(pendingSaveFile(), "");
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    EXPECT_EQ(peeking.seen.rfind(dir.path() + "/", 0), 0u) << peeking.seen;
+    EXPECT_TRUE(peeking.existed);
+    EXPECT_STREQ(pendingSaveFile(), "");
+    EXPECT_FALSE(std::filesystem::exists(peeking.seen));
+}
