@@ -187,6 +187,10 @@ TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     std::filesystem::create_directory(dir.file("folder.bmp"));
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("folder.bmp")));
     EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp"));
+    // Nor does a named pipe, and nobody writing to it must not make the program wait.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(loadFile(program.engine, image(), dir.file("pipe.bmp")));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("pipe.bmp"));
     // Paths have no length limit: the message names a long one in full.
     const std::string deep = dir.file(std::string(200, 'd') + "/" + std::string(200, 'f') + ".bmp");
     EXPECT_FALSE(loadFile(program.engine, image(), deep));
