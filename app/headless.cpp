@@ -1,10 +1,14 @@
 #include "app/headless.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "app/headless_options.h"
 #include "core/dibimage.h"
@@ -12,8 +16,26 @@
 #include "platform/headless_host.h"
 #include "shell/engine.h"
 #include "shell/program_state.h"
+#include "shell/progress.h"
 
 namespace {
+// An interrupted conversion leaves no half-written temporary file behind.
+extern "C" void removePendingSaveAndDie(int sig) {
+    const char* temp = pendingSaveFile();
+    if (temp[0])
+        ::unlink(temp);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void cleanUpOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = removePendingSaveAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
 int usage(const char* why) {
     if (why && *why)
         std::fprintf(stderr, "vuzad-azi: %s\n", why);
@@ -84,6 +106,7 @@ int runHeadless(int argc, char** argv) {
     if (!parseHeadlessOptions(argc, argv, options, error))
         return usage(error.c_str());
 
+    cleanUpOnSignals();
     HeadlessHost headlessHost(ScreenMetrics{options.screenWidth, options.screenHeight, 0});
     ScopedHost installed(headlessHost);
     ProgramState program(options.display);
@@ -98,6 +121,8 @@ int runHeadless(int argc, char** argv) {
         if (!options.type.empty() && !parseType(options.type, format))
             return usage(("unknown type: " + options.type).c_str());
         DIBImage& image = program.mainImage;
+        // The progress line names the file being read, then the one being written.
+        setProgressFile(options.inputs[0]);
         if (!loadFile(program.engine, image, options.inputs[0]))
             return 1;
         int status = applyHeadlessOperations(program, options, image, error);
@@ -107,6 +132,7 @@ int runHeadless(int argc, char** argv) {
             return status;
         }
         image.format = format;
+        setProgressFile(options.output);
         return saveFile(program.engine, image, options.output) ? 0 : 1;
     }
     return runOtherHeadlessCommand(program, options);

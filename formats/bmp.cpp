@@ -281,14 +281,27 @@ bool writeFailed(DIBImage& image) {
     return false;
 }
 
+bool writeBmpFile(DIBImage& image);
+
 }  // namespace
 
+// Both end by putting the title back, whether they succeeded, failed or were cancelled.
 bool readBmp(Engine& engine, DIBImage& image) {
     BmpReader reader(engine, image);
-    return reader.read();
+    const bool ok = reader.read();
+    restoreTitle();
+    return ok;
 }
 
 bool writeBmp(Engine&, DIBImage& image) {
+    const bool ok = writeBmpFile(image);
+    restoreTitle();
+    return ok;
+}
+
+namespace {
+
+bool writeBmpFile(DIBImage& image) {
     if (!image.Lock()) {
         image.hFile.Close();
         return false;
@@ -382,6 +395,8 @@ bool writeBmp(Engine&, DIBImage& image) {
     }
     return true;
 }
+
+}  // namespace
 
 void abortBmp(Engine&, DIBImage& image) {
     if (image.ioState == IoState::Loading)

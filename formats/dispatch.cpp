@@ -1,5 +1,8 @@
 #include "formats/dispatch.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -146,6 +149,12 @@ bool resizeOnLoad(Engine& engine, DIBImage& image) {
         return true;
     int nw, nh;
     fitWithin(w, h, boxW, boxH, nw, nh);
+    if (nw < 1 || nh < 1) {
+        // A sliver rounds one side to nothing: scale by the tighter side and keep a pixel.
+        const double scale = std::min(double(boxW) / w, double(boxH) / h);
+        nw = std::max(1, int(w * scale + 0.5));
+        nh = std::max(1, int(h * scale + 0.5));
+    }
     if (nw == w && nh == h)
         return true;
     if (nw < 1 || nh < 1 || nw > kMaxSide || nh > kMaxSide || !image.Resize(nw, nh)) {
@@ -215,16 +224,29 @@ bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
 
 namespace {
 // The file a save finally replaces: a symbolic link is followed to its target.
+std::string folderOf(const std::string& path);
+
 std::string resolvedTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
+    std::string current = path;
+    // A link whose target does not exist yet is followed by hand, so the save creates the
+    // target instead of replacing the link; the count stops a loop of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        if (char* real = ::realpath(current.c_str(), nullptr)) {
             std::string out = real;
             std::free(real);
             return out;
         }
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || std::size_t(n) >= link.size())
+            return current;
+        link.resize(std::size_t(n));
+        current = link[0] == '/' ? link : folderOf(current) + "/" + link;
     }
-    return path;
+    return current;
 }
 
 std::string folderOf(const std::string& path) {
@@ -239,11 +261,29 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Kept in a fixed buffer so that a signal handler can read it without allocating; the
+// first byte is written last, so the handler sees either "" or the whole path.
+char pendingTemp[PATH_MAX + 1] = "";
+
+void setPendingTemp(const std::string& path) {
+    pendingTemp[0] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.empty() || path.size() > PATH_MAX)
+        return;
+    std::memcpy(pendingTemp + 1, path.data() + 1, path.size() - 1);
+    pendingTemp[path.size()] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingTemp[0] = path[0];
+}
+
 // Creates a temporary file beside the target with the permissions the target has, or
 // would get. -1 when it cannot be created.
 int createBesideTarget(const std::string& target, std::string& tempPath) {
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return -1;
+    // A file the user may not write is not replaced behind its back by the rename.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         return -1;
     std::string folder = folderOf(target);
     tempPath = (folder == "/" ? std::string("/") : folder + "/") + "." + baseOf(target) + ".vzXXXXXX";
@@ -253,6 +293,9 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
+        // The replacement keeps the old file's owner where the system lets us (as root).
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)::fchown(fd, st.st_uid, st.st_gid);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -267,10 +310,16 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     image.fileName = path;
     const std::string target = resolvedTarget(path);
     std::string tempPath;
-    int fd = createBesideTarget(target, tempPath);
+    // A device or a pipe is written in place: renaming a file over it would replace the node.
+    struct stat st;
+    const bool special = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
+    if (!special && fd >= 0)
+        setPendingTemp(tempPath);
     if (fd < 0 || !image.hFile.AdoptForWriting(fd)) {
-        if (fd >= 0)
+        if (fd >= 0 && !special)
             ::unlink(tempPath.c_str());
+        setPendingTemp("");
         showWarning("Cannot create:\n\n%s", path.c_str());
         return false;
     }
@@ -292,14 +341,19 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
+    if (special)
+        return ok;
     if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
     if (!ok)
         ::unlink(tempPath.c_str());
+    setPendingTemp("");
     return ok;
 }
+
+const char* pendingSaveFile() { return pendingTemp; }
 
 void abortFileIo(Engine& engine, DIBImage& image) {
     const bool loading = image.ioState == IoState::Loading;

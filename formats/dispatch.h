@@ -17,6 +17,9 @@ bool loadFile(Engine& engine, DIBImage& image, const std::string& path);
 // Writes the image in the format held in image.format. The file is replaced only when
 // the whole image was written; on failure the previous file stays as it was.
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
+// The temporary file a save is writing, or "" when none: a signal handler may remove it
+// (the text stays valid and is changed only by saveFile).
+const char* pendingSaveFile();
 // Stops the running read or write of the image (the cancel routine).
 void abortFileIo(Engine& engine, DIBImage& image);
 

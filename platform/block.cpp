@@ -23,11 +23,22 @@ bool Block::Resize(std::uint64_t bytes) {
         return data_ != nullptr;
     if (bytes == 0 || bytes > kMaxBlock)
         return false;
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(bytes)));
+    if (bytes < size_) {
+        auto* shrunk = static_cast<std::uint8_t*>(std::realloc(data_, static_cast<std::size_t>(bytes)));
+        if (!shrunk)
+            return false;
+        data_ = shrunk;
+        size_ = bytes;
+        return true;
+    }
+    // A fresh zeroed block instead of realloc and memset: the pages of a large block are then
+    // only touched when they are filled, so a tiny file claiming a huge image costs no memory.
+    auto* grown = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
     if (!grown)
         return false;
-    if (bytes > size_)
-        std::memset(grown + size_, 0, static_cast<std::size_t>(bytes - size_));
+    if (data_)
+        std::memcpy(grown, data_, static_cast<std::size_t>(size_));
+    std::free(data_);
     data_ = grown;
     size_ = bytes;
     return true;

@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -8,10 +10,25 @@ constexpr std::size_t kStreamBuffer = 1 << 16;
 
 bool FileHandle::OpenForReading(const std::string& path) {
     Close();
-    f_ = std::fopen(path.c_str(), "rb");
-    if (f_)
-        std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
-    return f_ != nullptr;
+    // Opened without waiting, so a named pipe with no writer cannot hang the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A folder opens here but holds no file to read; a pipe or socket could not be read
+    // again by each identification test.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    f_ = ::fdopen(fd, "rb");
+    if (!f_) {
+        ::close(fd);
+        return false;
+    }
+    std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    return true;
 }
 
 bool FileHandle::AdoptForWriting(int fd) {

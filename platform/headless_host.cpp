@@ -57,14 +57,9 @@ int HeadlessHost::messageBox(HostWindow, const std::string& text, const std::str
         std::fputs("\r\033[K", stderr);
         progressShown_ = false;
     }
-    int answer = answerToGoOn(style, text);
-    bool question = (style & 0x0F) != kMbOk;
-    if (question)
-        std::fprintf(stderr, "vuzad-azi: %s [%s]\n", oneLine(text).c_str(),
-                     answer == kIdYes ? "Yes" : answer == kIdNo ? "No" : "OK");
-    else
-        std::fprintf(stderr, "vuzad-azi: %s\n", oneLine(text).c_str());
-    return answer;
+    // Questions are printed exactly like warnings; the answer only decides how work goes on.
+    std::fprintf(stderr, "vuzad-azi: %s\n", oneLine(text).c_str());
+    return answerToGoOn(style, text);
 }
 
 void HeadlessHost::showProgressTitle(const std::string& title) {

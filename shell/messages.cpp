@@ -2,15 +2,26 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int kMessageBuffer = 300;
 
 int show(HostWindow owner, int style, const char* format, va_list args) {
     host().leaveFullScreen();
+    va_list again;
+    va_copy(again, args);
     char text[kMessageBuffer];
-    std::vsnprintf(text, sizeof text, format, args);
-    return messageBox(owner, text, kProgramTitle, style);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    std::string message = text;
+    // Paths have no length limit here, so a message naming a long one is not cut.
+    if (length >= kMessageBuffer) {
+        message.assign(std::size_t(length) + 1, '\0');
+        std::vsnprintf(message.data(), message.size(), format, again);
+        message.resize(std::size_t(length));
+    }
+    va_end(again);
+    return messageBox(owner, message, kProgramTitle, style);
 }
 
 constexpr int kInfo = kMbIconAsterisk | kMbOk;

@@ -96,9 +96,10 @@ bool reportProgress(std::int32_t done, std::int32_t total) {
     auto& s = state();
     std::int64_t percent = total > 0 ? std::int64_t(done) * 100 / total : 100;
     if (percent != s.lastPercent) {
-        char title[64];
-        std::snprintf(title, sizeof title, "%s-%02d%%", s.progressName.c_str(), int(percent));
-        host().showProgressTitle(title);
+        // Names have no length limit here, so only the percentage goes through the buffer.
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "-%02d%%", int(percent));
+        host().showProgressTitle(s.progressName + figure);
         s.lastPercent = int(percent);
     }
     if (pumpMessages())

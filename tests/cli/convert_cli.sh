@@ -28,6 +28,27 @@ cmp -s "$dir/in.bmp" "$dir/back.bmp"; check "os2 round trip" 0 $?
 cp "$dir/in.bmp" "$dir/photo.jpg"
 check "bmp named jpg" "$dir/photo.jpg: Windows BMP 33x17" "$("$bin" --info "$dir/photo.jpg")"
 
+# A 1-bit file reads and writes row by row: a progress line only when standard error is a terminal.
+printf 'BM\x46\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x08\0\0\0\x02\0\0\0\x01\0\x01\0' > "$dir/one.bmp"
+printf '\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\x02\0\0\0' >> "$dir/one.bmp"
+printf '\0\0\0\0\xff\xff\xff\0\x55\0\0\0\xaa\0\0\0' >> "$dir/one.bmp"
+msg=$("$bin" --convert "$dir/one.bmp" "$dir/One.bmp" 2>&1); check "1-bit convert" "" "$msg"
+cmp -s "$dir/one.bmp" "$dir/One.bmp"; check "1-bit round trip" 0 $?
+if command -v script >/dev/null; then
+  tty=$(script -qec "'$bin' --convert '$dir/one.bmp' '$dir/One.bmp'" /dev/null | tr '\r' '\n')
+  case $tty in *"one.bmp-50%"*"one.bmp-50%"*) ;; *) echo "FAIL: no progress line on a terminal [$tty]"; fail=1 ;; esac
+fi
+
+# Killed while saving: the temporary file beside the target goes with the program.
+printf 'BM\x3e\x12\x7a\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x01\0' > "$dir/wide.bmp"
+printf '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\x02\0\0\0\0\0\0\0\xff\xff\xff\0' >> "$dir/wide.bmp"
+head -c 8000000 /dev/zero >> "$dir/wide.bmp"
+mkdir "$dir/kill"
+"$bin" --convert "$dir/wide.bmp" "$dir/kill/out.bmp" & pid=$!
+for _ in $(seq 400); do ls -A "$dir/kill" | grep -q vz && break; sleep 0.002; done
+kill -TERM $pid 2>/dev/null; wait $pid
+left=$(ls -A "$dir/kill" | grep -c vz); check "no temporary left after a kill" 0 "$left"
+
 # Failures: status 1 and the message on standard error.
 printf 'hello' > "$dir/junk.bin"
 msg=$("$bin" --convert "$dir/junk.bin" "$dir/x.bmp" 2>&1 >/dev/null); st=$?

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include "formats/dispatch.h"
 #include "formats/le_bytes.h"
 #include "shell/program_state.h"
@@ -178,9 +180,21 @@ TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
     EXPECT_EQ(host.messages[0].text, "Unexpected end of file");
 }
 
-TEST_F(BmpTest, MissingFileCannotBeOpened) {
+TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("nothing.bmp")));
     EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("nothing.bmp"));
+    // A folder opens as a stream on this system; it must not reach a reader as an empty file.
+    std::filesystem::create_directory(dir.file("folder.bmp"));
+    EXPECT_FALSE(loadFile(program.engine, image(), dir.file("folder.bmp")));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp"));
+    // Nor does a named pipe, and nobody writing to it must not make the program wait.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(loadFile(program.engine, image(), dir.file("pipe.bmp")));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("pipe.bmp"));
+    // Paths have no length limit: the message names a long one in full.
+    const std::string deep = dir.file(std::string(200, 'd') + "/" + std::string(200, 'f') + ".bmp");
+    EXPECT_FALSE(loadFile(program.engine, image(), deep));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + deep);
 }
 
 // Saving: the smallest depth and a compact colour table.
@@ -275,6 +289,12 @@ TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
     struct stat st;
     ::stat(real.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A link to a file not made yet: the save makes it and the link stays.
+    const std::string dangling = dir.file("dangling.bmp");
+    std::filesystem::create_symlink("made.bmp", dangling);
+    ASSERT_TRUE(saveFile(program.engine, image(), dangling));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_GT(readBytes(dir.file("made.bmp")).size(), 50u);
 }
 
 TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
@@ -283,6 +303,55 @@ TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
     const std::string path = dir.file("no/such/dir.bmp");
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+}
+
+TEST_F(BmpTest, SaveKeepsTheOwnerWhereItMay) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file away";
+    const std::string path = dir.file("theirs.bmp");
+    writeBytes(path, {7});
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), path));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string path = dir.file("locked.bmp");
+    writeBytes(path, {7});
+    ::chmod(path.c_str(), 0444);
+    ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
+    image().format = WindowsBmp;
+    EXPECT_FALSE(saveFile(program.engine, image(), path));
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+    EXPECT_EQ(readBytes(path), (Bytes{7}));
+}
+
+// A pipe or a device takes the bytes itself: it is never replaced by a file.
+TEST_F(BmpTest, SaveIntoAPipeWritesThrough) {
+    const std::string fifo = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("plain.bmp")));
+    ASSERT_TRUE(saveFile(program.engine, image(), fifo));
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    Bytes got(200);
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? std::size_t(n) : 0);
+    EXPECT_EQ(got, readBytes(dir.file("plain.bmp")));
 }
 
 TEST(FitWithin, Examples) {
@@ -310,6 +379,12 @@ TEST_F(BmpTest, ResizeOnLoadOnlyToShrink) {
     ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
     EXPECT_EQ(image().Width(), 875);
     EXPECT_EQ(image().Height(), 700);
+    // A sliver whose narrow side would round to nothing keeps one pixel of it.
+    program.settings.setResizeOnLoad(102);
+    ASSERT_TRUE(load(windowsBmp(1, 2000, 8, std::vector<std::uint32_t>(256, 0), Bytes(4 * 2000, 3))));
+    EXPECT_EQ(image().Width(), 1);
+    EXPECT_EQ(image().Height(), 700);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(BmpTest, ProbeReportsSizes) {
@@ -325,3 +400,44 @@ TEST_F(BmpTest, ProbeReportsSizes) {
 }
 
 }  // namespace
+
+// The progress title is put back when a read or a write ends, however it ends.
+TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
+    const Bytes oneBit = windowsBmp(8, 4, 1, {0, 0xFFFFFF}, Bytes(16, 0x5A));
+    ASSERT_TRUE(load(oneBit));
+    EXPECT_FALSE(host.titles.empty());
+    EXPECT_EQ(host.titleRestores, 1);
+    image().format = WindowsBmp;
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    EXPECT_EQ(host.titleRestores, 2);
+    host.cancelAtPump(host.pumps + 2);
+    EXPECT_FALSE(load(oneBit));
+    EXPECT_EQ(host.titleRestores, 3);
+    EXPECT_FALSE(load(Bytes(oneBit.begin(), oneBit.end() - 5)));
+    EXPECT_EQ(host.titleRestores, 4);
+}
+
+// While a save runs, its temporary file is named for a signal handler to remove.
+TEST_F(BmpTest, PendingSaveNamesTheTemporaryFileOnlyWhileWriting) {
+    struct PeekingHost : TestHost {
+        std::string seen;
+        bool existed = false;
+        void processEvents() override {
+            if (seen.empty()) {
+                seen = pendingSaveFile();
+                existed = !seen.empty() && std::filesystem::exists(seen);
+            }
+            TestHost::processEvents();
+        }
+    } peeking;
+    ScopedHost installed(peeking);
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
+    image().format = WindowsBmp;
+    EXPECT_STREQ(pendingSaveFile(), "");
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    EXPECT_EQ(peeking.seen.rfind(dir.path() + "/", 0), 0u) << peeking.seen;
+    EXPECT_TRUE(peeking.existed);
+    EXPECT_STREQ(pendingSaveFile(), "");
+    EXPECT_FALSE(std::filesystem::exists(peeking.seen));
+}
