@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 constexpr const char* kOptions = "Options";
@@ -222,19 +223,44 @@ std::string nonEmptyEnv(const char* name) {
 }
 }  // namespace
 
+namespace {
+bool isEdgeBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// What follows a backslash in an escape; any other backslash stands for itself.
+bool isEscapeLetter(char c) {
+    return c == 'n' || c == 'r' || c == 't' || c == 'f' || c == 'v' || c == 's' || c == '\\' || c == '"' ||
+           c == '\'';
+}
+
+char escapeLetter(char c) {
+    switch (c) {
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    case '\f': return 'f';
+    case '\v': return 'v';
+    default: return 's';
+    }
+}
+}  // namespace
+
+// Texts are written as they are, except what a file line cannot give back: line breaks, blanks
+// at either end, and a pair of enclosing quotes (a reader drops those).
 std::string encodeProfileText(const std::string& text) {
-    std::string out;
+    std::vector<std::string> pieces;
+    const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool atEnd = i == 0 || i + 1 == text.size();
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\f') out += "\\f";
-        else if (c == '\v') out += "\\v";
-        else if (c == ' ' && atEnd) out += "\\s";  // a reader trims blanks at the ends
-        else out += c;
+        if (c == '\n' || c == '\r' || (atEnd && isEdgeBlank(c))) pieces.push_back({'\\', escapeLetter(c)});
+        else if (i == 0 && quoted) pieces.push_back({'\\', c});
+        else pieces.push_back(std::string(1, c));
+    }
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // A backslash that would read as the start of an escape is doubled.
+        if (pieces[i] == "\\" && i + 1 < pieces.size() && isEscapeLetter(pieces[i + 1][0])) out += '\\';
+        out += pieces[i];
     }
     return out;
 }
@@ -242,20 +268,21 @@ std::string encodeProfileText(const std::string& text) {
 std::string decodeProfileText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c != '\\' || !isEscapeLetter(next)) {
+            out += c;
             continue;
         }
-        if (++i == text.size()) break;  // a lone backslash left by a cut
-        char c = text[i];
-        switch (c) {
+        ++i;
+        switch (next) {
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'f': out += '\f'; break;
         case 'v': out += '\v'; break;
         case 's': out += ' '; break;
-        default: out += c; break;
+        default: out += next; break;
         }
     }
     return out;
