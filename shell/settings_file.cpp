@@ -87,6 +87,7 @@ void scanKernel(const std::string& text, std::array<std::int16_t, 25>& kernel) {
         if (end == c)
             return;
         kernel[i] = toInt16(int(std::clamp<long>(v, INT_MIN, INT_MAX)));
+        while (*end == ' ' || *end == '\t') ++end;
         if (*end != ',')
             return;
         c = end + 1;
@@ -147,9 +148,9 @@ void readFilters(Settings& s, const Profile& p) {
         FilterSpec f = FilterSpec::identity();
         f.name = readText(p, kFilters, filterKey(i, "Name"), f.name, kFilterNameLength);
         f.color = readInt(p, kFilters, filterKey(i, "Color"), f.color);
-        f.red = p.getInt(kFilters, filterKey(i, "R"), f.red) != 0;
-        f.green = p.getInt(kFilters, filterKey(i, "G"), f.green) != 0;
-        f.blue = p.getInt(kFilters, filterKey(i, "B"), f.blue) != 0;
+        f.red = readInt(p, kFilters, filterKey(i, "R"), f.red);
+        f.green = readInt(p, kFilters, filterKey(i, "G"), f.green);
+        f.blue = readInt(p, kFilters, filterKey(i, "B"), f.blue);
         f.divisor = readInt(p, kFilters, filterKey(i, "Div"), f.divisor);
         f.bias = readInt(p, kFilters, filterKey(i, "Bias"), f.bias);
         scanKernel(p.getString(kFilters, filterKey(i, "Spec"), ""), f.kernel);

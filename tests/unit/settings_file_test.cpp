@@ -235,7 +235,7 @@ TEST_F(SettingsFileTest, TmpPathIsNormalisedOnLoad) {
 
 TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
     writeOurs("[Filters]\nFilter2Spec=5,6,7\nFilter3Spec=1, -2,x,4\nFilter4Name=A name far too long\n"
-              "Filter4Div=0\nFilter4Color=9\nFilter4G=0\nFilter0Name=Smooth\n");
+              "Filter4Div=0\nFilter4Color=9\nFilter4G=0\nFilter4B=2\nFilter0Name=Smooth\nFilter5Spec=3 , 4\t,5 6,7\n");
     Settings s;
     ASSERT_TRUE(loadSettings(s));
     FilterSpec three = FilterSpec::identity();
@@ -250,6 +250,10 @@ TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
     EXPECT_EQ(s.filter(4).divisor, 0);  // taken as it is
     EXPECT_EQ(s.filter(4).color, 9);
     EXPECT_FALSE(s.filter(4).green);
+    EXPECT_EQ(s.filter(4).blue, 2);  // flags too are taken as they are
+    // Blanks around a comma do not end the list; a number followed by anything else does.
+    EXPECT_EQ(std::vector<int>(s.filter(5).kernel.begin(), s.filter(5).kernel.begin() + 4),
+              (std::vector<int>{3, 4, 5, 0}));
     // Keys the file lacks do not bring back the built-in filter.
     EXPECT_EQ(s.filter(0), FilterSpec::identity("Smooth"));
     EXPECT_EQ(s.filter(19), FilterSpec::identity());
