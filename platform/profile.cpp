@@ -211,9 +211,10 @@ const std::string* Profile::find(std::string_view section, std::string_view key)
 }
 
 int Profile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
+    // A key that is there but holds no number, an empty one too, reads 0: only a missing key
+    // gives the default.
     const std::string* value = find(section, key);
-    const std::string_view text = value ? valueText(*value) : std::string_view();
-    return text.empty() ? defaultValue : leadingNumber(text);
+    return value ? leadingNumber(valueText(*value)) : defaultValue;
 }
 
 std::string Profile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,

@@ -261,7 +261,8 @@ TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
 
 TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     writeOurs("[Options]\nJpegQuality=500\nPosMode=-3\nDlgY=-20\nCBackG=0\nContaBackB=7\nNormalColorGFore=0\n"
-              "NormalFont=" + std::string(40, 'f') + "\nNormalText=" + std::string(200, 't') + "\nTBarRight=0\n");
+              "NormalFont=" + std::string(40, 'f') + "\nNormalText=" + std::string(200, 't') + "\nTBarRight=0\n"
+              "SSNSecondsDelay=\n");
     Settings s;
     s.setBackgroundColor(0);
     s.setBigDlgX(-5);
@@ -271,6 +272,7 @@ TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     EXPECT_EQ(s.DlgY(), -20);
     EXPECT_EQ(s.BigDlgX(), -5);  // missing sticky key: kept
     EXPECT_EQ(s.TBarRight(), 0);
+    EXPECT_EQ(s.SSNSecondsDelay(), 0);  // there but empty: no number, not the default
     EXPECT_EQ(s.backgroundColor(), 0x00FF00FFu);  // missing components read as 255
     EXPECT_EQ(s.contactBackground(), 0x0007FFFFu);
     const TextAttributes& a = s.textAttributes(TextRecord::Normal);

@@ -27,10 +27,10 @@ TEST(Profile, IntegerValuesReadAsTheOldCallDid) {
     } const cases[] = {
         {"K=-20", -20},      {"K=42", 42},        {"K=+7", 7},         {"K=12abc", 12},
         {"K=abc", 0},        {"K=-", 0},          {"K=  33  ", 33},    {"K=0x10", 0},
-        {"K=", 99},          {"Other=5", 99},     {"K=99999999999", 2147483647},
+        {"K=", 0},          {"Other=5", 99},     {"K=99999999999", 2147483647},
         {"K=-99999999999", -2147483647 - 1},
         // Enclosing quotes are dropped before the number is read.
-        {"K=\"-20\"", -20}, {"K='7'", 7}, {"K=\"\"", 99}, {"K=\"5", 0},
+        {"K=\"-20\"", -20}, {"K='7'", 7}, {"K=\"\"", 0}, {"K=\"5", 0},
     };
     for (const Case& c : cases) {
         Profile p = Profile::parse(std::string("[S]\n") + c.line + "\n");
