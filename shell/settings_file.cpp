@@ -130,8 +130,9 @@ void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
 void readFunctions(Settings& s, const Profile& p) {
     int count = 0;
     for (int i = 0; i < kFunctionCount; ++i) {
-        std::string text = p.getString(kFunctions, "Function" + std::to_string(i), "");
-        if (!text.empty()) s.setFunctionText(count++, text);
+        // Judged as the slot holds it: a text of only quotes is empty there.
+        s.setFunctionText(count, p.getString(kFunctions, "Function" + std::to_string(i), ""));
+        if (!s.functionText(count).empty()) ++count;
     }
     for (int k = count; k < kFunctionCount; ++k)
         s.setFunctionText(k, k == 0 ? "x" : "x^(1/" + std::to_string(k + 1) + ")");

@@ -186,14 +186,14 @@ TEST_F(SettingsFileTest, ALoadAndASaveReproduceTheFileByteForByte) {
 }
 
 TEST_F(SettingsFileTest, FunctionsCloseUpAndTheRestIsFilledWithRoots) {
-    writeOurs("[Functions]\nFunction0=a\nFunction1=b\nFunction2=c\nFunction3=\nFunction4=x*2\n"
-              "Function25=ignored\nFunctionR=19\nFunctionG=25\nFunctionB=-1\nUseFunctionB=0\n");
+    writeOurs("[Functions]\nFunction0=a\nFunction1=b\nFunction2=c\nFunction3=\nFunction4=x*2\nFunction5=''''\n"
+              "Function6=\"y\"\nFunction25=ignored\nFunctionR=19\nFunctionG=25\nFunctionB=-1\nUseFunctionB=0\n");
     Settings s;
     s.setNFunctions(3);
     ASSERT_TRUE(loadSettings(s));
     EXPECT_EQ(s.NFunctions(), 20);
-    const char* expected[] = {"a", "b", "c", "x*2", "x^(1/5)"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.functionText(i), expected[i]) << i;
+    const char* expected[] = {"a", "b", "c", "x*2", "y", "x^(1/6)"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.functionText(i), expected[i]) << i;
     EXPECT_EQ(s.functionText(19), "x^(1/20)");
     EXPECT_EQ(s.FunctionR(), 19);
     EXPECT_EQ(s.FunctionG(), 0);
