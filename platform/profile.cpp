@@ -104,6 +104,8 @@ bool writeAll(int fd, const std::string& data) {
 Profile Profile::parse(std::string_view text) {
     Profile p;
     std::size_t current = SIZE_MAX;
+    // A file saved by an editor may begin with a UTF-8 byte order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = trim(text.substr(0, nl));

@@ -148,6 +148,7 @@ TEST(Profile, HostileFilesLoadWithoutHarm) {
         {"unclosed section", "[Options\nDlgX=11\n", 11},
         {"thousands of sections", manySections + "[Options]\nDlgX=12\n", 12},
         {"keys before any section", "DlgX=1\n=\n[Options]\n=5\nDlgX=13\n", 13},
+        {"byte order mark", "\xEF\xBB\xBF[Options]\nDlgX=14\n", 14},
     };
     for (const Case& c : cases) {
         writeText(dir.file("hostile.ini"), c.text);
