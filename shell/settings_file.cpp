@@ -109,16 +109,15 @@ void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
     const bool normal = record == TextRecord::Normal;
     const std::string prefix = normal ? "Normal" : "Contact";
     TextAttributes a = s.textAttributes(record);
-    auto flag = [&](const char* field, bool current) { return p.getInt(kOptions, prefix + field, current) != 0; };
     auto number = [&](const char* field, int current) { return int(readInt(p, kOptions, prefix + field, current)); };
     if (normal && p.find(kOptions, prefix + "Text"))
         a.text = decodeProfileText(p.getString(kOptions, prefix + "Text", ""));
     a.font = readText(p, kOptions, prefix + "Font", a.font, kFontNameLength);
-    a.opaque = flag("Opaque", a.opaque);
-    a.bold = flag("Bold", a.bold);
-    a.italic = flag("Italic", a.italic);
-    a.underline = flag("Underline", a.underline);
-    a.strike = flag("Strike", a.strike);
+    a.opaque = std::int16_t(number("Opaque", a.opaque));
+    a.bold = std::int16_t(number("Bold", a.bold));
+    a.italic = std::int16_t(number("Italic", a.italic));
+    a.underline = std::int16_t(number("Underline", a.underline));
+    a.strike = std::int16_t(number("Strike", a.strike));
     a.alignment = number("Alignment", a.alignment);
     if (normal) a.direction = number("Direction", a.direction);
     a.points = number("Points", a.points);

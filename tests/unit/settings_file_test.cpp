@@ -262,7 +262,7 @@ TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
 TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     writeOurs("[Options]\nJpegQuality=500\nPosMode=-3\nDlgY=-20\nCBackG=0\nContaBackB=7\nNormalColorGFore=0\n"
               "NormalFont=" + std::string(40, 'f') + "\nNormalText=" + std::string(200, 't') + "\nTBarRight=0\n"
-              "SSNSecondsDelay=\n");
+              "SSNSecondsDelay=\nNormalBold=2\nContactStrike=-1\n");
     Settings s;
     s.setBackgroundColor(0);
     s.setBigDlgX(-5);
@@ -278,6 +278,8 @@ TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     const TextAttributes& a = s.textAttributes(TextRecord::Normal);
     EXPECT_EQ(a.foreground, 0x00FF00FFu);
     EXPECT_EQ(a.font.size(), 31u);
+    EXPECT_EQ(a.bold, 2);  // flags are taken as they are
+    EXPECT_EQ(s.textAttributes(TextRecord::Contact).strike, -1);
     EXPECT_EQ(a.text.size(), 129u);
 }
 
