@@ -46,6 +46,14 @@ int leadingNumber(std::string_view s) {
     return int(n);
 }
 
+// A value as the old string call gives it: up to a NUL, without one pair of enclosing quotes.
+std::string_view valueText(std::string_view s) {
+    s = s.substr(0, s.find('\0'));
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
 // Reads a regular file of at most maxBytes; false for anything else.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
     // Non-blocking, so that a FIFO in the file's place cannot stall the program.
@@ -96,6 +104,8 @@ bool writeAll(int fd, const std::string& data) {
 Profile Profile::parse(std::string_view text) {
     Profile p;
     std::size_t current = SIZE_MAX;
+    // A file saved by an editor may begin with a UTF-8 byte order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = trim(text.substr(0, nl));
@@ -203,16 +213,16 @@ const std::string* Profile::find(std::string_view section, std::string_view key)
 }
 
 int Profile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
+    // A key that is there but holds no number, an empty one too, reads 0: only a missing key
+    // gives the default.
     const std::string* value = find(section, key);
-    if (!value || value->empty() || value->front() == '\0') return defaultValue;
-    return leadingNumber(*value);
+    return value ? leadingNumber(valueText(*value)) : defaultValue;
 }
 
 std::string Profile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                std::size_t bufferSize) const {
     const std::string* value = find(section, key);
-    std::string_view text = value ? std::string_view(*value) : defaultValue;
-    text = text.substr(0, text.find('\0'));
+    std::string_view text = value ? valueText(*value) : defaultValue.substr(0, defaultValue.find('\0'));
     return std::string(text.substr(0, bufferSize ? bufferSize - 1 : 0));
 }
 

@@ -25,10 +25,12 @@ public:
 
     // The raw value of a key, or null when the section or key is missing.
     const std::string* find(std::string_view section, std::string_view key) const;
-    // The leading signed decimal number of the value; the default when the key is missing or
-    // its value empty; 0 when the value has no digits.
+    // Values read as the old calls gave them: cut at a NUL byte, and a value enclosed in a pair
+    // of single or double quotes loses them.
+    // The leading signed decimal number of the value; the default when the key is missing;
+    // 0 when the value has no digits, an empty value too.
     int getInt(std::string_view section, std::string_view key, int defaultValue) const;
-    // The value (or the default), cut at a NUL byte and to bufferSize - 1 characters.
+    // The value (or the default), cut to bufferSize - 1 characters.
     std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           std::size_t bufferSize = kDefaultBuffer) const;
     // Replaces the value in place, or appends the key to its section, creating the section at

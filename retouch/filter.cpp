@@ -145,7 +145,7 @@ bool filterApplies(const DIBImage& image) {
 
 void filterPixels(const FilterSpec& filter, const std::uint8_t* source, std::uint8_t* destination, int width,
                   int height, std::uint64_t stride) {
-    const ChannelMask mask{{filter.blue, filter.green, filter.red}};
+    const ChannelMask mask{{filter.blue != 0, filter.green != 0, filter.red != 0}};
     if (width <= 4 || height <= 4 || mask.none())
         return;
     const std::vector<Tap> taps = tapsOf(filter);

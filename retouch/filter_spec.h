@@ -11,7 +11,7 @@ inline constexpr int kFilterNameLength = 14;
 struct FilterSpec {
     std::string name;                      // at most 14 characters
     std::int16_t color = 1;                // "Color" flag: kept as read, no operation consults it
-    bool red = true, green = true, blue = true;
+    std::int16_t red = 1, green = 1, blue = 1;  // channel flags, kept as read
     std::int16_t divisor = 1;
     std::int16_t bias = 0;
     std::array<std::int16_t, 25> kernel{};  // row order

@@ -40,9 +40,9 @@ FontSpec textFontSpec(const TextAttributes& a, int dotsPerInchY) {
     FontSpec spec;
     spec.height = -mulDiv(a.points, dotsPerInchY, 72);
     spec.weight = a.bold ? 700 : 400;
-    spec.italic = a.italic;
-    spec.underline = a.underline;
-    spec.strikeout = a.strike;
+    spec.italic = a.italic != 0;
+    spec.underline = a.underline != 0;
+    spec.strikeout = a.strike != 0;
     spec.faceName = a.font;
     return spec;
 }

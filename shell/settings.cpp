@@ -31,13 +31,20 @@ std::array<std::string, kFunctionCount> makeDefaultFunctions() {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
 // A one-line text as the settings file gives it back: up to a NUL or a line break, cut to
-// its field, without blanks at either end.
+// its field, without blanks at either end and without enclosing quotes.
 std::string fieldText(const std::string& text, std::size_t field) {
     std::string out = text.substr(0, std::min(text.find_first_of(std::string("\0\r\n", 3)), field));
     std::size_t first = 0, last = out.size();
-    while (first < last && isBlank(out[first])) ++first;
-    while (last > first && isBlank(out[last - 1])) --last;
+    for (;;) {
+        while (first < last && isBlank(out[first])) ++first;
+        while (last > first && isBlank(out[last - 1])) --last;
+        if (last - first < 2 || !isQuote(out[first]) || out[last - 1] != out[first])
+            break;
+        ++first, --last;
+    }
     return out.substr(first, last - first);
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 constexpr const char* kOptions = "Options";
@@ -86,6 +87,7 @@ void scanKernel(const std::string& text, std::array<std::int16_t, 25>& kernel) {
         if (end == c)
             return;
         kernel[i] = toInt16(int(std::clamp<long>(v, INT_MIN, INT_MAX)));
+        while (*end == ' ' || *end == '\t') ++end;
         if (*end != ',')
             return;
         c = end + 1;
@@ -107,16 +109,15 @@ void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
     const bool normal = record == TextRecord::Normal;
     const std::string prefix = normal ? "Normal" : "Contact";
     TextAttributes a = s.textAttributes(record);
-    auto flag = [&](const char* field, bool current) { return p.getInt(kOptions, prefix + field, current) != 0; };
     auto number = [&](const char* field, int current) { return int(readInt(p, kOptions, prefix + field, current)); };
     if (normal && p.find(kOptions, prefix + "Text"))
         a.text = decodeProfileText(p.getString(kOptions, prefix + "Text", ""));
     a.font = readText(p, kOptions, prefix + "Font", a.font, kFontNameLength);
-    a.opaque = flag("Opaque", a.opaque);
-    a.bold = flag("Bold", a.bold);
-    a.italic = flag("Italic", a.italic);
-    a.underline = flag("Underline", a.underline);
-    a.strike = flag("Strike", a.strike);
+    a.opaque = std::int16_t(number("Opaque", a.opaque));
+    a.bold = std::int16_t(number("Bold", a.bold));
+    a.italic = std::int16_t(number("Italic", a.italic));
+    a.underline = std::int16_t(number("Underline", a.underline));
+    a.strike = std::int16_t(number("Strike", a.strike));
     a.alignment = number("Alignment", a.alignment);
     if (normal) a.direction = number("Direction", a.direction);
     a.points = number("Points", a.points);
@@ -128,8 +129,9 @@ void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
 void readFunctions(Settings& s, const Profile& p) {
     int count = 0;
     for (int i = 0; i < kFunctionCount; ++i) {
-        std::string text = p.getString(kFunctions, "Function" + std::to_string(i), "");
-        if (!text.empty()) s.setFunctionText(count++, text);
+        // Judged as the slot holds it: a text of only quotes is empty there.
+        s.setFunctionText(count, p.getString(kFunctions, "Function" + std::to_string(i), ""));
+        if (!s.functionText(count).empty()) ++count;
     }
     for (int k = count; k < kFunctionCount; ++k)
         s.setFunctionText(k, k == 0 ? "x" : "x^(1/" + std::to_string(k + 1) + ")");
@@ -146,9 +148,9 @@ void readFilters(Settings& s, const Profile& p) {
         FilterSpec f = FilterSpec::identity();
         f.name = readText(p, kFilters, filterKey(i, "Name"), f.name, kFilterNameLength);
         f.color = readInt(p, kFilters, filterKey(i, "Color"), f.color);
-        f.red = p.getInt(kFilters, filterKey(i, "R"), f.red) != 0;
-        f.green = p.getInt(kFilters, filterKey(i, "G"), f.green) != 0;
-        f.blue = p.getInt(kFilters, filterKey(i, "B"), f.blue) != 0;
+        f.red = readInt(p, kFilters, filterKey(i, "R"), f.red);
+        f.green = readInt(p, kFilters, filterKey(i, "G"), f.green);
+        f.blue = readInt(p, kFilters, filterKey(i, "B"), f.blue);
         f.divisor = readInt(p, kFilters, filterKey(i, "Div"), f.divisor);
         f.bias = readInt(p, kFilters, filterKey(i, "Bias"), f.bias);
         scanKernel(p.getString(kFilters, filterKey(i, "Spec"), ""), f.kernel);
@@ -222,19 +224,44 @@ std::string nonEmptyEnv(const char* name) {
 }
 }  // namespace
 
+namespace {
+bool isEdgeBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// What follows a backslash in an escape; any other backslash stands for itself.
+bool isEscapeLetter(char c) {
+    return c == 'n' || c == 'r' || c == 't' || c == 'f' || c == 'v' || c == 's' || c == '\\' || c == '"' ||
+           c == '\'';
+}
+
+char escapeLetter(char c) {
+    switch (c) {
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    case '\f': return 'f';
+    case '\v': return 'v';
+    default: return 's';
+    }
+}
+}  // namespace
+
+// Texts are written as they are, except what a file line cannot give back: line breaks, blanks
+// at either end, and a pair of enclosing quotes (a reader drops those).
 std::string encodeProfileText(const std::string& text) {
-    std::string out;
+    std::vector<std::string> pieces;
+    const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool atEnd = i == 0 || i + 1 == text.size();
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\f') out += "\\f";
-        else if (c == '\v') out += "\\v";
-        else if (c == ' ' && atEnd) out += "\\s";  // a reader trims blanks at the ends
-        else out += c;
+        if (c == '\n' || c == '\r' || (atEnd && isEdgeBlank(c))) pieces.push_back({'\\', escapeLetter(c)});
+        else if (i == 0 && quoted) pieces.push_back({'\\', c});
+        else pieces.push_back(std::string(1, c));
+    }
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // A backslash that would read as the start of an escape is doubled.
+        if (pieces[i] == "\\" && i + 1 < pieces.size() && isEscapeLetter(pieces[i + 1][0])) out += '\\';
+        out += pieces[i];
     }
     return out;
 }
@@ -242,20 +269,21 @@ std::string encodeProfileText(const std::string& text) {
 std::string decodeProfileText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c != '\\' || !isEscapeLetter(next)) {
+            out += c;
             continue;
         }
-        if (++i == text.size()) break;  // a lone backslash left by a cut
-        char c = text[i];
-        switch (c) {
+        ++i;
+        switch (next) {
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'f': out += '\f'; break;
         case 'v': out += '\v'; break;
         case 's': out += ' '; break;
-        default: out += c; break;
+        default: out += next; break;
         }
     }
     return out;

@@ -44,7 +44,9 @@ void writeStickySettings(const Settings& settings, Profile& profile);
 // Exactly what saveSettings writes.
 std::string renderSettings(const Settings& settings);
 
-// The overlay text may hold line breaks and blanks at its ends, which a file line cannot keep:
-// in the file they are "\n", "\r", "\t", "\f", "\v", a space at either end "\s", a backslash "\\".
+// The overlay text may hold line breaks, blanks at its ends and enclosing quotes, which a file
+// line cannot give back: in the file they are "\n", "\r", "\t", "\f", "\v", a space "\s" and a
+// leading quote "\"" or "\'". Everything else, backslashes too, is written as it is; a backslash
+// is doubled only where it would start one of those escapes.
 std::string encodeProfileText(const std::string& text);
 std::string decodeProfileText(const std::string& text);

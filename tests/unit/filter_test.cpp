@@ -24,7 +24,7 @@ struct Pixels {
 // The plain convolution, written out: every weight of every tap, channel by channel.
 Pixels oracle(const FilterSpec& f, Pixels source, const Pixels& before) {
     Pixels out = before;
-    const bool flags[3] = {f.blue, f.green, f.red};
+    const bool flags[3] = {f.blue != 0, f.green != 0, f.red != 0};
     for (int y = 2; y < source.height - 2; ++y)
         for (int x = 2; x < source.width - 2; ++x)
             for (int ch = 0; ch < 3; ++ch) {

@@ -186,14 +186,14 @@ TEST_F(SettingsFileTest, ALoadAndASaveReproduceTheFileByteForByte) {
 }
 
 TEST_F(SettingsFileTest, FunctionsCloseUpAndTheRestIsFilledWithRoots) {
-    writeOurs("[Functions]\nFunction0=a\nFunction1=b\nFunction2=c\nFunction3=\nFunction4=x*2\n"
-              "Function25=ignored\nFunctionR=19\nFunctionG=25\nFunctionB=-1\nUseFunctionB=0\n");
+    writeOurs("[Functions]\nFunction0=a\nFunction1=b\nFunction2=c\nFunction3=\nFunction4=x*2\nFunction5=''''\n"
+              "Function6=\"y\"\nFunction25=ignored\nFunctionR=19\nFunctionG=25\nFunctionB=-1\nUseFunctionB=0\n");
     Settings s;
     s.setNFunctions(3);
     ASSERT_TRUE(loadSettings(s));
     EXPECT_EQ(s.NFunctions(), 20);
-    const char* expected[] = {"a", "b", "c", "x*2", "x^(1/5)"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.functionText(i), expected[i]) << i;
+    const char* expected[] = {"a", "b", "c", "x*2", "y", "x^(1/6)"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.functionText(i), expected[i]) << i;
     EXPECT_EQ(s.functionText(19), "x^(1/20)");
     EXPECT_EQ(s.FunctionR(), 19);
     EXPECT_EQ(s.FunctionG(), 0);
@@ -235,7 +235,7 @@ TEST_F(SettingsFileTest, TmpPathIsNormalisedOnLoad) {
 
 TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
     writeOurs("[Filters]\nFilter2Spec=5,6,7\nFilter3Spec=1, -2,x,4\nFilter4Name=A name far too long\n"
-              "Filter4Div=0\nFilter4Color=9\nFilter4G=0\nFilter0Name=Smooth\n");
+              "Filter4Div=0\nFilter4Color=9\nFilter4G=0\nFilter4B=2\nFilter0Name=Smooth\nFilter5Spec=3 , 4\t,5 6,7\n");
     Settings s;
     ASSERT_TRUE(loadSettings(s));
     FilterSpec three = FilterSpec::identity();
@@ -250,6 +250,10 @@ TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
     EXPECT_EQ(s.filter(4).divisor, 0);  // taken as it is
     EXPECT_EQ(s.filter(4).color, 9);
     EXPECT_FALSE(s.filter(4).green);
+    EXPECT_EQ(s.filter(4).blue, 2);  // flags too are taken as they are
+    // Blanks around a comma do not end the list; a number followed by anything else does.
+    EXPECT_EQ(std::vector<int>(s.filter(5).kernel.begin(), s.filter(5).kernel.begin() + 4),
+              (std::vector<int>{3, 4, 5, 0}));
     // Keys the file lacks do not bring back the built-in filter.
     EXPECT_EQ(s.filter(0), FilterSpec::identity("Smooth"));
     EXPECT_EQ(s.filter(19), FilterSpec::identity());
@@ -257,7 +261,8 @@ TEST_F(SettingsFileTest, FilterKeysFillAnUnnamedIdentity) {
 
 TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     writeOurs("[Options]\nJpegQuality=500\nPosMode=-3\nDlgY=-20\nCBackG=0\nContaBackB=7\nNormalColorGFore=0\n"
-              "NormalFont=" + std::string(40, 'f') + "\nNormalText=" + std::string(200, 't') + "\nTBarRight=0\n");
+              "NormalFont=" + std::string(40, 'f') + "\nNormalText=" + std::string(200, 't') + "\nTBarRight=0\n"
+              "SSNSecondsDelay=\nNormalBold=2\nContactStrike=-1\n");
     Settings s;
     s.setBackgroundColor(0);
     s.setBigDlgX(-5);
@@ -267,11 +272,14 @@ TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     EXPECT_EQ(s.DlgY(), -20);
     EXPECT_EQ(s.BigDlgX(), -5);  // missing sticky key: kept
     EXPECT_EQ(s.TBarRight(), 0);
+    EXPECT_EQ(s.SSNSecondsDelay(), 0);  // there but empty: no number, not the default
     EXPECT_EQ(s.backgroundColor(), 0x00FF00FFu);  // missing components read as 255
     EXPECT_EQ(s.contactBackground(), 0x0007FFFFu);
     const TextAttributes& a = s.textAttributes(TextRecord::Normal);
     EXPECT_EQ(a.foreground, 0x00FF00FFu);
     EXPECT_EQ(a.font.size(), 31u);
+    EXPECT_EQ(a.bold, 2);  // flags are taken as they are
+    EXPECT_EQ(s.textAttributes(TextRecord::Contact).strike, -1);
     EXPECT_EQ(a.text.size(), 129u);
 }
 

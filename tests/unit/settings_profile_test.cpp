@@ -27,8 +27,10 @@ TEST(Profile, IntegerValuesReadAsTheOldCallDid) {
     } const cases[] = {
         {"K=-20", -20},      {"K=42", 42},        {"K=+7", 7},         {"K=12abc", 12},
         {"K=abc", 0},        {"K=-", 0},          {"K=  33  ", 33},    {"K=0x10", 0},
-        {"K=", 99},          {"Other=5", 99},     {"K=99999999999", 2147483647},
+        {"K=", 0},          {"Other=5", 99},     {"K=99999999999", 2147483647},
         {"K=-99999999999", -2147483647 - 1},
+        // Enclosing quotes are dropped before the number is read.
+        {"K=\"-20\"", -20}, {"K='7'", 7}, {"K=\"\"", 0}, {"K=\"5", 0},
     };
     for (const Case& c : cases) {
         Profile p = Profile::parse(std::string("[S]\n") + c.line + "\n");
@@ -57,6 +59,13 @@ TEST(Profile, StringsComeBackCutToTheBuffer) {
     withNul += '\0';
     withNul += "cd\n";
     EXPECT_EQ(Profile::parse(withNul).getString("S", "K", ""), "ab");
+
+    Profile quoted = Profile::parse("[S]\nD=\" two blanks \"\nS='x'\nMixed=\"x'\nOne=\"\nInner=a\"b\"\n");
+    EXPECT_EQ(quoted.getString("S", "D", ""), " two blanks ");
+    EXPECT_EQ(quoted.getString("S", "S", ""), "x");
+    EXPECT_EQ(quoted.getString("S", "Mixed", ""), "\"x'");
+    EXPECT_EQ(quoted.getString("S", "One", ""), "\"");
+    EXPECT_EQ(quoted.getString("S", "Inner", ""), "a\"b\"");
 }
 
 TEST(Profile, WritesCreateInOrderAndReplaceInPlace) {
@@ -139,6 +148,7 @@ TEST(Profile, HostileFilesLoadWithoutHarm) {
         {"unclosed section", "[Options\nDlgX=11\n", 11},
         {"thousands of sections", manySections + "[Options]\nDlgX=12\n", 12},
         {"keys before any section", "DlgX=1\n=\n[Options]\n=5\nDlgX=13\n", 13},
+        {"byte order mark", "\xEF\xBB\xBF[Options]\nDlgX=14\n", 14},
     };
     for (const Case& c : cases) {
         writeText(dir.file("hostile.ini"), c.text);

@@ -115,6 +115,11 @@ TEST(SettingsRecord, TextsAreCutToTheirFields) {
     EXPECT_EQ(s.filter(3).name, "Edget enhance");
     s.setFunctionText(0, " x*2\nrest");
     EXPECT_EQ(s.functionText(0), "x*2");
+    // Nor enclosing quotes, which a load drops.
+    s.setFilter(4, FilterSpec::identity(" \"'Mine'\" "));
+    EXPECT_EQ(s.filter(4).name, "Mine");
+    s.setFilter(4, FilterSpec::identity("\"Mine'"));
+    EXPECT_EQ(s.filter(4).name, "\"Mine'");
     TextAttributes a;
     a.font = std::string(40, 'f');
     a.text = std::string(300, 't');
@@ -160,10 +165,28 @@ TEST(SettingsRecord, ColoursKeepTheirByteOrder) {
 }
 
 TEST(SettingsRecord, ProfileTextEscapesRoundTrip) {
-    for (std::string text : {"", "plain", "a\nb\r\nc", "back\\slash\\n", "\\", "  spaced  ", " ", "\ttab\t"})
-        EXPECT_EQ(decodeProfileText(encodeProfileText(text)), text);
-    EXPECT_EQ(encodeProfileText("a\nb\\"), "a\\nb\\\\");
-    EXPECT_EQ(decodeProfileText("cut\\"), "cut");
+    for (std::string text : {"", "plain", "a\nb\r\nc", "back\\slash\\n", "\\", "  spaced  ", " ", "\ttab\t",
+                             "\\\n", "\\\\", "\"quoted\"", "'q'", "\"", "a\\\"b", "C:\\new\\"})
+        EXPECT_EQ(decodeProfileText(encodeProfileText(text)), text) << text;
+    struct Case {
+        const char* text;
+        const char* stored;
+    } const cases[] = {
+        {"a\nb", "a\\nb"},
+        // Backslashes and inner blanks are written as they are.
+        {"C:\\photos\\", "C:\\photos\\"},
+        {"a\tb c", "a\tb c"},
+        {"x\\n", "x\\\\n"},
+        {" \"hi\" ", "\\s\"hi\"\\s"},
+        {"\"hi\"", "\\\"hi\""},
+        {"\"hi", "\"hi"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(encodeProfileText(c.text), c.stored) << c.text;
+        EXPECT_EQ(decodeProfileText(c.stored), c.text) << c.stored;
+    }
+    // A backslash left alone at the end by a cut stays.
+    EXPECT_EQ(decodeProfileText("cut\\"), "cut\\");
 }
 
 TEST(SettingsAssign, EveryKeyOfTheFileCanBeSet) {
