@@ -400,7 +400,7 @@ bool loadSettings(Settings& s) {
 void clearStickyForStartup(Settings& s) {
     for (int i = 0; i < static_cast<int>(IntOption::Count); ++i)
         if (intOptionInfo(static_cast<IntOption>(i)).scope == OptionScope::Sticky)
-            s.set(static_cast<IntOption>(i), 0);
+            s.store(static_cast<IntOption>(i), 0);
 }
 
 bool loadSettingsAtStartup(Settings& s) {

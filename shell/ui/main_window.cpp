@@ -346,17 +346,13 @@ void MainWindow::settingsChanged() {
     placeWindow();
 }
 
-void MainWindow::loadAllSettings() {
-    loadSettings(program_.settings);
-    settingsChanged();
-}
+// Load all! and Default! change only the record: scroll bars, undo keeping, the background
+// colour and the window take the options read at start-up, or when their own command sets them.
+void MainWindow::loadAllSettings() { loadSettings(program_.settings); }
 
 void MainWindow::saveAllSettings() { saveSettings(program_.settings); }
 
-void MainWindow::defaultSettings() {
-    resetSettings(program_.settings, false);
-    settingsChanged();
-}
+void MainWindow::defaultSettings() { resetSettings(program_.settings, false); }
 
 void MainWindow::diagnosis() { showDiagnosis(program_.settings, screen() ? screen()->depth() : 24); }
 

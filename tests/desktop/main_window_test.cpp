@@ -287,6 +287,20 @@ private slots:
         QVERIFY(ini.readAll().contains("DlgX=77"));
     }
 
+    // Load all! and Default! change only the record; the window keeps what it shows.
+    void loadAllAndDefaultChangeOnlyTheRecord() {
+        QVERIFY(window().view()->scrollBarsShown());
+        program_->settings.store(IntOption::ShowSBars, 0);
+        saveSettings(program_->settings);
+        program_->settings.store(IntOption::ShowSBars, 1);
+        window().findChild<QAction*>("cmd124")->trigger();  // Load all!
+        QCOMPARE(int(program_->settings.ShowSBars()), 0);
+        QVERIFY(window().view()->scrollBarsShown());
+        window().findChild<QAction*>("cmd126")->trigger();  // Default!
+        QCOMPARE(int(program_->settings.ShowSBars()), 1);
+        QVERIFY(window().view()->scrollBarsShown());
+    }
+
     void exitWithAChangedImageAndCancel() {
         const QString source = file("changed.bmp");
         writeTwoColourBmp(source.toStdString(), 40, 30, 0, 0);
