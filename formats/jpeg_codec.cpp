@@ -15,6 +15,16 @@
 
 #include "shell/messages.h"
 
+// Every codec call returns here when the codec fails: the setjmp must sit in the frame of the
+// call itself, so the guard is a macro. No object with a destructor may be made after it.
+#define VUZAD_JPEG_GUARD()                  \
+    if (!IsOpen() || s_->failed)            \
+        return false;                       \
+    if (setjmp(s_->err.recovery)) {         \
+        s_->failed = true;                  \
+        return false;                       \
+    }
+
 namespace {
 
 struct ErrorManager {
@@ -163,12 +173,7 @@ bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) {
 }
 
 bool JpegDecoder::ReadHeader() {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_read_header(&s_->cinfo, TRUE);
     return true;
 }
@@ -188,12 +193,7 @@ int JpegDecoder::OutputComponents() const {
 }
 
 bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_decompress_struct& c = s_->cinfo;
     c.scale_num = 1;
     c.scale_denom = unsigned(setup.denominator);
@@ -216,23 +216,13 @@ bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
 }
 
 bool JpegDecoder::Start() {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_start_decompress(&s_->cinfo);
     return true;
 }
 
 bool JpegDecoder::AllocSampleRows(int rows) {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_decompress_struct& c = s_->cinfo;
     const JDIMENSION rowBytes = c.output_width * JDIMENSION(c.output_components);
     s_->rows = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, rowBytes, JDIMENSION(rows));
@@ -264,12 +254,7 @@ bool JpegDecoder::ReadRows(int& count) {
 const std::uint8_t* JpegDecoder::SampleRow(int i) const { return s_->rows[i]; }
 
 bool JpegDecoder::Finish() {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_finish_decompress(&s_->cinfo);
     return true;
 }
@@ -325,12 +310,7 @@ bool JpegEncoder::Open(std::FILE* stream, std::size_t maxMemory) {
 }
 
 bool JpegEncoder::Configure(const JpegEncodeSetup& setup) {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_compress_struct& c = s_->cinfo;
     c.image_width = JDIMENSION(setup.width);
     c.image_height = JDIMENSION(setup.height);
@@ -348,12 +328,7 @@ bool JpegEncoder::Configure(const JpegEncodeSetup& setup) {
 std::uint8_t* JpegEncoder::SampleRow() { return s_ && s_->row ? s_->row[0] : nullptr; }
 
 bool JpegEncoder::Start() {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_start_compress(&s_->cinfo, TRUE);
     return true;
 }
@@ -370,12 +345,7 @@ bool JpegEncoder::WriteRow() {
 }
 
 bool JpegEncoder::Finish() {
-    if (!IsOpen() || s_->failed)
-        return false;
-    if (setjmp(s_->err.recovery)) {
-        s_->failed = true;
-        return false;
-    }
+    VUZAD_JPEG_GUARD();
     jpeg_finish_compress(&s_->cinfo);
     return true;
 }
