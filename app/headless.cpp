@@ -14,9 +14,9 @@
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "platform/headless_host.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 #include "shell/program_state.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 namespace {
 // An interrupted conversion leaves no half-written temporary file behind.
@@ -74,7 +74,7 @@ bool isOs2Bitmap(const std::string& path) {
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
     for (const std::string& path : files) {
-        DIBImage probe(&program.settings);
+        DIBImage probe;
         int format = probeFormatAndSize(program.engine, probe, path);
         if (format == CannotOpen) {
             std::printf("%s: cannot open\n", path.c_str());
@@ -112,6 +112,7 @@ int runHeadless(int argc, char** argv) {
     ProgramState program(options.display);
     if (!configureHeadlessSettings(program, options, error))
         return usage(error.c_str());
+    program.useBackgroundColor();
 
     if (options.command == HeadlessCommand::Info)
         return runInfo(program, options.inputs);

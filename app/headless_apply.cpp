@@ -13,7 +13,7 @@
 #include "retouch/color_adjust.h"
 #include "retouch/curves.h"
 #include "retouch/filter.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace {
 

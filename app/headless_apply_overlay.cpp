@@ -2,7 +2,7 @@
 // hold: redimension=WxH, crop=L,T,R,B and text=L,T,R,B.
 #include "app/headless_options.h"
 #include "platform/text_rasterizer.h"
-#include "retouch/overlay_steps.h"
+#include "app/overlay_steps.h"
 #if VUZAD_HAVE_QT
 #include "platform/qt/qt_text_rasterizer.h"
 #endif

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/headless_options.h"
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 namespace {
 // Prints what Save all! would write for the settings of this run.

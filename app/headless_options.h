@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/dibimage.h"
-#include "shell/display_class.h"
+#include "services/display_class.h"
 #include "shell/program_state.h"
 
 enum class HeadlessCommand { None, Convert, Info, DumpSettings, BatchJpeg, ContactSheet };

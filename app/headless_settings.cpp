@@ -1,8 +1,8 @@
 // A headless run reads the user's settings file but never writes it: a missing or foreign
 // file gives the full defaults. --set then changes any option for this run only.
 #include "app/headless_options.h"
-#include "shell/settings_assign.h"
-#include "shell/settings_file.h"
+#include "services/settings_assign.h"
+#include "services/settings_file.h"
 
 bool configureHeadlessSettings(ProgramState& program, const HeadlessOptions& options, std::string& error) {
     Settings& settings = program.settings;

@@ -89,7 +89,7 @@ void makeFiles() {
     image.format = Gif;
     saveFile(program.engine, image, kGif);
     // The same picture in true colour.
-    DIBImage rgb(&program.settings);
+    DIBImage rgb(program.settings.backgroundColor());
     rgb.Create(kWidth, kHeight, true, nullptr, 0, 0);
     image.Lock();
     rgb.Lock();

@@ -7,7 +7,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void PasteSameLayout(benchmark::State& state) {
     makeTrueColour(target);
     ColorMapper mapper;
     for (auto _ : state)
-        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper, settings.pasteOptions());
     perMegapixel(state);
 }
 BENCHMARK(PasteSameLayout)->Unit(benchmark::kMillisecond);
@@ -72,7 +72,7 @@ void PastePalette(benchmark::State& state) {
     Settings settings;
     settings.setCombineMode(int(state.range(0)));
     settings.setUseDithering(int(state.range(1)));
-    DIBImage source(&settings), original(&settings), target(&settings);
+    DIBImage source(settings.backgroundColor()), original(settings.backgroundColor()), target(settings.backgroundColor());
     makePalette(source, 1);
     makePalette(original, 2);
     ColorMapper mapper;
@@ -80,7 +80,7 @@ void PastePalette(benchmark::State& state) {
         state.PauseTiming();
         target.CopyFrom(original);
         state.ResumeTiming();
-        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper, settings.pasteOptions());
     }
     perMegapixel(state);
 }
@@ -90,12 +90,12 @@ void PasteTrueColourIntoPalette(benchmark::State& state) {
     Settings settings;
     settings.setCombineMode(501);
     settings.setUseDithering(int(state.range(0)));
-    DIBImage source(&settings), target(&settings);
+    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
     makeTrueColour(source);
     makePalette(target, 2);
     ColorMapper mapper;
     for (auto _ : state)
-        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper, settings.pasteOptions());
     perMegapixel(state);
 }
 BENCHMARK(PasteTrueColourIntoPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

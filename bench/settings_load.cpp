@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 namespace {
 std::string identification() {

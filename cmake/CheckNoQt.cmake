@@ -1,5 +1,5 @@
 # Fails when a file of the engine (any subsystem outside ui/ and platform/qt/) includes a Qt header.
-file(GLOB_RECURSE files ${ROOT}/core/*.[ch]* ${ROOT}/formats/*.[ch]* ${ROOT}/retouch/*.[ch]*
+file(GLOB_RECURSE files ${ROOT}/services/*.[ch]* ${ROOT}/core/*.[ch]* ${ROOT}/formats/*.[ch]* ${ROOT}/retouch/*.[ch]*
      ${ROOT}/shell/*.[ch]* ${ROOT}/multi/*.[ch]* ${ROOT}/platform/*.[ch]*)
 set(bad "")
 foreach(f ${files})

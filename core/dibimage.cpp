@@ -4,7 +4,6 @@
 
 #include "core/uniform_palette.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 
 int numColorsOf(const BitmapInfoHeader& h) {
     if (h.biBitCount > 8)
@@ -19,15 +18,11 @@ int numColorsOf(const BitmapInfoHeader& h) {
     }
 }
 
-DIBImage::DIBImage(Settings* settings) : settings_(settings) { fillColor = backgroundOption(); }
+DIBImage::DIBImage(std::uint32_t fill) { fillColor = fill & 0x00FFFFFF; }
 
 DIBImage::~DIBImage() {
     ReleaseLocks();
     FreeRowBuffer();
-}
-
-std::uint32_t DIBImage::backgroundOption() const {
-    return settings_ ? settings_->backgroundColor() : 0x00FFFFFF;
 }
 
 // ---- Life cycle ----
@@ -49,9 +44,7 @@ bool DIBImage::Create(int width, int height, bool trueColor, const RGBQuad* colo
     h->biBitCount = static_cast<std::uint16_t>(bits);
     h->biCompression = 0;
     h->biSizeImage = static_cast<std::uint32_t>(imageBytes);
-    if (trueColor) {
-        fillColor = backgroundOption();
-    } else {
+    if (!trueColor) {
         count = std::clamp(count, 0, 256);
         auto* table = reinterpret_cast<RGBQuad*>(block.data() + kHeaderBytes);
         if (colors)
@@ -242,8 +235,6 @@ void DIBImage::RebuildPalette() {
 
 void DIBImage::SetFillColor(std::uint32_t bgr0) {
     fillColor = bgr0 & 0x00FFFFFF;
-    if (settings_)
-        settings_->setBackgroundColor(fillColor);
 }
 
 void DIBImage::FillRect(Rect& rect) {

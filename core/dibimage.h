@@ -12,8 +12,8 @@
 #include "core/rect.h"
 #include "platform/block.h"
 #include "platform/file.h"
+#include "services/paste_options.h"
 
-class Settings;
 class ColorMapper;
 
 // The 40-byte information header at the start of every image block.
@@ -49,8 +49,8 @@ enum UndoKind : int { kNoUndo = 0, kUndoImage = 1, kUndoColors = 2 };
 
 class DIBImage {
 public:
-    // The settings give the background colour; without them it is white.
-    explicit DIBImage(Settings* settings = nullptr);
+    // The fill colour is the background colour that true-colour fills use.
+    explicit DIBImage(std::uint32_t fillColor = 0x00FFFFFF);
     ~DIBImage();
     DIBImage(const DIBImage&) = delete;
     DIBImage& operator=(const DIBImage&) = delete;
@@ -145,9 +145,9 @@ public:
     bool RedimensionToRect(const Rect& rect);
     bool CopyRegionFrom(const DIBImage& source, const Rect& rect);
     // Copies the source rectangle with its top-left corner at (x, y), clipped to both images;
-    // differing colours are reconciled by the CombineMode, UseDithering and NColorsCreatePal
-    // options through the mapper.
-    bool Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper);
+    // differing colours are reconciled through the mapper as the options say.
+    bool Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper,
+               const PasteOptions& options = {});
 
     // Colour reduction (on the colour mapper)
     bool ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWindowsColors);
@@ -156,7 +156,6 @@ public:
 
     // Address of picture row y (0 = top) while locked.
     std::uint8_t* RowPtr(int y) const { return lpBits + std::uint64_t(Height() - 1 - y) * RowBytes(); }
-    Settings* settings() const { return settings_; }
 
     // Fields used directly by the readers and writers.
     Block hDib;
@@ -185,8 +184,6 @@ public:
 
 private:
     const BitmapInfoHeader* header() const { return reinterpret_cast<const BitmapInfoHeader*>(hDib.data()); }
-    std::uint32_t backgroundOption() const;
-    Settings* settings_;
 };
 
 // The colour count of a header: biClrUsed, or 2, 16, 256 for 1, 4, 8 bits; 0 above 8 bits.

@@ -150,7 +150,7 @@ bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
 bool DIBImage::Resize(int width, int height) {
     if (!Lock())
         return false;
-    DIBImage temp(settings());
+    DIBImage temp(FillColor());
     const bool ok = temp.Create(width, height, IsTrueColor(), ColorsPtr(), NumColors(), fillIndex);
     DropUndo();
     if (!ok) {

@@ -4,28 +4,10 @@
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "core/paste_rows.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/paste_options.h"
+#include "services/progress.h"
 
 namespace {
-
-enum CombineMode { kAdoptPasted = 500, kKeepDestination = 501, kMerge = 502 };
-
-struct PasteOptions {
-    int combineMode = kMerge;
-    bool dither = true;
-    int colors = 256;
-};
-
-PasteOptions pasteOptions(const Settings* settings) {
-    PasteOptions o;
-    if (settings) {
-        o.combineMode = settings->CombineMode();
-        o.dither = settings->UseDithering() != 0;
-        o.colors = std::clamp<int>(settings->NColorsCreatePal(), 1, 256);
-    }
-    return o;
-}
 
 // One paste in progress: both images locked, the span clipped.
 class PasteJob {
@@ -216,7 +198,7 @@ private:
 
 }  // namespace
 
-bool DIBImage::Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper) {
+bool DIBImage::Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper, const PasteOptions& options) {
     DIBImage& src = const_cast<DIBImage&>(source);
     if (!Lock())
         return false;
@@ -230,7 +212,7 @@ bool DIBImage::Paste(int x, int y, const DIBImage& source, const Rect& sourceRec
     PasteSpan span;
     if (ok && clipPaste(*this, x, y, src, sourceRect, span)) {
         beginWaitCursor();
-        ok = PasteJob(*this, src, span, mapper, pasteOptions(settings())).run();
+        ok = PasteJob(*this, src, span, mapper, options).run();
         endWaitCursor();
     }
     src.Unlock();

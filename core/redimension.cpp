@@ -19,7 +19,7 @@ bool DIBImage::Redimension(int width, int height) { return RedimensionToRect({0,
 bool DIBImage::RedimensionToRect(const Rect& rect) {
     if (!Lock())
         return false;
-    DIBImage temp(settings());
+    DIBImage temp(FillColor());
     const bool ok = temp.Create(rect.width(), rect.height(), IsTrueColor(), ColorsPtr(), NumColors(), fillIndex);
     DropUndo();
     if (!ok || !temp.Lock()) {
@@ -36,7 +36,7 @@ bool DIBImage::RedimensionToRect(const Rect& rect) {
 bool DIBImage::CopyRegionFrom(const DIBImage& source, const Rect& rect) {
     if (&source == this) {
         // Clearing this image first would lose the source.
-        DIBImage copy(settings());
+        DIBImage copy(FillColor());
         return copy.CopyFrom(source) ? CopyRegionFrom(copy, rect) : (Clear(), false);
     }
     DIBImage& src = const_cast<DIBImage&>(source);

@@ -5,7 +5,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool DIBImage::ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWin
     Locked self(*this);
     if (!self)
         return false;
-    DIBImage result(settings());
+    DIBImage result(FillColor());
 
     if (colors == 0) {
         if (n == 0)
@@ -168,7 +168,7 @@ bool DIBImage::QuantizeFrom(ColorMapper& mapper, const DIBImage& source, int n, 
             mapper.AddRowRGB(from.row(y), width);
         mapper.SelectColors(n);
     }
-    DIBImage result(source.settings());
+    DIBImage result(source.FillColor());
     if (!createForColormap(result, mapper, width, height))
         return false;
     {
@@ -194,7 +194,7 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
     if (IsTrueColor()) {
         WaitCursor wait;
         mapper.SetColormap(colors, n);
-        DIBImage result(settings());
+        DIBImage result(FillColor());
         if (!result.Create(width, height, false, colors, n, 0))
             return false;
         {
@@ -217,7 +217,7 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
         // The colour area must have room for n entries before the rows are touched.
         RGBQuad table[256] = {};
         std::memcpy(table, hDib.data() + kHeaderBytes, std::size_t(own) * sizeof(RGBQuad));
-        DIBImage full(settings());
+        DIBImage full(FillColor());
         if (!full.Create(width, height, false, table, own, 0))
             return false;
         {

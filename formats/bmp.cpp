@@ -19,9 +19,9 @@
 #include "formats/image_format.h"
 #include "formats/le_bytes.h"
 #include "formats/readers.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/color_mapper.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 

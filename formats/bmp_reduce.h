@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/dibimage.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 
 // Maps a palette image just read onto the 16 Windows colours in place, with progress
 // (firstRow + row, total) per row. False when cancelled (the abort routine has run).

@@ -5,7 +5,7 @@
 
 #include "core/dibimage.h"
 #include "formats/image_format.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 
 // The format of the file named by image.fileName: 0, 1, 3, 4, 5, or 6 when it cannot be opened.
 int probeFormat(Engine& engine, DIBImage& image);

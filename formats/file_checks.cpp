@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/messages.h"
+#include "services/messages.h"
 
 bool hasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 

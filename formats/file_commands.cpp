@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include "formats/dispatch.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 const std::vector<FileType> kOpenTypes = {
@@ -127,8 +128,8 @@ const char* deleteFailureText(int error) {
     }
 }
 
-FileCommands::FileCommands(ProgramState& program, FileState& files, FileCommandUi& ui)
-    : program_(program), files_(files), ui_(ui) {}
+FileCommands::FileCommands(Engine& engine, DIBImage& mainImage, FileState& files, FileCommandUi& ui)
+    : engine_(engine), mainImage_(mainImage), files_(files), ui_(ui) {}
 
 void FileCommands::setDialogDirectoryOf(const std::string& path) {
     std::string folder = folderOf(path);
@@ -161,7 +162,7 @@ void FileCommands::loadIntoMainImage(const std::string& name) {
     files_.reopenPath = path;
     beginWaitCursor();
     ui_.repaintNow();
-    if (loadFile(program_.engine, program_.mainImage, path)) {
+    if (loadFile(engine_, mainImage_, path)) {
         files_.setTitleFile(path);
         setDialogDirectoryOf(path);
     } else {
@@ -187,7 +188,7 @@ void FileCommands::openCommand() {
 bool FileCommands::openNamedFile(const std::string& path) {
     loadIntoMainImage(path);
     files_.changed = false;
-    return !program_.mainImage.IsEmpty() && !files_.isUntitled();
+    return !mainImage_.IsEmpty() && !files_.isUntitled();
 }
 
 void FileCommands::runNames(const std::vector<std::string>& given) {
@@ -215,22 +216,22 @@ bool FileCommands::saveTo(const std::string& path) {
     showProgressMenu(3);
     setProgressFile(path);
     ui_.repaintNow();
-    bool ok = saveFile(program_.engine, program_.mainImage, path);
+    bool ok = saveFile(engine_, mainImage_, path);
     if (ok)
         files_.changed = false;
     return ok;
 }
 
 void FileCommands::saveCommand() {
-    if (program_.mainImage.IsEmpty())
+    if (mainImage_.IsEmpty())
         return;
     if (files_.isUntitled()) {
         saveAsCommand();
         return;
     }
-    Settings& settings = program_.settings;
+    Settings& settings = *engine_.settings;
     ColourOnce colourOnce(settings);
-    const int format = program_.mainImage.GetFormat();
+    const int format = mainImage_.GetFormat();
     const char* path = files_.currentPath.c_str();
     if (settings.WarnAllSaves()) {
         if (askYesNo("Save this image to file:\n\n%s\n\nin %s format?", path,
@@ -247,7 +248,7 @@ void FileCommands::saveCommand() {
 }
 
 void FileCommands::saveAsCommand() {
-    if (program_.mainImage.IsEmpty())
+    if (mainImage_.IsEmpty())
         return;
     std::string path = baseName(files_.currentPath);
     int type = files_.saveType;
@@ -259,13 +260,13 @@ void FileCommands::saveAsCommand() {
         type = byExtension;
     files_.saveType = type;
 
-    Settings& settings = program_.settings;
+    Settings& settings = *engine_.settings;
     ColourOnce colourOnce(settings);
     if (type == 1 && settings.WarnJpegGsSave() && settings.SaveJpegGS()) {
         if (!askGreyJpeg(settings, colourOnce, "Are you sure you want to save in %s format ?", nullptr))
             return;
     }
-    program_.mainImage.SetFormat(typeEntry(kSaveTypes, type).format);
+    mainImage_.SetFormat(typeEntry(kSaveTypes, type).format);
     if (saveTo(path)) {
         files_.setTitleFile(path);
         ui_.updateTitle();

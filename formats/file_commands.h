@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_state.h"
+#include "core/dibimage.h"
+#include "services/engine.h"
 
 // One entry of the dialogs' type lists.
 struct FileType {
@@ -50,7 +51,8 @@ public:
 
 class FileCommands {
 public:
-    FileCommands(ProgramState& program, FileState& files, FileCommandUi& ui);
+    // The commands work on the main image with the program-wide objects of the engine.
+    FileCommands(Engine& engine, DIBImage& mainImage, FileState& files, FileCommandUi& ui);
 
     void openCommand();
     void reopenCommand();
@@ -73,7 +75,8 @@ private:
     bool saveTo(const std::string& path);
     void setDialogDirectoryOf(const std::string& path);
 
-    ProgramState& program_;
+    Engine& engine_;
+    DIBImage& mainImage_;
     FileState& files_;
     FileCommandUi& ui_;
 };

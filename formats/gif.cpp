@@ -24,9 +24,9 @@
 #include "formats/gif_tables.h"
 #include "formats/le_bytes.h"
 #include "formats/readers.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -616,7 +616,7 @@ bool readGif(Engine& engine, DIBImage& image) {
 bool writeGif(Engine& engine, DIBImage& image) {
     TablesInUse tables(engine);
     // A true-colour image goes out through a 256-colour copy; the image itself stays as it is.
-    DIBImage reduced(image.settings());
+    DIBImage reduced(image.FillColor());
     const bool trueColor = image.IsTrueColor();
     const bool ready = tables.get() && (!trueColor || (engine.colorMapper &&
                                                        reduced.QuantizeFrom(*engine.colorMapper, image, 256,

@@ -16,9 +16,9 @@
 #include "formats/jpeg_reduce.h"
 #include "formats/readers.h"
 #include "platform/host.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "shell/messages.h"
+#include "services/messages.h"
 
 // Every codec call returns here when the codec fails: the setjmp must sit in the frame of the
 // call itself, so the guard is a macro. No object with a destructor may be made after it.

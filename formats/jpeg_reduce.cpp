@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/color_mapper.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 constexpr int kMapStep = 16;

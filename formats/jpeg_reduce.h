@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/dibimage.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 
 // False while the colour mapper is not part of the program: the reader then stays in true colour.
 bool jpegReductionAvailable();

@@ -5,7 +5,7 @@
 // write cancelled through reportProgress.
 
 #include "core/dibimage.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 
 bool readBmp(Engine& engine, DIBImage& image);
 bool writeBmp(Engine& engine, DIBImage& image);

@@ -31,9 +31,9 @@
 #include "formats/image_format.h"
 #include "formats/readers.h"
 #include "formats/targa_state.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "formats/dispatch.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/test_host.h"
-#include "shell/engine.h"
+#include "services/engine.h"
 
 inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
     static const std::string path = makeFuzzFile("/tmp/vuzad-fuzz-probe-XXXXXX");

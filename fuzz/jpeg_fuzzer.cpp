@@ -10,7 +10,7 @@
 #include "formats/dispatch.h"
 #include "formats/readers.h"
 #include "platform/test_host.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "shell/program_state.h"
 
 namespace {

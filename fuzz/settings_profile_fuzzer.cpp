@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text = std::string("[Vuzad Azi for Windows]\nAuthor=") + kProgramAuthor + "\nCopyright=" +

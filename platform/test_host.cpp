@@ -1,6 +1,6 @@
 #include "platform/test_host.h"
 
-#include "shell/progress.h"
+#include "services/progress.h"
 
 int TestHost::messageBox(HostWindow, const std::string& text, const std::string&, int style) {
     messages.push_back({text, style});

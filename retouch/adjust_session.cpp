@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "services/messages.h"
+#include "services/progress.h"
 
 AdjustSession::~AdjustSession() {
     if (IsOpen())

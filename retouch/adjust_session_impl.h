@@ -1,7 +1,7 @@
 #pragma once
 // The template part of adjust_session.h.
 
-#include "shell/progress.h"
+#include "services/progress.h"
 
 template <class F>
 void previewPixels(AdjustSession& session, F f) {

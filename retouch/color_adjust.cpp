@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "retouch/hsv.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "services/messages.h"
+#include "services/progress.h"
 
 namespace {
 constexpr AdjustModeInfo kModes[] = {

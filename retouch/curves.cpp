@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace {
 constexpr int kVariableCapacity = 5;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/progress.h"
+#include "services/progress.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -6,7 +6,7 @@
 
 #include "core/dibimage.h"
 #include "retouch/adjust_session.h"
-#include "retouch/filter_spec.h"
+#include "services/filter_spec.h"
 
 // The filter command leaves palette images and images of 4 pixels or fewer a side alone.
 bool filterApplies(const DIBImage& image);

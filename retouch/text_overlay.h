@@ -6,7 +6,7 @@
 
 #include "core/dibimage.h"
 #include "platform/text_rasterizer.h"
-#include "retouch/text_attributes.h"
+#include "services/text_attributes.h"
 
 enum TextDirection : int { kHorizontal = 0, kVerticalUp = 1, kVerticalDown = 2 };
 

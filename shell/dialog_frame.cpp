@@ -1,6 +1,6 @@
 #include "shell/dialog_frame.h"
 
-#include "shell/settings.h"
+#include "services/settings.h"
 
 DialogPoint placeDialogAt(int mainLeft, int mainTop, int offsetX, int offsetY, int w, int h, int screenW,
                           int screenH) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/dibimage.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace {
 bool isSpace(char c) {

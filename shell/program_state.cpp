@@ -1,7 +1,7 @@
 #include "shell/program_state.h"
 
 ProgramState::ProgramState(DisplayClass display)
-    : settings(display), mainImage(&settings), areaImage(&settings) {
+    : settings(display) {
     engine.settings = &settings;
     engine.colorMapper = &colorMapper;
     engine.ycbcr = &ycbcr;
@@ -10,4 +10,10 @@ ProgramState::ProgramState(DisplayClass display)
         engine.gif = &gifTables;
     engine.targa = &targaState;
     areaImage.SetUndoEnabled(false);
+    useBackgroundColor();
+}
+
+void ProgramState::useBackgroundColor() {
+    mainImage.SetFillColor(settings.backgroundColor());
+    areaImage.SetFillColor(settings.backgroundColor());
 }

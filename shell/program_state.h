@@ -8,11 +8,14 @@
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
 #include "formats/targa_state.h"
-#include "shell/engine.h"
-#include "shell/settings.h"
+#include "services/engine.h"
+#include "services/settings.h"
 
 struct ProgramState {
     explicit ProgramState(DisplayClass display = DisplayClass::TrueColour);
+    // The images take the background colour of the settings as their fill colour (after the
+    // settings were read, and when the colour option changes).
+    void useBackgroundColor();
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
 

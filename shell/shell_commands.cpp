@@ -1,9 +1,9 @@
 #include "shell/shell_commands.h"
 
 #include "formats/file_commands.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
 
 bool checkQuantizingOptions(Settings& settings) {
     enum class Case { None, Palette, Sixteen, TrueColour } which = Case::None;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/display_class.h"
+#include "services/display_class.h"
 
 struct DesktopOptions {
     bool displayGiven = false;

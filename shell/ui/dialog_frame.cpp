@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 int depth = 0;

@@ -12,9 +12,9 @@
 #include "formats/ui/file_dialog.h"
 #include "retouch/color_adjust.h"
 #include "shell/message_text.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings_file.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings_file.h"
 #include "shell/shell_commands.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
@@ -25,7 +25,7 @@ QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& program)
-    : program_(program), commands_(program, files_, *this) {
+    : program_(program), commands_(program.engine, program.mainImage, files_, *this) {
     setObjectName("VUZADAZI");
     setWindowTitle(kProgramTitle);
     view_ = new ImageView(program_.mainImage, this);
@@ -111,8 +111,7 @@ void MainWindow::connectSettings() {
     };
     program_.settings.onAutoResize = [this] { placeWindow(); };
     program_.settings.onEnableUndo = [this](int on) { program_.mainImage.SetUndoEnabled(on != 0); };
-    // The field, not SetFillColor: that one writes the option back and would come here again.
-    program_.settings.onBackgroundColor = [this](std::uint32_t bgr) { program_.mainImage.fillColor = bgr & 0xFFFFFF; };
+    program_.settings.onBackgroundColor = [this](std::uint32_t) { program_.useBackgroundColor(); };
     program_.settings.onAutoQuantize = [this] {
         if (program_.settings.AutoQuantize() && checkQuantizingOptions(program_.settings))
             saveSettings(program_.settings);
@@ -342,7 +341,7 @@ void MainWindow::keyboardScroll(int command) { view_->scrollByCommand(command); 
 void MainWindow::settingsChanged() {
     view_->showScrollBars(program_.settings.ShowSBars() != 0);
     program_.mainImage.SetUndoEnabled(program_.settings.EnableUndo() != 0);
-    program_.mainImage.fillColor = program_.settings.backgroundColor() & 0xFFFFFF;
+    program_.useBackgroundColor();
     placeWindow();
 }
 

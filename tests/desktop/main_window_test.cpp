@@ -14,9 +14,9 @@
 
 #include "desktop_support.h"
 #include "platform/qt/desktop_host.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "shell/settings_file.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings_file.h"
 #include "shell/ui/desktop_app.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"

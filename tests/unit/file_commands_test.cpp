@@ -1,6 +1,7 @@
 // The open and save dialogs' checks and the file commands, with the dialogs scripted.
 
 #include "formats/file_commands.h"
+#include "shell/program_state.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 #include "formats/file_checks.h"
 #include "formats/image_format.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "shell/shell_commands.h"
 #include "test_support.h"
 
@@ -60,7 +61,7 @@ protected:
     ProgramState program;
     FileState files;
     ScriptedUi ui;
-    FileCommands commands{program, files, ui};
+    FileCommands commands{program.engine, program.mainImage, files, ui};
     TempDir dir;
 };
 }  // namespace

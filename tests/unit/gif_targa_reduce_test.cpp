@@ -106,7 +106,7 @@ TEST_F(GifTargaReduceTest, WindowsColoursForTargaAndGifFiles) {
 
 TEST_F(GifTargaReduceTest, TrueColourImageSavedAsGifThroughAPaletteCopy) {
     setOptions(false, false, false);
-    DIBImage source(&program.settings);
+    DIBImage source(program.settings.backgroundColor());
     ASSERT_TRUE(source.Create(16, 8, true, nullptr, 0, 0));
     const RGBQuad colours[3] = {{255, 0, 0, 0}, {0, 200, 0, 0}, {10, 20, 30, 0}};
     ASSERT_TRUE(source.Lock());

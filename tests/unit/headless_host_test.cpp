@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/headless_host.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
+#include "services/messages.h"
+#include "services/progress.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The redimension, crop and text steps of a headless run: arguments, errors and effects.
 #include <gtest/gtest.h>
 
-#include "retouch/overlay_steps.h"
+#include "app/overlay_steps.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -211,7 +211,7 @@ protected:
 };
 
 TEST_F(PasteTest, ClipsAtEveryEdge) {
-    DIBImage source(&settings), target(&settings);
+    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
     makeMarked(source, 6, 5);
     struct Case { int x, y; Rect rect; } cases[] = {
         {-3, 0, {0, 0, 5, 4}},   // from the fourth column on, at the left edge
@@ -232,7 +232,7 @@ TEST_F(PasteTest, ClipsAtEveryEdge) {
             for (int x = 0; x < 8; ++x)
                 target.RowPtr(y)[3 * x + 2] = 0xEE;
         target.Unlock();
-        ASSERT_TRUE(target.Paste(c.x, c.y, source, c.rect, mapper));
+        ASSERT_TRUE(target.Paste(c.x, c.y, source, c.rect, mapper, settings.pasteOptions()));
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
                 const int sx = x - c.x + c.rect.left, sy = y - c.y + c.rect.top;
@@ -253,10 +253,10 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither, 2);
-            DIBImage source(&settings), target(&settings);
+            DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
             makePalette(source, colors, 4, 4, [](int x, int y) { return (x + y) % 4; });
             makePalette(target, colors, 6, 6, [](int, int) { return 3; });
-            ASSERT_TRUE(target.Paste(1, 2, source, {0, 0, 3, 3}, mapper));
+            ASSERT_TRUE(target.Paste(1, 2, source, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target).size(), 4u);
             ASSERT_TRUE(target.Lock());
             for (int y = 0; y < 6; ++y)
@@ -270,10 +270,10 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
 }
 
 TEST_F(PasteTest, PaletteIntoTrueColourExpands) {
-    DIBImage source(&settings), target(&settings);
+    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(target, 7, 7);
-    ASSERT_TRUE(target.Paste(2, 1, source, {1, 0, 4, 3}, mapper));
+    ASSERT_TRUE(target.Paste(2, 1, source, {1, 0, 4, 3}, mapper, settings.pasteOptions()));
     expectEveryPixel(
         target, {2, 1, 5, 4}, [&](int x, int y) { return kSourceColors[kSourcePattern(x - 1, y - 1)]; },
         [&](int x, int y) {
@@ -286,13 +286,13 @@ TEST_F(PasteTest, KeepDestinationColours501) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(501, dither);
-        DIBImage source(&settings), target(&settings);
+        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
         // Dithering is exact only when every source colour is in the destination's table.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[3], kDestColors[1], kDestColors[4], kDestColors[2]} : kSourceColors;
         makePalette(source, sourceColors, 5, 4, kSourcePattern);
         makePalette(target, kDestColors, 8, 6, kDestPattern);
-        ASSERT_TRUE(target.Paste(3, 2, source, {0, 0, 4, 3}, mapper));
+        ASSERT_TRUE(target.Paste(3, 2, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
         EXPECT_EQ(colorsOf(target), kDestColors);
         expectEveryPixel(
             target, {3, 2, 7, 5},
@@ -305,14 +305,14 @@ TEST_F(PasteTest, AdoptPastedColours500) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(500, dither);
-        DIBImage source(&settings), target(&settings);
+        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
         // With dithering the destination's colours must all be in the source's table to stay exact.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[4], kDestColors[2], kDestColors[0], kDestColors[3], kDestColors[1], {90, 60, 30}}
                    : kSourceColors;
         makePalette(source, sourceColors, 5, 4, [&](int x, int y) { return (x + y) % int(sourceColors.size()); });
         makePalette(target, kDestColors, 8, 6, kDestPattern);
-        ASSERT_TRUE(target.Paste(-1, 3, source, {0, 0, 4, 3}, mapper));
+        ASSERT_TRUE(target.Paste(-1, 3, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
         EXPECT_EQ(colorsOf(target), sourceColors);
         EXPECT_EQ(target.PaletteHandle(), sourceColors);
         expectEveryPixel(
@@ -325,10 +325,10 @@ TEST_F(PasteTest, AdoptPastedColours500) {
 TEST_F(PasteTest, MergeToSixteenColoursGivesTheWindowsColours502) {
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage source(&settings), target(&settings);
+    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
-    ASSERT_TRUE(target.Paste(4, 0, source, {0, 1, 4, 3}, mapper));
+    ASSERT_TRUE(target.Paste(4, 0, source, {0, 1, 4, 3}, mapper, settings.pasteOptions()));
     EXPECT_EQ(colorsOf(target), windows);
     expectEveryPixel(
         target, {4, 0, 7, 2},
@@ -340,10 +340,10 @@ TEST_F(PasteTest, MergeChoosesColoursCloseToBothImages502) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(502, dither, 256);
-        DIBImage source(&settings), target(&settings);
+        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
         makePalette(source, kSourceColors, 5, 4, kSourcePattern);
         makePalette(target, kDestColors, 8, 6, kDestPattern);
-        ASSERT_TRUE(target.Paste(1, 1, source, {0, 0, 4, 3}, mapper));
+        ASSERT_TRUE(target.Paste(1, 1, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
         EXPECT_EQ(target.NumColors(), 256);
         // Nine colours in distinct cells: each gets its own, within a cell's width; dithering
         // spreads the small remainders, which may pick a neighbouring colour.
@@ -363,7 +363,7 @@ TEST_F(PasteTest, MergeChoosesColoursCloseToBothImages502) {
 
 TEST_F(PasteTest, TrueColourIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
-    DIBImage source(&settings);
+    DIBImage source(settings.backgroundColor());
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));
     ASSERT_TRUE(source.Lock());
     for (int y = 0; y < 3; ++y)
@@ -377,9 +377,9 @@ TEST_F(PasteTest, TrueColourIntoPalette) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither);
-            DIBImage target(&settings);
+            DIBImage target(settings.backgroundColor());
             makePalette(target, kDestColors, 6, 5, kDestPattern);
-            ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper));
+            ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target), kDestColors);
             expectEveryPixel(
                 target, {2, 2, 5, 4}, [&](int x, int y) { return kDestColors[(x - 2 + y - 2) % 5]; },
@@ -389,9 +389,9 @@ TEST_F(PasteTest, TrueColourIntoPalette) {
     // Merging to 16 colours: the Windows colours, each pixel at its nearest.
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage target(&settings);
+    DIBImage target(settings.backgroundColor());
     makePalette(target, kSourceColors, 6, 5, kSourcePattern);
-    ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper));
+    ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
     EXPECT_EQ(colorsOf(target), windows);
     expectEveryPixel(
         target, {2, 2, 5, 4}, [&](int x, int y) { return windows[nearestInCell(windows, kDestColors[(x - 2 + y - 2) % 5])]; },
@@ -400,12 +400,12 @@ TEST_F(PasteTest, TrueColourIntoPalette) {
 
 TEST_F(PasteTest, UnknownModeCopiesNothing) {
     options(600, false);
-    DIBImage source(&settings), target(&settings), trueSource(&settings);
+    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor()), trueSource(settings.backgroundColor());
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(trueSource, 5, 4);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
-    ASSERT_TRUE(target.Paste(0, 0, source, {0, 0, 4, 3}, mapper));
-    ASSERT_TRUE(target.Paste(0, 0, trueSource, {0, 0, 4, 3}, mapper));
+    ASSERT_TRUE(target.Paste(0, 0, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
+    ASSERT_TRUE(target.Paste(0, 0, trueSource, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
     EXPECT_EQ(colorsOf(target), kDestColors);
     expectEveryPixel(
         target, {0, 0, -1, -1}, [](int, int) { return RGBQuad{}; },
@@ -413,10 +413,10 @@ TEST_F(PasteTest, UnknownModeCopiesNothing) {
 }
 
 TEST_F(PasteTest, EmptyImagesAreRefused) {
-    DIBImage empty(&settings), image(&settings);
+    DIBImage empty(settings.backgroundColor()), image(settings.backgroundColor());
     makeMarked(image, 4, 4);
-    EXPECT_FALSE(image.Paste(0, 0, empty, {0, 0, 3, 3}, mapper));
-    EXPECT_FALSE(empty.Paste(0, 0, image, {0, 0, 3, 3}, mapper));
+    EXPECT_FALSE(image.Paste(0, 0, empty, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
+    EXPECT_FALSE(empty.Paste(0, 0, image, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(pixelAt(image, 3, 3), marker(3, 3));
 }

@@ -164,7 +164,7 @@ TEST(Placement, FitWithinKeepsTheProportions) {
 }
 
 #include "shell/dialog_frame.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 TEST(DialogFrame, DialogsReopenOnTheScreenAtTheirOffset) {
     // 1024 x 768 screen, a 200 x 100 dialog.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/progress.h"
+#include "services/progress.h"
 #include "tests/unit/test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 #include "test_support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
-#include "shell/settings_assign.h"
-#include "shell/settings_file.h"
+#include "services/settings.h"
+#include "services/settings_assign.h"
+#include "services/settings_file.h"
 
 TEST(SettingsRecord, BuiltInFilterDefaults) {
     const FilterTable& t = defaultFilterTable();

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/test_host.h"
-#include "shell/progress.h"
+#include "services/progress.h"
 
 class TempDir {
 public:

@@ -295,7 +295,7 @@ TEST(TextRasterizer, FamiliesAreSortedAndSystemIsTheDefaultFont) {
 
 }  // namespace
 
-#include "retouch/overlay_steps.h"
+#include "app/overlay_steps.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "retouch/overlay_steps.h"
+#include "app/overlay_steps.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include "retouch/text_overlay.h"
-#include "shell/messages.h"
+#include "services/messages.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int text(ProgramState& program, const TextRasterizer* rasterizer, const std::str
         error = "text cannot be drawn: no fonts are available";
         return kFailed;
     }
-    DIBImage area(&program.settings);
+    DIBImage area(image.FillColor());
     if (!area.CopyRegionFrom(image, rect)) {
         reportNoMemory();
         return kFailed;
@@ -103,7 +103,7 @@ int text(ProgramState& program, const TextRasterizer* rasterizer, const std::str
     }
     Rect whole;
     area.GetBounds(whole);
-    if (!image.Paste(rect.left, rect.top, area, whole, program.colorMapper)) {
+    if (!image.Paste(rect.left, rect.top, area, whole, program.colorMapper, program.settings.pasteOptions())) {
         reportNoMemory();
         return kFailed;
     }

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "retouch/filter_spec.h"
+#include "services/filter_spec.h"
 
 inline constexpr int kBuiltInFilterCount = 9;
 

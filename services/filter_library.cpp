@@ -1,4 +1,4 @@
-#include "retouch/filter_library.h"
+#include "services/filter_library.h"
 
 namespace {
 struct BuiltIn {

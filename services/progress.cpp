@@ -1,4 +1,4 @@
-#include "shell/progress.h"
+#include "services/progress.h"
 
 #include <algorithm>
 #include <cctype>

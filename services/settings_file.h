@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/profile.h"
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // The identification section; a file whose three texts differ is not ours.
 inline constexpr const char* kIdentificationSection = "Vuzad Azi for Windows";

@@ -1,4 +1,4 @@
-#include "shell/settings_assign.h"
+#include "services/settings_assign.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/profile.h"
-#include "shell/settings_file.h"
+#include "services/settings_file.h"
 
 namespace {
 bool parseWhole(const std::string& text, long lowest, long highest, long& out) {

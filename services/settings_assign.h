@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/settings.h"
+#include "services/settings.h"
 
 // Any key a save writes (except the identification texts and NFunctions, which is never read
 // back; NFunctions is taken too). Integers must be whole decimal numbers, in the option's range

@@ -7,10 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "retouch/filter_library.h"
-#include "retouch/filter_spec.h"
-#include "retouch/text_attributes.h"
-#include "shell/display_class.h"
+#include "services/filter_library.h"
+#include "services/filter_spec.h"
+#include "services/text_attributes.h"
+#include "services/display_class.h"
+#include "services/paste_options.h"
 
 enum class OptionScope { Basic, Sticky };
 // The sections of the settings file that hold integer options.
@@ -142,6 +143,8 @@ public:
     void setJpegFastUp(int setup, int value);
     void setJpegDCTType(int setup, int value);
 
+    // CombineMode, UseDithering and NColorsCreatePal as a paste takes them.
+    PasteOptions pasteOptions() const;
     // The background colour as one value: blue in the low byte, then green, then red.
     std::uint32_t backgroundColor() const;
     void setBackgroundColor(std::uint32_t bgr0);

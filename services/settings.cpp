@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "services/settings.h"
 
 #include <strings.h>
 
@@ -106,6 +106,10 @@ void Settings::setLoadJpegGS(int setup, int value) { set(kLoadJpegGS[setupIndex(
 void Settings::setJpegDenom(int setup, int value) { set(kJpegDenom[setupIndex(setup)], value); }
 void Settings::setJpegFastUp(int setup, int value) { set(kJpegFastUp[setupIndex(setup)], value); }
 void Settings::setJpegDCTType(int setup, int value) { set(kJpegDCTType[setupIndex(setup)], value); }
+
+PasteOptions Settings::pasteOptions() const {
+    return {CombineMode(), UseDithering() != 0, std::clamp<int>(NColorsCreatePal(), 1, 256)};
+}
 
 std::uint32_t Settings::backgroundColor() const {
     return std::uint32_t(CBackB() & 0xFF) | (std::uint32_t(CBackG() & 0xFF) << 8) |

@@ -1,4 +1,4 @@
-#include "shell/display_class.h"
+#include "services/display_class.h"
 
 #include <cstdlib>
 
