@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,16 +101,16 @@ bool isHeadlessRun(int argc, char** argv) {
     return false;
 }
 
-int runHeadless(int argc, char** argv) {
+int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
     HeadlessOptions options;
     std::string error;
     if (!parseHeadlessOptions(argc, argv, options, error))
         return usage(error.c_str());
 
     cleanUpOnSignals();
-    HeadlessHost headlessHost(ScreenMetrics{options.screenWidth, options.screenHeight, 0});
-    ScopedHost installed(headlessHost);
-    ProgramState program(options.display);
+    ProgramState program(std::make_unique<HeadlessHost>(ScreenMetrics{options.screenWidth, options.screenHeight, 0}),
+                         options.display);
+    program.makeTextRasterizer = makeFonts;
     if (!configureHeadlessSettings(program, options, error))
         return usage(error.c_str());
     program.useBackgroundColor();

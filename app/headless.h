@@ -1,7 +1,10 @@
 #pragma once
 // Command-line runs of the engine without a window.
 
+class TextRasterizer;
+
 // True when the arguments ask for a headless run (--convert, --info, ...).
 bool isHeadlessRun(int argc, char** argv);
-// Runs it; returns the exit status (0 success, 1 failure, 2 usage error).
-int runHeadless(int argc, char** argv);
+// Runs it; returns the exit status (0 success, 1 failure, 2 usage error). makeFonts, when
+// given, makes the platform's text service the first time a step draws text.
+int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)() = nullptr);

@@ -33,10 +33,5 @@ bool configureHeadlessSettings(ProgramState& program, const HeadlessOptions& opt
 // Applies the --apply operations in order: 0, 1 when one failed, 2 on a usage error.
 int applyHeadlessOperations(ProgramState& program, const HeadlessOptions& options, DIBImage& image,
                             std::string& error);
-// An --apply operation that the colour table does not hold (the geometry and text ones): false
-// when the name is not one of them; otherwise status is 0, 1 when it failed or 2 on a usage
-// error (with error set). args is null when the operation came without "=".
-bool applyGeometryOrTextOperation(ProgramState& program, const std::string& name, const std::string* args,
-                                  DIBImage& image, int& status, std::string& error);
 // Commands other than --convert and --info; returns the exit status.
 int runOtherHeadlessCommand(ProgramState& program, const HeadlessOptions& options);

@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TestHost testHost;
     ScopedHost scoped(testHost);
-    resetLongOperationState();
     testHost.defaultAnswer = (answers & 1) ? kIdYes : kIdNo;
     if (answers & 2)
         testHost.cancelAtPump(1 + (answers >> 2));

@@ -36,8 +36,9 @@ public:
     // Shows a message box and returns the button pressed (kIdOk, kIdCancel, kIdYes, kIdNo).
     virtual int messageBox(HostWindow owner, const std::string& text, const std::string& caption,
                            int style) = 0;
-    // Processes pending window events once; long operations call it between rows.
-    virtual void processEvents() {}
+    // Processes pending window events once; long operations call it between rows. True
+    // when the user asked there and then to cancel the operation.
+    virtual bool processEvents() { return false; }
     // Progress of the running operation in percent, after the title changed.
     virtual void showProgressTitle(const std::string& title) {}
     // Puts the main window's normal title back.
@@ -53,7 +54,8 @@ public:
     virtual ScreenMetrics screenMetrics() const { return {}; }
 };
 
-// The installed host; a headless host is installed until someone installs another.
+// The installed host. The program state installs the program's one for its lifetime; engine
+// code run without any talks to a headless host.
 Host& host();
 // Installs a host (not owned) and returns the one it replaces.
 Host* installHost(Host* h);

@@ -1,7 +1,5 @@
 #include "platform/test_host.h"
 
-#include "services/progress.h"
-
 int TestHost::messageBox(HostWindow, const std::string& text, const std::string&, int style) {
     messages.push_back({text, style});
     if ((style & 0x0F) == kMbOk)
@@ -13,8 +11,7 @@ int TestHost::messageBox(HostWindow, const std::string& text, const std::string&
     return a;
 }
 
-void TestHost::processEvents() {
+bool TestHost::processEvents() {
     ++pumps;
-    if (cancelAt > 0 && pumps == cancelAt)
-        requestCancel();
+    return cancelAt > 0 && pumps == cancelAt;
 }

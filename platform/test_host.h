@@ -17,7 +17,7 @@ public:
 
     int messageBox(HostWindow owner, const std::string& text, const std::string& caption,
                    int style) override;
-    void processEvents() override;
+    bool processEvents() override;
     void showProgressTitle(const std::string& title) override { titles.push_back(title); }
     void restoreTitle() override { ++titleRestores; }
     void imagePaletteChanged(const DIBImage&) override { ++paletteChanges; }
@@ -25,7 +25,7 @@ public:
 
     // Answers for the next questions, in order; when none is left a question gets defaultAnswer.
     void answer(int result) { answers.push_back(result); }
-    // Ask for a cancel during the Nth call of processEvents (1 = the first).
+    // Answer a cancel request from the Nth call of processEvents (1 = the first).
     void cancelAtPump(int n) { cancelAt = n; }
     // The last message, or "" when none was shown.
     std::string lastText() const { return messages.empty() ? std::string() : messages.back().text; }

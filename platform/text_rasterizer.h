@@ -1,7 +1,7 @@
 #pragma once
 // The platform's text service: font families, fonts made from a logical description,
 // text measurement and word-wrapped text masks. The engine draws text only through it;
-// the desktop build installs the Qt one, and without one no text can be drawn.
+// the program state holds the one of the run, and without one no text can be drawn.
 
 #include <cstdint>
 #include <memory>
@@ -51,8 +51,3 @@ public:
     // Null when the font cannot be made.
     virtual std::unique_ptr<RasterFont> createFont(const FontSpec& spec) const = 0;
 };
-
-// The installed rasterizer; null until the platform installs one.
-TextRasterizer* textRasterizer();
-// Installs a rasterizer (not owned) and returns the one it replaces.
-TextRasterizer* installTextRasterizer(TextRasterizer* rasterizer);

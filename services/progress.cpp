@@ -1,27 +1,12 @@
 #include "services/progress.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/host.h"
+#include "services/long_operation.h"
 
 namespace {
-struct LongOperationState {
-    int busy = 0;
-    int waitCursor = 0;
-    bool cancelRequested = false;
-    bool exiting = false;
-    int lastPercent = -1;
-    std::string progressName;
-    std::string progressPath;
-    std::function<void()> abortRoutine;
-};
-
-LongOperationState& state() {
-    static LongOperationState s;
-    return s;
-}
+LongOperation* installed = nullptr;
 
 std::string lowered(std::string s) {
     for (char& c : s)
@@ -29,95 +14,106 @@ std::string lowered(std::string s) {
             c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
+
+// Engine code only runs under a program state (or a test's own long operation).
+LongOperation& current() { return *installed; }
 }  // namespace
 
-bool pumpMessages() {
-    auto& s = state();
-    if (!s.exiting && !s.cancelRequested)
-        host().processEvents();
-    if (s.cancelRequested) {
-        s.cancelRequested = false;
-        return false;
-    }
-    return !s.exiting;
+LongOperation::LongOperation() : previous_(installed) { installed = this; }
+
+LongOperation::~LongOperation() {
+    if (installed == this)
+        installed = previous_;
 }
 
-void requestCancel() { state().cancelRequested = true; }
+LongOperation* LongOperation::current() { return installed; }
 
-void beginBusy() {
-    if (state().busy++ == 0)
+bool LongOperation::pump() {
+    if (!exiting_ && !cancelRequested_ && host().processEvents())
+        cancelRequested_ = true;
+    if (cancelRequested_) {
+        cancelRequested_ = false;
+        return false;
+    }
+    return !exiting_;
+}
+
+void LongOperation::beginBusy() {
+    if (busy_++ == 0)
         host().setToolbarEnabled(false);
 }
 
-void endBusy() {
-    auto& s = state();
-    if (s.busy > 0 && --s.busy == 0)
+void LongOperation::endBusy() {
+    if (busy_ > 0 && --busy_ == 0)
         host().setToolbarEnabled(true);
 }
 
-bool isIdle() { return state().busy == 0; }
-
-void beginExit() {
+void LongOperation::beginExit() {
     host().setToolbarEnabled(false);
-    state().exiting = true;
+    exiting_ = true;
 }
 
-bool isExiting() { return state().exiting; }
-
-void beginWaitCursor() {
-    ++state().waitCursor;
+void LongOperation::beginWaitCursor() {
+    ++waitCursor_;
     host().beginWaitCursor();
 }
 
-void endWaitCursor() {
-    auto& s = state();
-    if (--s.waitCursor > 0)
+void LongOperation::endWaitCursor() {
+    if (--waitCursor_ > 0)
         return;
-    s.waitCursor = 0;
+    waitCursor_ = 0;
     host().endWaitCursor();
 }
 
-void showProgressMenu(int menu) { host().showProgressMenu(menu); }
-void restoreMainMenu() { host().restoreMainMenu(); }
-
-void setProgressFile(const std::string& path) {
-    auto& s = state();
+void LongOperation::setProgressFile(const std::string& path) {
     // Paths keep their case on this platform; the short name shown in the title is lower case.
-    s.progressPath = path;
+    progressPath_ = path;
     std::string::size_type slash = path.find_last_of('/');
-    s.progressName = lowered(slash == std::string::npos ? path : path.substr(slash + 1));
+    progressName_ = lowered(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-const std::string& progressName() { return state().progressName; }
-
-void resetProgress() { state().lastPercent = -1; }
-
-bool reportProgress(std::int32_t done, std::int32_t total) {
-    auto& s = state();
+bool LongOperation::reportProgress(std::int32_t done, std::int32_t total) {
     std::int64_t percent = total > 0 ? std::int64_t(done) * 100 / total : 100;
-    if (percent != s.lastPercent) {
+    if (percent != lastPercent_) {
         // Names have no length limit here, so only the percentage goes through the buffer.
         char figure[16];
         std::snprintf(figure, sizeof figure, "-%02d%%", int(percent));
-        host().showProgressTitle(s.progressName + figure);
-        s.lastPercent = int(percent);
+        host().showProgressTitle(progressName_ + figure);
+        lastPercent_ = int(percent);
     }
-    if (pumpMessages())
+    if (pump())
         return true;
-    if (s.abortRoutine) {
-        auto routine = s.abortRoutine;
+    if (abortRoutine_) {
+        auto routine = abortRoutine_;
         routine();
     }
     return false;
 }
 
+std::function<void()> LongOperation::swapAbortRoutine(std::function<void()> routine) {
+    std::function<void()> previous = std::move(abortRoutine_);
+    abortRoutine_ = std::move(routine);
+    return previous;
+}
+
+bool pumpMessages() { return current().pump(); }
+void requestCancel() { current().requestCancel(); }
+void beginBusy() { current().beginBusy(); }
+void endBusy() { current().endBusy(); }
+bool isIdle() { return current().isIdle(); }
+void beginExit() { current().beginExit(); }
+bool isExiting() { return current().isExiting(); }
+void beginWaitCursor() { current().beginWaitCursor(); }
+void endWaitCursor() { current().endWaitCursor(); }
+void showProgressMenu(int menu) { host().showProgressMenu(menu); }
+void restoreMainMenu() { host().restoreMainMenu(); }
+void setProgressFile(const std::string& path) { current().setProgressFile(path); }
+const std::string& progressName() { return current().progressName(); }
+void resetProgress() { current().resetProgress(); }
+bool reportProgress(std::int32_t done, std::int32_t total) { return current().reportProgress(done, total); }
 void restoreTitle() { host().restoreTitle(); }
 
 ScopedAbortRoutine::ScopedAbortRoutine(std::function<void()> routine)
-    : previous_(std::move(state().abortRoutine)) {
-    state().abortRoutine = std::move(routine);
-}
+    : previous_(current().swapAbortRoutine(std::move(routine))) {}
 
-ScopedAbortRoutine::~ScopedAbortRoutine() { state().abortRoutine = std::move(previous_); }
-
-void resetLongOperationState() { state() = LongOperationState(); }
+ScopedAbortRoutine::~ScopedAbortRoutine() { current().swapAbortRoutine(std::move(previous_)); }

@@ -1,6 +1,7 @@
 #pragma once
 // Long operations: the message pump that carries a cancel request, the progress
-// percentage in the title, the busy count and the exiting flag.
+// percentage in the title, the busy count and the exiting flag. They act on the current
+// LongOperation (services/long_operation.h), which the program state owns.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,3 @@ public:
 private:
     std::function<void()> previous_;
 };
-
-// Back to the start-up state (for tests).
-void resetLongOperationState();

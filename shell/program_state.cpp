@@ -1,5 +1,21 @@
 #include "shell/program_state.h"
 
+ProgramState::ProgramState(std::unique_ptr<Host> h, DisplayClass display) : ProgramState(display) {
+    previousHost_ = installHost(h.get());
+    host = std::move(h);
+}
+
+ProgramState::~ProgramState() {
+    if (host)
+        installHost(previousHost_);
+}
+
+const TextRasterizer* ProgramState::fonts() {
+    if (!textRasterizer && makeTextRasterizer)
+        textRasterizer = makeTextRasterizer();
+    return textRasterizer;
+}
+
 ProgramState::ProgramState(DisplayClass display)
     : settings(display) {
     engine.settings = &settings;

@@ -1,6 +1,8 @@
 #pragma once
 // The program-wide objects, created once at start-up (or by a test) and owned here.
 
+#include <memory>
+
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "retouch/channel_tables.h"
@@ -8,16 +10,32 @@
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
 #include "formats/targa_state.h"
+#include "platform/host.h"
+#include "platform/text_rasterizer.h"
 #include "services/engine.h"
+#include "services/long_operation.h"
 #include "services/settings.h"
 
 struct ProgramState {
+    // Without a host the engine talks to whichever is installed (a test's own).
     explicit ProgramState(DisplayClass display = DisplayClass::TrueColour);
+    // The program's host, installed for the state's lifetime.
+    ProgramState(std::unique_ptr<Host> host, DisplayClass display);
+    ~ProgramState();
     // The images take the background colour of the settings as their fill colour (after the
     // settings were read, and when the colour option changes).
     void useBackgroundColor();
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
+    // The text service: textRasterizer, else the one makeTextRasterizer makes on first use
+    // (a headless run makes its fonts only when it draws text); null when there is none.
+    const TextRasterizer* fonts();
+
+    std::unique_ptr<Host> host;
+    // Busy count, cancel request, progress title: current while the state lives.
+    LongOperation longOperation;
+    const TextRasterizer* textRasterizer = nullptr;
+    const TextRasterizer* (*makeTextRasterizer)() = nullptr;
 
     Settings settings;
     ColorMapper colorMapper;
@@ -30,4 +48,7 @@ struct ProgramState {
     ExpressionEvaluator evaluator;
     // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
     ChannelTables channelTables;
+
+private:
+    Host* previousHost_ = nullptr;
 };

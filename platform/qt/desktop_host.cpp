@@ -2,39 +2,41 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenuBar>
 #include <QScreen>
+#include <QWidget>
 
-#include "shell/ui/dialog_frame.h"
-#include "shell/ui/main_window.h"
-#include "shell/ui/message_box_dialog.h"
+#include "platform/qt/desktop_window.h"
 
 int DesktopHost::messageBox(HostWindow owner, const std::string& text, const std::string& caption, int style) {
-    QWidget* parent = owner ? static_cast<QWidget*>(owner) : static_cast<QWidget*>(window_);
+    QWidget* parent = owner ? static_cast<QWidget*>(owner) : (window_ ? window_->ownerWidget() : nullptr);
     if (!owner && QApplication::activeModalWidget())
         parent = QApplication::activeModalWidget();
     // The box must be usable even while a long operation shows the wait cursor.
     const bool cursorOverridden = waitCursorShown_;
     if (cursorOverridden)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-    MessageBoxDialog box(parent, QString::fromStdString(text), QString::fromStdString(caption), style);
-    int result = window_ ? runDialog(box, DialogPlacement::NotPlaced, window_, window_->program().settings)
-                         : box.exec();
+    const QString boxText = QString::fromStdString(text), boxCaption = QString::fromStdString(caption);
+    int result = window_ ? window_->runMessageBox(parent, boxText, boxCaption, style)
+                         : boxWithoutWindow_(parent, boxText, boxCaption, style);
     if (cursorOverridden)
         QApplication::restoreOverrideCursor();
     return result == 0 ? kIdCancel : result;
 }
 
-void DesktopHost::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// A cancel from the progress menu arrives as a request of its own, during the events.
+bool DesktopHost::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return false;
+}
 
 void DesktopHost::showProgressTitle(const std::string& title) {
     if (window_)
-        window_->setWindowTitle(QString::fromStdString(title));
+        window_->showProgressTitle(QString::fromStdString(title));
 }
 
 void DesktopHost::restoreTitle() {
     if (window_)
-        window_->updateTitle();
+        window_->restoreTitle();
 }
 
 void DesktopHost::leaveFullScreen() {
@@ -42,8 +44,9 @@ void DesktopHost::leaveFullScreen() {
         window_->leaveFullScreen();
 }
 
-void DesktopHost::setToolbarEnabled(bool) {
-    // The toolbar joins the window with its own work; nothing to enable yet.
+void DesktopHost::setToolbarEnabled(bool enabled) {
+    if (window_)
+        window_->setToolbarEnabled(enabled);
 }
 
 void DesktopHost::beginWaitCursor() {
@@ -71,21 +74,21 @@ void DesktopHost::restoreMainMenu() {
 }
 
 void DesktopHost::imagePaletteChanged(const DIBImage&) {
-    // Colour tables are drawn directly; the view only needs to be painted again.
     if (window_)
-        window_->redrawMain();
+        window_->paletteChanged();
 }
 
 ScreenMetrics DesktopHost::screenMetrics() const {
-    QScreen* screen = window_ ? window_->screen() : QGuiApplication::primaryScreen();
+    QWidget* window = window_ ? window_->ownerWidget() : nullptr;
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
     ScreenMetrics m;
     if (!screen)
         return m;
     const QRect available = screen->availableGeometry();
-    const int frameWidth = window_ ? window_->frameGeometry().width() - window_->geometry().width() : 0;
-    const int frameHeight = window_ ? window_->frameGeometry().height() - window_->geometry().height() : 0;
+    const int frameWidth = window ? window->frameGeometry().width() - window->geometry().width() : 0;
+    const int frameHeight = window ? window->frameGeometry().height() - window->geometry().height() : 0;
     m.fullScreenWidth = available.width() - frameWidth;
     m.fullScreenHeight = available.height() - frameHeight;
-    m.menuHeight = window_ ? window_->menuBar()->sizeHint().height() : 0;
+    m.menuHeight = window_ ? window_->menuBarHeight() : 0;
     return m;
 }

@@ -3,17 +3,24 @@
 // box, the event pump of long operations, progress in the main window's title, the
 // progress menus and the wait cursor.
 
+#include <QString>
+#include <functional>
+
 #include "platform/host.h"
 
-class MainWindow;
+class DesktopWindow;
+class QWidget;
 
 class DesktopHost : public Host {
 public:
-    DesktopHost() = default;
-    void setMainWindow(MainWindow* window) { window_ = window; }
+    // Shows the program's message box while there is no main window; 0 when it was closed.
+    using MessageBoxRunner = std::function<int(QWidget* parent, const QString& text, const QString& caption, int style)>;
+
+    explicit DesktopHost(MessageBoxRunner boxWithoutWindow) : boxWithoutWindow_(std::move(boxWithoutWindow)) {}
+    void setMainWindow(DesktopWindow* window) { window_ = window; }
 
     int messageBox(HostWindow owner, const std::string& text, const std::string& caption, int style) override;
-    void processEvents() override;
+    bool processEvents() override;
     void showProgressTitle(const std::string& title) override;
     void restoreTitle() override;
     void leaveFullScreen() override;
@@ -26,6 +33,7 @@ public:
     ScreenMetrics screenMetrics() const override;
 
 private:
-    MainWindow* window_ = nullptr;
+    MessageBoxRunner boxWithoutWindow_;
+    DesktopWindow* window_ = nullptr;
     bool waitCursorShown_ = false;
 };

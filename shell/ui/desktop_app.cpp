@@ -17,6 +17,7 @@
 #include "shell/shell_commands.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/message_box_dialog.h"
 
 DesktopOptions takeDesktopOptions(int& argc, char** argv) {
     DesktopOptions options;
@@ -99,16 +100,15 @@ int runDesktopProgram(int argc, char** argv) {
     // Qt has taken its own options out of argv by now; what is left names files.
     options.files = fileArguments(argc, argv);
 
-    DesktopHost desktopHost;
-    ScopedHost installed(desktopHost);
+    auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+    DesktopHost& desktopHost = *host;
     QtTextRasterizer textRasterizer;
-    installTextRasterizer(&textRasterizer);
-    ProgramState program(options.displayGiven ? options.display : displayOfScreen());
+    ProgramState program(std::move(host), options.displayGiven ? options.display : displayOfScreen());
+    program.textRasterizer = &textRasterizer;
     // The program-wide tables come first: without them there is no window. The exit status
     // says the start failed, so a script that launches the program can tell.
     if (!program.colorMapper.InitColorMapper() || !program.gifTables.IsReady()) {
         reportNoMemory();
-        installTextRasterizer(nullptr);
         return 1;
     }
 
@@ -135,6 +135,5 @@ int runDesktopProgram(int argc, char** argv) {
 
     int status = app.exec();
     desktopHost.setMainWindow(nullptr);
-    installTextRasterizer(nullptr);
     return status;
 }

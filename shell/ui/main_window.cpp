@@ -19,6 +19,7 @@
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
+#include "shell/ui/message_box_dialog.h"
 
 namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
@@ -175,6 +176,13 @@ void MainWindow::updateTitle() {
 
 void MainWindow::repaintNow() { view_->viewport()->repaint(); }
 void MainWindow::redrawMain() { view_->viewport()->update(); }
+
+int MainWindow::menuBarHeight() const { return menuBar()->sizeHint().height(); }
+
+int MainWindow::runMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) {
+    MessageBoxDialog box(parent, text, caption, style);
+    return runDialog(box, DialogPlacement::NotPlaced, this, program_.settings);
+}
 
 // ---- Menus ----
 

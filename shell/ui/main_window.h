@@ -12,6 +12,7 @@
 
 #include "formats/file_commands.h"
 #include "formats/ui/file_dialog.h"
+#include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
@@ -20,7 +21,7 @@ class FullScreenView;
 class ImageView;
 class QMenu;
 
-class MainWindow : public QMainWindow, public CommandTarget, public FileCommandUi {
+class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi {
     Q_OBJECT
 public:
     explicit MainWindow(ProgramState& program);
@@ -40,10 +41,7 @@ public:
     void updateTitle() override;
     void repaintNow() override;
     void redrawMain();
-    void showProgressMenu(int menu);
-    void restoreMainMenu();
     bool progressMenuShown() const { return progressShown_; }
-    void leaveFullScreen();
     bool isFullScreenOpen() const { return fullScreen_ != nullptr; }
     void setMenuTitles(bool shortTitles);
     bool shortTitlesShown() const { return shortTitles_; }
@@ -58,6 +56,20 @@ public:
     PlacementInput placementInput() const;
     // Runs once in the exit sequence, before the window closes (the settings are stored there).
     std::function<void()> onExit;
+
+    // DesktopWindow
+    QWidget* ownerWidget() override { return this; }
+    int menuBarHeight() const override;
+    void showProgressTitle(const QString& title) override { setWindowTitle(title); }
+    void restoreTitle() override { updateTitle(); }
+    // The toolbar joins the window with its own work; nothing to enable yet.
+    void setToolbarEnabled(bool) override {}
+    void showProgressMenu(int menu) override;
+    void restoreMainMenu() override;
+    // Colour tables are drawn directly; the view only needs to be painted again.
+    void paletteChanged() override { redrawMain(); }
+    void leaveFullScreen() override;
+    int runMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) override;
 
     // FileCommandUi
     bool runOpenDialog(std::string& path, int& type, const std::string& directory) override;

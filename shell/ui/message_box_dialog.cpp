@@ -42,6 +42,11 @@ const BoxTemplate& templateNumbered(int number) {
 }
 }  // namespace
 
+int MessageBoxDialog::runAlone(QWidget* owner, const QString& text, const QString& caption, int style) {
+    MessageBoxDialog box(owner, text, caption, style);
+    return box.exec();
+}
+
 int MessageBoxDialog::templateFor(int style) {
     switch (style & 0xF0) {
     case kMbIconQuestion: return 61;

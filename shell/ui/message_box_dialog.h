@@ -12,6 +12,9 @@ class MessageBoxDialog : public QDialog {
 public:
     MessageBoxDialog(QWidget* owner, const QString& text, const QString& caption, int style);
 
+    // Runs a box that belongs to no main window (before it is made or after it is gone).
+    static int runAlone(QWidget* owner, const QString& text, const QString& caption, int style);
+
     // The template a style uses: 61 question, 62 exclamation, 63 asterisk, 64 no icon.
     static int templateFor(int style);
 

@@ -21,12 +21,12 @@
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/message_box_dialog.h"
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<DesktopHost> host_;
-    std::unique_ptr<ScopedHost> installed_;
+    DesktopHost* host_ = nullptr;  // owned by the program state
     std::unique_ptr<ProgramState> program_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -50,10 +50,9 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        resetLongOperationState();
-        host_ = std::make_unique<DesktopHost>();
-        installed_ = std::make_unique<ScopedHost>(*host_);
-        program_ = std::make_unique<ProgramState>(DisplayClass::TrueColour);
+        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+        host_ = host.get();
+        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
         window_ = std::make_unique<MainWindow>(*program_);
         host_->setMainWindow(window_.get());
         window_->finishStarting();
@@ -65,10 +64,8 @@ private slots:
         host_->setMainWindow(nullptr);
         window_.reset();
         program_.reset();
-        installed_.reset();
-        host_.reset();
+        host_ = nullptr;
         dir_.reset();
-        resetLongOperationState();
     }
 
     void startsEmptyWithTheFiveMenus() {

@@ -422,12 +422,12 @@ TEST_F(BmpTest, PendingSaveNamesTheTemporaryFileOnlyWhileWriting) {
     struct PeekingHost : TestHost {
         std::string seen;
         bool existed = false;
-        void processEvents() override {
+        bool processEvents() override {
             if (seen.empty()) {
                 seen = pendingSaveFile();
                 existed = !seen.empty() && std::filesystem::exists(seen);
             }
-            TestHost::processEvents();
+            return TestHost::processEvents();
         }
     } peeking;
     ScopedHost installed(peeking);

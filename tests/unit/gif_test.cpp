@@ -523,7 +523,7 @@ TEST_F(GifWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRows
     EXPECT_EQ(::readBytes(out), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(fx.host.titleRestores > 0, true);
 
-    resetLongOperationState();
+    program.longOperation.resetProgress();
     fx.host.pumps = 0;
     fx.host.cancelAtPump(0);
     ASSERT_TRUE(save());

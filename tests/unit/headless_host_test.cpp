@@ -32,7 +32,7 @@ std::string captureStderr(Body body) {
 TEST(HeadlessHost, MessagesAndQuestionsArePrintedTheSameWayAndWorkGoesOn) {
     HeadlessHost headless;
     ScopedHost installed(headless);
-    resetLongOperationState();
+    LongOperation operation;
     int yesNo = 0, yesNoCancel = 0, cancelOp = 0;
     bool ok = false;
     const std::string out = captureStderr([&] {
@@ -55,7 +55,6 @@ TEST(HeadlessHost, MessagesAndQuestionsArePrintedTheSameWayAndWorkGoesOn) {
     EXPECT_EQ(yesNoCancel, kIdYes);
     EXPECT_TRUE(ok);
     EXPECT_EQ(cancelOp, kIdNo);
-    resetLongOperationState();
 }
 
 }  // namespace

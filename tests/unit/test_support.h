@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/test_host.h"
+#include "services/long_operation.h"
 #include "services/progress.h"
 
 class TempDir {
@@ -40,13 +41,13 @@ inline std::vector<std::uint8_t> readBytes(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Installs a recording host for one test and clears the long-operation state around it.
+// A recording host and a fresh long operation of the test's own, installed while it lives.
 class HostFixture {
 public:
-    HostFixture() : scoped_(host) { resetLongOperationState(); }
-    ~HostFixture() { resetLongOperationState(); }
+    HostFixture() : scoped_(host) {}
     TestHost host;
 
 private:
     ScopedHost scoped_;
+    LongOperation operation_;
 };

@@ -295,7 +295,7 @@ TEST(TextRasterizer, FamiliesAreSortedAndSystemIsTheDefaultFont) {
 
 }  // namespace
 
-#include "app/overlay_steps.h"
+#include "app/apply_operations.h"
 
 namespace {
 
@@ -303,13 +303,14 @@ TEST(TextStep, DrawsTheNormalRecordIntoTheClippedRectangle) {
     for (bool trueColor : {true, false}) {
         SCOPED_TRACE(trueColor);
         ProgramState program;
+        program.textRasterizer = &kRasterizer;
         TextAttributes a = bigLetters("Ab", kHorizontal, 0);
         a.foreground = 0x00FF00;
         a.foregroundIndex = 9;
         program.settings.setTextAttributes(TextRecord::Normal, a);
         ASSERT_TRUE(program.mainImage.Create(120, 90, trueColor, nullptr, 16, 0));
         std::string error;
-        ASSERT_EQ(applyOverlayStep(program, &kRasterizer, "text", "30,20,400,400", program.mainImage, error), 0)
+        ASSERT_EQ(applyOperation(program, "text=30,20,400,400", program.mainImage, error), 0)
             << error;
         // The same text drawn straight into the clipped rectangle is the oracle.
         DIBImage expected;

@@ -1,6 +1,7 @@
 // The --apply operations: each is a row of the table below, run in order on the loaded image
-// with the values its dialog takes. Operations this file does not know are offered to
-// applyGeometryOrTextOperation before they count as unknown.
+// with the values its dialog takes.
+#include "app/apply_operations.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "retouch/color_adjust.h"
 #include "retouch/curves.h"
 #include "retouch/filter.h"
+#include "retouch/text_overlay.h"
 #include "services/messages.h"
 
 namespace {
@@ -186,6 +188,105 @@ int runColors(ProgramState& program, DIBImage& image, const std::string& args, s
     return kDone;
 }
 
+// Whole numbers separated by `separator`, exactly `count` of them.
+bool parseNumbers(const std::string& text, char separator, std::size_t count, std::vector<int>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty())
+            return false;
+        char* stop = nullptr;
+        errno = 0;
+        const long v = std::strtol(part.c_str(), &stop, 10);
+        if (*stop != '\0' || errno != 0 || v < -kMaxSide || v > kMaxSide)
+            return false;
+        out.push_back(int(v));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return out.size() == count;
+}
+
+bool parseRect(const std::string& args, Rect& rect) {
+    std::vector<int> v;
+    if (!parseNumbers(args, ',', 4, v))
+        return false;
+    rect = {v[0], v[1], v[2], v[3]};
+    return !rect.isEmpty();
+}
+
+int runRedimension(ProgramState&, DIBImage& image, const std::string& args, std::string& error) {
+    std::vector<int> v;
+    if (!parseNumbers(args, 'x', 2, v) || v[0] < 1 || v[1] < 1) {
+        error = "redimension needs WxH, each 1 to 32767: " + args;
+        return kUsage;
+    }
+    if (!image.Redimension(v[0], v[1])) {
+        reportNoMemory();
+        return kFailed;
+    }
+    return kDone;
+}
+
+int runCrop(ProgramState&, DIBImage& image, const std::string& args, std::string& error) {
+    Rect rect, inside;
+    if (!parseRect(args, rect)) {
+        error = "crop needs L,T,R,B with L <= R and T <= B: " + args;
+        return kUsage;
+    }
+    inside = rect;
+    if (!image.ClipToBounds(inside) || !(inside == rect)) {
+        error = "crop rectangle is not inside the image: " + args;
+        return kUsage;
+    }
+    if (!image.RedimensionToRect(rect)) {
+        reportNoMemory();
+        return kFailed;
+    }
+    return kDone;
+}
+
+// As Add Text does it: the region goes into an area image, the text is drawn over the whole
+// area, and applying the area pastes it back where it came from.
+int runText(ProgramState& program, DIBImage& image, const std::string& args, std::string& error) {
+    Rect rect;
+    if (!parseRect(args, rect)) {
+        error = "text needs L,T,R,B with L <= R and T <= B: " + args;
+        return kUsage;
+    }
+    if (!image.ClipToBounds(rect)) {
+        error = "text rectangle is outside the image: " + args;
+        return kUsage;
+    }
+    const TextAttributes& attributes = program.settings.textAttributes(TextRecord::Normal);
+    if (attributes.text.empty())
+        return kDone;
+    const TextRasterizer* rasterizer = program.fonts();
+    if (!rasterizer) {
+        error = "text cannot be drawn: no fonts are available";
+        return kFailed;
+    }
+    DIBImage area(image.FillColor());
+    if (!area.CopyRegionFrom(image, rect)) {
+        reportNoMemory();
+        return kFailed;
+    }
+    if (!DrawTextIntoImage(rasterizer, area, attributes)) {
+        error = "text cannot be drawn in font \"" + attributes.font + "\"";
+        return kFailed;
+    }
+    Rect whole;
+    area.GetBounds(whole);
+    if (!image.Paste(rect.left, rect.top, area, whole, program.colorMapper, program.settings.pasteOptions())) {
+        reportNoMemory();
+        return kFailed;
+    }
+    return kDone;
+}
+
 enum class Arguments { None, Required };
 
 struct HeadlessOperation {
@@ -213,9 +314,14 @@ constexpr HeadlessOperation kOperations[] = {
     {"rotate-right", Arguments::None, runGeometry<3>},
     {"resize", Arguments::Required, runResize},
     {"colors", Arguments::Required, runColors},
+    {"redimension", Arguments::Required, runRedimension},
+    {"crop", Arguments::Required, runCrop},
+    {"text", Arguments::Required, runText},
 };
 
-int applyOne(ProgramState& program, const std::string& operation, DIBImage& image, std::string& error) {
+}  // namespace
+
+int applyOperation(ProgramState& program, const std::string& operation, DIBImage& image, std::string& error) {
     const std::size_t eq = operation.find('=');
     const std::string name = operation.substr(0, eq);
     const bool hasArgs = eq != std::string::npos;
@@ -229,18 +335,13 @@ int applyOne(ProgramState& program, const std::string& operation, DIBImage& imag
             return usageError(error, name + " needs a value");
         return op.run(program, image, args, error);
     }
-    int status = kDone;
-    if (applyGeometryOrTextOperation(program, name, hasArgs ? &args : nullptr, image, status, error))
-        return status;
     return usageError(error, "unknown operation: " + operation);
 }
-
-}  // namespace
 
 int applyHeadlessOperations(ProgramState& program, const HeadlessOptions& options, DIBImage& image,
                             std::string& error) {
     for (const std::string& operation : options.operations)
-        if (const int status = applyOne(program, operation, image, error); status != kDone)
+        if (const int status = applyOperation(program, operation, image, error); status != kDone)
             return status;
     return kDone;
 }

@@ -1,7 +1,7 @@
-// The redimension, crop and text steps of a headless run: arguments, errors and effects.
+// The redimension, crop and text operations of a headless run: arguments, errors and effects.
 #include <gtest/gtest.h>
 
-#include "app/overlay_steps.h"
+#include "app/apply_operations.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -18,7 +18,7 @@ protected:
     }
     int run(const std::string& name, const std::string& args) {
         error.clear();
-        return applyOverlayStep(program, nullptr, name, args, program.mainImage, error);
+        return applyOperation(program, name + "=" + args, program.mainImage, error);
     }
     int blueAt(int x, int y) {
         EXPECT_TRUE(program.mainImage.Lock());
@@ -44,7 +44,11 @@ TEST_F(OverlayStepsTest, UsageErrors) {
         EXPECT_FALSE(error.empty());
     }
     EXPECT_EQ(program.mainImage.Width(), 10);
-    EXPECT_EQ(run("grayscale", ""), -1);
+    for (const char* operation : {"crop", "redimension=", "unknown=1"}) {
+        error.clear();
+        EXPECT_EQ(applyOperation(program, operation, program.mainImage, error), 2) << operation;
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST_F(OverlayStepsTest, RedimensionAndCrop) {
