@@ -1,8 +1,9 @@
 #pragma once
 // The state of long operations: the busy count, the wait-cursor count, a pending cancel
 // request, the exiting flag, the file whose progress is shown and the abort routine of the
-// read or write in progress. The program state owns one; while it lives it is the current
-// one, which the free functions of services/progress.h work on.
+// read or write in progress. The program state owns one (a test may make its own); the one
+// made last of those alive is the current one, which the free functions of
+// services/progress.h work on.
 
 #include <cstdint>
 #include <functional>
@@ -14,9 +15,6 @@ public:
     ~LongOperation();
     LongOperation(const LongOperation&) = delete;
     LongOperation& operator=(const LongOperation&) = delete;
-
-    // The one made last of those still alive; null when there is none.
-    static LongOperation* current();
 
     bool pump();
     void requestCancel() { cancelRequested_ = true; }

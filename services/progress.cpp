@@ -15,8 +15,7 @@ std::string lowered(std::string s) {
     return s;
 }
 
-// Engine code only runs under a program state (or a test's own long operation).
-LongOperation& current() { return *installed; }
+LongOperation& current();
 }  // namespace
 
 LongOperation::LongOperation() : previous_(installed) { installed = this; }
@@ -26,7 +25,16 @@ LongOperation::~LongOperation() {
         installed = previous_;
 }
 
-LongOperation* LongOperation::current() { return installed; }
+namespace {
+// The program and the tests run under a program state or a long operation of their own;
+// engine code called without one (a benchmark) gets one that lives as long as the process.
+LongOperation& current() {
+    if (!installed) {
+        static LongOperation processWide;  // installs itself
+    }
+    return *installed;
+}
+}  // namespace
 
 bool LongOperation::pump() {
     if (!exiting_ && !cancelRequested_ && host().processEvents())

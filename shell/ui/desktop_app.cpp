@@ -84,6 +84,8 @@ DisplayClass displayOfScreen() {
 }
 }  // namespace
 
+void initDesktopResources() { Q_INIT_RESOURCE(vuzad_azi); }
+
 int runDesktopProgram(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -97,6 +99,7 @@ int runDesktopProgram(int argc, char** argv) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     app.setApplicationName("vuzad-azi");
+    initDesktopResources();
     // Qt has taken its own options out of argv by now; what is left names files.
     options.files = fileArguments(argc, argv);
 

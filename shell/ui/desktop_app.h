@@ -19,4 +19,8 @@ DesktopOptions takeDesktopOptions(int& argc, char** argv);
 // The names left once Qt has taken its options: every argument, "--" ending options.
 std::vector<std::string> fileArguments(int argc, char** argv);
 
+// Makes the resources of resources/vuzad-azi.qrc reachable (":/icons/..."): they live in a
+// static library, which the linker would otherwise leave out.
+void initDesktopResources();
+
 int runDesktopProgram(int argc, char** argv);

@@ -3,6 +3,7 @@
 // load from the progress menu, and exit with a changed image.
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -66,6 +67,16 @@ private slots:
         program_.reset();
         host_ = nullptr;
         dir_.reset();
+    }
+
+    void resourcesAreBuiltIn() {
+        initDesktopResources();
+        QFile icon(":/icons/vuzad-azi.svg");
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QVERIFY(icon.readAll().contains("<svg"));
+        QFile entry(":/vuzad-azi.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("Exec=vuzad-azi"));
     }
 
     void startsEmptyWithTheFiveMenus() {
