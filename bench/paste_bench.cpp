@@ -61,7 +61,7 @@ void PasteSameLayout(benchmark::State& state) {
     makeTrueColour(target);
     ColorMapper mapper;
     for (auto _ : state)
-        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper, settings.pasteOptions());
+        target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
     perMegapixel(state);
 }
 BENCHMARK(PasteSameLayout)->Unit(benchmark::kMillisecond);
@@ -72,7 +72,7 @@ void PastePalette(benchmark::State& state) {
     Settings settings;
     settings.setCombineMode(int(state.range(0)));
     settings.setUseDithering(int(state.range(1)));
-    DIBImage source(settings.backgroundColor()), original(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, original, target;
     makePalette(source, 1);
     makePalette(original, 2);
     ColorMapper mapper;
@@ -90,7 +90,7 @@ void PasteTrueColourIntoPalette(benchmark::State& state) {
     Settings settings;
     settings.setCombineMode(501);
     settings.setUseDithering(int(state.range(0)));
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makeTrueColour(source);
     makePalette(target, 2);
     ColorMapper mapper;
