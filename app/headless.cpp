@@ -50,15 +50,10 @@ int usage(const char* why) {
 }
 
 bool parseType(const std::string& t, int& format) {
-    struct { const char* name; int format; } const types[] = {
-        {"jpeg", Jpeg}, {"jpg", Jpeg}, {"bmp", WindowsBmp}, {"os2", Os2Bmp}, {"gif", Gif}, {"tga", Targa},
-    };
-    for (const auto& entry : types)
-        if (t == entry.name) {
-            format = entry.format;
-            return true;
-        }
-    return false;
+    const int named = formatForTypeName(t);
+    if (named != NoFormat)
+        format = named;
+    return named != NoFormat;
 }
 
 // Identification answers "bitmap" for both flavours; --info tells them apart by the header size.
@@ -75,8 +70,8 @@ bool isOs2Bitmap(const std::string& path) {
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
     for (const std::string& path : files) {
-        DIBImage probe;
-        int format = probeFormatAndSize(program.engine, probe, path);
+        const ProbeResult probe = probeFormatAndSize(program.engine, path);
+        int format = probe.format;
         if (format == CannotOpen) {
             std::printf("%s: cannot open\n", path.c_str());
             status = 1;
@@ -86,8 +81,8 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
         } else {
             if (format == WindowsBmp && isOs2Bitmap(path))
                 format = Os2Bmp;
-            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(format), probe.probedWidth,
-                        probe.probedHeight);
+            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(format), probe.width,
+                        probe.height);
         }
     }
     return status;
@@ -133,7 +128,7 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
                 std::fprintf(stderr, "vuzad-azi: %s\n", error.c_str());
             return status;
         }
-        image.format = format;
+        image.SetFormat(format);
         setProgressFile(options.output);
         return saveFile(program.engine, image, options.output) ? 0 : 1;
     }

@@ -29,10 +29,10 @@ std::string benchFile(bool trueColor) {
     std::uint32_t seed = 1;
     for (std::uint64_t i = 0; i < image.ImageBytes(); ++i) {
         seed = seed * 1103515245 + 12345;
-        image.lpBits[i] = std::uint8_t((i % 251) + (seed >> 28));
+        image.BitsPtr()[i] = std::uint8_t((i % 251) + (seed >> 28));
     }
     image.Unlock();
-    image.format = WindowsBmp;
+    image.SetFormat(WindowsBmp);
     saveFile(program.engine, image, path);
     return path;
 }
@@ -58,7 +58,7 @@ void BM_Write(benchmark::State& state) {
     ScopedHost installed(h);
     ProgramState program;
     loadFile(program.engine, program.mainImage, path);
-    program.mainImage.format = WindowsBmp;
+    program.mainImage.SetFormat(WindowsBmp);
     for (auto _ : state)
         benchmark::DoNotOptimize(saveFile(program.engine, program.mainImage, "/tmp/vuzad-bench-out.bmp"));
     setRate(state);

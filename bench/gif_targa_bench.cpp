@@ -86,7 +86,7 @@ void makeFiles() {
     ProgramState program;
     DIBImage& image = program.mainImage;
     paint(image);
-    image.format = Gif;
+    image.SetFormat(Gif);
     saveFile(program.engine, image, kGif);
     // The same picture in true colour.
     DIBImage rgb(program.settings.backgroundColor());
@@ -101,7 +101,7 @@ void makeFiles() {
         }
     rgb.Unlock();
     image.Unlock();
-    rgb.format = Targa;
+    rgb.SetFormat(Targa);
     saveFile(program.engine, rgb, kTarga);
     writeTargaRle(rgb, kTargaRle);
 }
@@ -126,7 +126,7 @@ void writeFile(benchmark::State& state, const std::string& from, int format, con
     ScopedHost installed(h);
     ProgramState program;
     loadFile(program.engine, program.mainImage, from);
-    program.mainImage.format = format;
+    program.mainImage.SetFormat(format);
     for (auto _ : state)
         benchmark::DoNotOptimize(saveFile(program.engine, program.mainImage, to));
     setRate(state);

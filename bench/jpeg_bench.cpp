@@ -41,7 +41,7 @@ const std::string& benchJpeg() {
         ScopedHost installed(h);
         ProgramState program;
         paint(program.mainImage);
-        program.mainImage.format = Jpeg;
+        program.mainImage.SetFormat(Jpeg);
         program.settings.setJpegQuality(90);
         saveFile(program.engine, program.mainImage, p);
         return p;
@@ -86,7 +86,7 @@ void BM_WriteJpeg(benchmark::State& state) {
     ScopedHost installed(h);
     ProgramState program;
     paint(program.mainImage);
-    program.mainImage.format = Jpeg;
+    program.mainImage.SetFormat(Jpeg);
     program.settings.setJpegQuality(75);
     program.settings.setJpegEntOpt(int(state.range(0)));
     for (auto _ : state)

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
             return writePpm(picture(), value) ? 0 : 1;
         if (startsWith(argv[i], "--write-bmp=", value)) {
             ProgramState program;
-            picture().format = WindowsBmp;
+            picture().SetFormat(WindowsBmp);
             return saveFile(program.engine, picture(), value) ? 0 : 1;
         }
         if (startsWith(argv[i], "--input=", value))

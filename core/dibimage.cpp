@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/image_lock.h"
 #include "core/uniform_palette.h"
 #include "platform/host.h"
 
@@ -18,12 +19,9 @@ int numColorsOf(const BitmapInfoHeader& h) {
     }
 }
 
-DIBImage::DIBImage(std::uint32_t fill) { fillColor = fill & 0x00FFFFFF; }
+DIBImage::DIBImage(std::uint32_t fill) { fillColor_ = fill & 0x00FFFFFF; }
 
-DIBImage::~DIBImage() {
-    ReleaseLocks();
-    FreeRowBuffer();
-}
+DIBImage::~DIBImage() { ReleaseLocks(); }
 
 // ---- Life cycle ----
 
@@ -52,10 +50,10 @@ bool DIBImage::Create(int width, int height, bool trueColor, const RGBQuad* colo
         else
             MakeUniformPalette(table, count == 0 ? 256 : count);
         h->biClrUsed = h->biClrImportant = count == 0 ? 256 : count;
-        fillIndex = index;
+        fillIndex_ = index;
     }
-    hDib = std::move(block);
-    compactColors = false;
+    block_ = std::move(block);
+    compactColors_ = false;
     RebuildPalette();
     return true;
 }
@@ -72,14 +70,14 @@ bool DIBImage::CreateFilled(int width, int height, bool trueColor, const RGBQuad
 void DIBImage::Clear() {
     ReleaseLocks();
     DropUndo();
-    hDib.Free();
-    compactColors = false;
+    block_.Free();
+    compactColors_ = false;
     RebuildPalette();
 }
 
 Block DIBImage::TakeHandle() {
     ReleaseLocks();
-    Block out = std::move(hDib);
+    Block out = std::move(block_);
     DropUndo();
     RebuildPalette();
     return out;
@@ -87,69 +85,67 @@ Block DIBImage::TakeHandle() {
 
 void DIBImage::SetHandle(Block block) {
     ReleaseLocks();
-    hDib = std::move(block);
-    if (hDib)
+    block_ = std::move(block);
+    if (block_)
         RebuildPalette();
     else
-        hPalette.clear();
+        palette_.clear();
 }
 
-Block DIBImage::Duplicate() const { return hDib.Duplicate(); }
+Block DIBImage::Duplicate() const { return block_.Duplicate(); }
 
 bool DIBImage::CopyFrom(const DIBImage& source) {
     Clear();
-    hDib = source.Duplicate();
-    if (!hDib)
+    block_ = source.Duplicate();
+    if (!block_)
         return false;
-    compactColors = source.compactColors;
+    compactColors_ = source.compactColors_;
     RebuildPalette();
-    fillColor = source.fillColor;
-    fillIndex = source.fillIndex;
-    format = source.format;
-    probedWidth = source.probedWidth;
-    probedHeight = source.probedHeight;
+    fillColor_ = source.fillColor_;
+    fillIndex_ = source.fillIndex_;
+    format_ = source.format_;
     return true;
 }
 
 // ---- Locking ----
 
 bool DIBImage::Lock() {
-    if (!hDib)
+    if (!block_)
         return false;
-    if (lockCount++ > 0)
+    if (lockCount_++ > 0)
         return true;
-    lpBlock = hDib.Lock();
-    if (!lpBlock) {
-        lockCount = 0;
+    blockAddress_ = block_.Lock();
+    if (!blockAddress_) {
+        lockCount_ = 0;
         return false;
     }
-    lpHeader = lpBlock;
-    lpColors = lpBlock + kHeaderBytes;
-    lpBits = lpColors + (compactColors ? NumColors() * 4 : kColorAreaBytes);
+    headerAddress_ = blockAddress_;
+    colorsAddress_ = blockAddress_ + kHeaderBytes;
+    bits_ = colorsAddress_ + (compactColors_ ? NumColors() * 4 : kColorAreaBytes);
     return true;
 }
 
 void DIBImage::Unlock() {
-    if (lockCount <= 0)
+    if (lockCount_ <= 0)
         return;
-    if (--lockCount == 0) {
-        hDib.Unlock();
-        lpBlock = lpHeader = lpColors = lpBits = nullptr;
+    if (--lockCount_ == 0) {
+        block_.Unlock();
+        blockAddress_ = headerAddress_ = colorsAddress_ = bits_ = nullptr;
     }
 }
 
 void DIBImage::ReleaseLocks() {
-    if (lockCount > 0) {
-        hDib.Unlock();
-        lpBlock = lpHeader = lpColors = lpBits = nullptr;
+    if (lockCount_ > 0) {
+        block_.Unlock();
+        blockAddress_ = headerAddress_ = colorsAddress_ = bits_ = nullptr;
     }
-    lockCount = 0;
+    lockCount_ = 0;
 }
 
 // ---- Queries ----
 
 bool DIBImage::GetSize(int& width, int& height) const {
-    if (!hDib) {
+    if (!block_) {
         width = height = 0;
         return false;
     }
@@ -158,8 +154,8 @@ bool DIBImage::GetSize(int& width, int& height) const {
     return true;
 }
 
-int DIBImage::Width() const { return hDib ? static_cast<std::int16_t>(header()->biWidth) : 0; }
-int DIBImage::Height() const { return hDib ? static_cast<std::int16_t>(header()->biHeight) : 0; }
+int DIBImage::Width() const { return block_ ? static_cast<std::int16_t>(header()->biWidth) : 0; }
+int DIBImage::Height() const { return block_ ? static_cast<std::int16_t>(header()->biHeight) : 0; }
 
 void DIBImage::GetBounds(Rect& rect) const {
     int w, h;
@@ -176,14 +172,14 @@ bool DIBImage::ClipToBounds(Rect& rect) const {
     return intersectRect(rect, bounds);
 }
 
-int DIBImage::NumColors() const { return hDib ? numColorsOf(*header()) : 0; }
-int DIBImage::BitCount() const { return hDib ? header()->biBitCount : 0; }
+int DIBImage::NumColors() const { return block_ ? numColorsOf(*header()) : 0; }
+int DIBImage::BitCount() const { return block_ ? header()->biBitCount : 0; }
 
 std::uint32_t DIBImage::ColorTableBytes(bool fourByteEntries) const {
     return std::uint32_t(NumColors()) * (fourByteEntries ? 4 : 3);
 }
 
-std::uint64_t DIBImage::RowBytes() const { return hDib ? strideFor(Width(), BitCount()) : 0; }
+std::uint64_t DIBImage::RowBytes() const { return block_ ? strideFor(Width(), BitCount()) : 0; }
 std::uint64_t DIBImage::ImageBytes() const { return RowBytes() * std::uint64_t(std::max(Height(), 0)); }
 
 int DIBImage::MinimalBitCount() const {
@@ -194,7 +190,7 @@ int DIBImage::MinimalBitCount() const {
     return BitCount();
 }
 
-std::uint64_t DIBImage::MinimalRowBytes() const { return hDib ? strideFor(Width(), MinimalBitCount()) : 0; }
+std::uint64_t DIBImage::MinimalRowBytes() const { return block_ ? strideFor(Width(), MinimalBitCount()) : 0; }
 std::uint64_t DIBImage::MinimalImageBytes() const {
     return MinimalRowBytes() * std::uint64_t(std::max(Height(), 0));
 }
@@ -202,71 +198,76 @@ std::uint64_t DIBImage::PackedBytes(bool fourByteEntries) const {
     return kHeaderBytes + ColorTableBytes(fourByteEntries) + MinimalImageBytes();
 }
 
-bool DIBImage::IsReady() const { return hDib && ioState != IoState::Loading && !busy; }
+bool DIBImage::IsReady() const { return bool(block_); }
 
 // ---- Colours ----
 
 bool DIBImage::GetColors(RGBQuad* destination) const {
-    if (!hDib)
+    if (!block_)
         return false;
-    std::memcpy(destination, hDib.data() + kHeaderBytes, std::size_t(NumColors()) * 4);
+    std::memcpy(destination, block_.data() + kHeaderBytes, std::size_t(NumColors()) * 4);
     return true;
 }
 
 bool DIBImage::SetColors(const RGBQuad* source) {
-    if (!hDib)
+    if (!block_)
         return false;
-    std::memcpy(hDib.data() + kHeaderBytes, source, std::size_t(NumColors()) * 4);
+    std::memcpy(block_.data() + kHeaderBytes, source, std::size_t(NumColors()) * 4);
     RebuildPalette();
     return true;
 }
 
 void DIBImage::RebuildPalette() {
-    hPalette.clear();
-    if (hDib) {
+    palette_.clear();
+    if (block_) {
         int n = NumColors();
         if (n > 0) {
-            const auto* table = reinterpret_cast<const RGBQuad*>(hDib.data() + kHeaderBytes);
-            hPalette.assign(table, table + n);
+            const auto* table = reinterpret_cast<const RGBQuad*>(block_.data() + kHeaderBytes);
+            palette_.assign(table, table + n);
         }
     }
     host().imagePaletteChanged(*this);
 }
 
 void DIBImage::SetFillColor(std::uint32_t bgr0) {
-    fillColor = bgr0 & 0x00FFFFFF;
+    fillColor_ = bgr0 & 0x00FFFFFF;
 }
 
 void DIBImage::FillRect(Rect& rect) {
     if (IsTrueColor())
-        FillRectColor(rect, fillColor);
+        FillRectColor(rect, fillColor_);
     else
-        FillRectIndex(rect, fillIndex);
+        FillRectIndex(rect, fillIndex_);
 }
 
 void DIBImage::FillRectIndex(Rect& rect, int index) {
-    if (!hDib)
+    if (!block_)
         return;
     if (IsTrueColor()) {
-        FillRectColor(rect, fillColor);
+        FillRectColor(rect, fillColor_);
         return;
     }
-    if (!ClipToBounds(rect) || !Lock())
+    if (!ClipToBounds(rect))
+        return;
+    ImageLock lock(*this);
+    if (!lock)
         return;
     const std::uint8_t value = (index >= 0 && index < NumColors()) ? std::uint8_t(index) : 0;
     for (int y = rect.top; y <= rect.bottom; ++y)
         std::memset(RowPtr(y) + rect.left, value, std::size_t(rect.width()));
-    Unlock();
 }
 
 void DIBImage::FillRectColor(Rect& rect, std::uint32_t bgr0) {
-    if (!hDib)
+    if (!block_)
         return;
     if (!IsTrueColor()) {
-        FillRectIndex(rect, nearestPaletteIndex(hPalette, bgrRed(bgr0), bgrGreen(bgr0), bgrBlue(bgr0)));
+        FillRectIndex(rect, nearestPaletteIndex(palette_, bgrRed(bgr0), bgrGreen(bgr0), bgrBlue(bgr0)));
         return;
     }
-    if (!ClipToBounds(rect) || !Lock())
+    if (!ClipToBounds(rect))
+        return;
+    ImageLock lock(*this);
+    if (!lock)
         return;
     const std::uint8_t b = bgrBlue(bgr0), g = bgrGreen(bgr0), r = bgrRed(bgr0);
     for (int y = rect.top; y <= rect.bottom; ++y) {
@@ -275,45 +276,22 @@ void DIBImage::FillRectColor(Rect& rect, std::uint32_t bgr0) {
             p[0] = b; p[1] = g; p[2] = r;
         }
     }
-    Unlock();
-}
-
-// ---- Files and row buffer ----
-
-bool DIBImage::OpenForReading(bool closeAfter) {
-    if (!hFile.OpenForReading(fileName))
-        return false;
-    if (closeAfter)
-        hFile.Close();
-    return true;
-}
-
-bool DIBImage::AllocRowBuffer(int width, bool trueColor) {
-    FreeRowBuffer();
-    hRowBuffer = Block::Allocate(strideFor(std::max(width, 1), trueColor ? 24 : 8));
-    lpRowBuffer = hRowBuffer.data();
-    return lpRowBuffer != nullptr;
-}
-
-void DIBImage::FreeRowBuffer() {
-    hRowBuffer.Free();
-    lpRowBuffer = nullptr;
 }
 
 // ---- Undo ----
 
 void DIBImage::DropUndo() {
-    if (undoKind == kUndoImage)
-        hUndo.Free();
-    undoKind = kNoUndo;
+    if (undoKind_ == kUndoImage)
+        undoBlock_.Free();
+    undoKind_ = kNoUndo;
 }
 
 void DIBImage::SetUndoImage(Block block) {
     DropUndo();
-    hUndo = std::move(block);
-    if (hUndo) {
-        undoKind = kUndoImage;
-        if (!undoEnabled)
+    undoBlock_ = std::move(block);
+    if (undoBlock_) {
+        undoKind_ = kUndoImage;
+        if (!undoEnabled_)
             DropUndo();
     }
 }
@@ -322,43 +300,42 @@ void DIBImage::SaveColorsForUndo(const std::uint8_t* colorArea) {
     DropUndo();
     if (!colorArea)
         return;
-    std::memcpy(savedColors, colorArea, kColorAreaBytes);
-    undoKind = kUndoColors;
-    if (!undoEnabled)
+    std::memcpy(savedColors_, colorArea, kColorAreaBytes);
+    undoKind_ = kUndoColors;
+    if (!undoEnabled_)
         DropUndo();
 }
 
 void DIBImage::Undo() {
-    if (undoKind == kNoUndo)
+    if (undoKind_ == kNoUndo)
         return;
     ReleaseLocks();
-    if (undoKind == kUndoImage) {
-        hDib.swap(hUndo);
-    } else if (Lock()) {
+    if (undoKind_ == kUndoImage) {
+        block_.swap(undoBlock_);
+    } else if (ImageLock lock(*this); lock) {
         // A compact block has only NumColors entries before its pixels.
-        const std::size_t bytes = compactColors ? std::size_t(NumColors()) * 4 : kColorAreaBytes;
-        std::memcpy(swapColors, lpColors, bytes);
-        std::memcpy(lpColors, savedColors, bytes);
-        std::memcpy(savedColors, swapColors, bytes);
-        Unlock();
+        const std::size_t bytes = compactColors_ ? std::size_t(NumColors()) * 4 : kColorAreaBytes;
+        std::memcpy(swapColors_, colorsAddress_, bytes);
+        std::memcpy(colorsAddress_, savedColors_, bytes);
+        std::memcpy(savedColors_, swapColors_, bytes);
     }
     RebuildPalette();
-    if (undoKind == kUndoImage && onImageUndone)
-        onImageUndone(*this);
+    if (undoKind_ == kUndoImage && onImageUndone_)
+        onImageUndone_(*this);
 }
 
 void DIBImage::ReplaceKeepingUndo(DIBImage& result) {
-    const std::uint32_t keepColor = fillColor;
-    const int keepIndex = fillIndex;
+    const std::uint32_t keepColor = fillColor_;
+    const int keepIndex = fillIndex_;
     SetUndoImage(TakeHandle());
     SetHandle(result.TakeHandle());
-    compactColors = false;
-    fillColor = keepColor;
-    fillIndex = keepIndex;
+    compactColors_ = false;
+    fillColor_ = keepColor;
+    fillIndex_ = keepIndex;
 }
 
 void DIBImage::SetUndoEnabled(bool enabled) {
-    undoEnabled = enabled;
+    undoEnabled_ = enabled;
     if (!enabled)
         DropUndo();
 }

@@ -11,7 +11,6 @@
 #include "core/palette.h"
 #include "core/rect.h"
 #include "platform/block.h"
-#include "platform/file.h"
 #include "services/paste_options.h"
 
 class ColorMapper;
@@ -43,8 +42,6 @@ inline std::uint64_t strideFor(std::int64_t width, int bits) {
     return std::uint64_t((width * bits + 31) / 32) * 4;
 }
 
-enum class IoState : std::uint16_t { Idle = 0, Loading = 1, Saving = 2 };
-
 enum UndoKind : int { kNoUndo = 0, kUndoImage = 1, kUndoColors = 2 };
 
 class DIBImage {
@@ -68,11 +65,16 @@ public:
     bool Lock();
     void Unlock();
     void ReleaseLocks();
-    bool IsLocked() const { return lockCount > 0; }
-    std::uint8_t* BlockPtr() const { return lpBlock; }
-    BitmapInfoHeader* HeaderPtr() const { return reinterpret_cast<BitmapInfoHeader*>(lpHeader); }
-    RGBQuad* ColorsPtr() const { return reinterpret_cast<RGBQuad*>(lpColors); }
-    std::uint8_t* BitsPtr() const { return lpBits; }
+    bool IsLocked() const { return lockCount_ > 0; }
+    int LockCount() const { return lockCount_; }
+    std::uint8_t* BlockPtr() const { return blockAddress_; }
+    BitmapInfoHeader* HeaderPtr() const { return reinterpret_cast<BitmapInfoHeader*>(headerAddress_); }
+    RGBQuad* ColorsPtr() const { return reinterpret_cast<RGBQuad*>(colorsAddress_); }
+    std::uint8_t* BitsPtr() const { return bits_; }
+    // The block itself: the view draws from it, and the readers build it in place.
+    const Block& Handle() const { return block_; }
+    Block& Handle() { return block_; }
+    const Block& UndoHandle() const { return undoBlock_; }
 
     // Queries
     bool GetSize(int& width, int& height) const;
@@ -92,35 +94,29 @@ public:
     std::uint64_t MinimalImageBytes() const;
     std::uint64_t PackedBytes(bool fourByteEntries) const;
     bool IsReady() const;
-    bool HasUndo() const { return undoKind != kNoUndo; }
-    bool IsEmpty() const { return hDib.empty(); }
+    bool HasUndo() const { return undoKind_ != kNoUndo; }
+    int UndoKind() const { return undoKind_; }
+    bool IsEmpty() const { return block_.empty(); }
 
     // Colours and palette
     bool GetColors(RGBQuad* destination) const;
     bool SetColors(const RGBQuad* source);
     void RebuildPalette();
-    const Palette& PaletteHandle() const { return hPalette; }
-    bool HasPalette() const { return !hPalette.empty(); }
+    const Palette& PaletteHandle() const { return palette_; }
+    bool HasPalette() const { return !palette_.empty(); }
     void SetFillColor(std::uint32_t bgr0);
-    void SetFillIndex(int index) { fillIndex = index; }
-    std::uint32_t FillColor() const { return fillColor; }
-    int FillIndex() const { return fillIndex; }
+    void SetFillIndex(int index) { fillIndex_ = index; }
+    std::uint32_t FillColor() const { return fillColor_; }
+    int FillIndex() const { return fillIndex_; }
     void FillRect(Rect& rect);
     void FillRectIndex(Rect& rect, int index);
     void FillRectColor(Rect& rect, std::uint32_t bgr0);
 
-    // Files and row buffer
-    bool OpenForReading(bool closeAfter);
-    void SetFormat(int f) { format = f; }
-    int GetFormat() const { return format; }
-    void SetIoState(IoState s) { ioState = s; }
-    IoState GetIoState() const { return ioState; }
-    bool AllocRowBuffer(int width, bool trueColor);
-    void FreeRowBuffer();
-    std::uint8_t* RowBuffer() const { return lpRowBuffer; }
-    void SetBusy(bool b) { busy = b; }
-    void SetCompactColors(bool c) { compactColors = c; }
-    bool HasCompactColors() const { return compactColors; }
+    // The file format the image was read from, and that Save writes.
+    void SetFormat(int f) { format_ = f; }
+    int GetFormat() const { return format_; }
+    void SetCompactColors(bool c) { compactColors_ = c; }
+    bool HasCompactColors() const { return compactColors_; }
 
     // Undo primitives
     void DropUndo();
@@ -131,9 +127,9 @@ public:
     // Moves the block of a result built in a temporary image in; the old block becomes the
     // undo copy. Fill colour and fill index stay.
     void ReplaceKeepingUndo(DIBImage& result);
-    bool UndoEnabled() const { return undoEnabled; }
+    bool UndoEnabled() const { return undoEnabled_; }
     // Called after an undo that exchanged whole images, to settle the selection.
-    void (*onImageUndone)(DIBImage&) = nullptr;
+    void SetOnImageUndone(void (*callback)(DIBImage&)) { onImageUndone_ = callback; }
 
     // Geometry
     bool FlipHorizontal();
@@ -155,35 +151,29 @@ public:
     bool MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQuad* colors);
 
     // Address of picture row y (0 = top) while locked.
-    std::uint8_t* RowPtr(int y) const { return lpBits + std::uint64_t(Height() - 1 - y) * RowBytes(); }
-
-    // Fields used directly by the readers and writers.
-    Block hDib;
-    Block hUndo;
-    std::uint8_t savedColors[kColorAreaBytes] = {};
-    std::uint8_t swapColors[kColorAreaBytes] = {};
-    Palette hPalette;
-    int lockCount = 0;
-    int undoKind = kNoUndo;
-    std::uint8_t* lpBlock = nullptr;
-    std::uint8_t* lpHeader = nullptr;
-    std::uint8_t* lpColors = nullptr;
-    std::uint8_t* lpBits = nullptr;
-    std::uint32_t fillColor = 0x00FFFFFF;
-    int fillIndex = 0;
-    int format = 0;
-    FileHandle hFile;
-    int probedWidth = 0, probedHeight = 0;
-    IoState ioState = IoState::Idle;
-    std::string fileName;
-    Block hRowBuffer;
-    std::uint8_t* lpRowBuffer = nullptr;
-    bool compactColors = false;
-    bool undoEnabled = true;
-    bool busy = false;
+    std::uint8_t* RowPtr(int y) const { return bits_ + std::uint64_t(Height() - 1 - y) * RowBytes(); }
 
 private:
-    const BitmapInfoHeader* header() const { return reinterpret_cast<const BitmapInfoHeader*>(hDib.data()); }
+    const BitmapInfoHeader* header() const { return reinterpret_cast<const BitmapInfoHeader*>(block_.data()); }
+
+    Block block_;
+    Block undoBlock_;
+    std::uint8_t savedColors_[kColorAreaBytes] = {};  // the colour area an undo of colours puts back
+    std::uint8_t swapColors_[kColorAreaBytes] = {};
+    Palette palette_;
+    int lockCount_ = 0;
+    int undoKind_ = kNoUndo;
+    // Addresses inside the block while it is locked.
+    std::uint8_t* blockAddress_ = nullptr;
+    std::uint8_t* headerAddress_ = nullptr;
+    std::uint8_t* colorsAddress_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    std::uint32_t fillColor_ = 0x00FFFFFF;
+    int fillIndex_ = 0;
+    int format_ = 0;
+    bool compactColors_ = false;
+    bool undoEnabled_ = true;
+    void (*onImageUndone_)(DIBImage&) = nullptr;
 };
 
 // The colour count of a header: biClrUsed, or 2, 16, 256 for 1, 4, 8 bits; 0 above 8 bits.

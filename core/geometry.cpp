@@ -3,39 +3,38 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 
 bool DIBImage::FlipHorizontal() {
-    if (!Lock())
+    ImageLock lock(*this);
+    if (!lock)
         return false;
     const int w = Width(), h = Height();
     const int bpp = IsTrueColor() ? 3 : 1;
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = lpBits + std::uint64_t(y) * RowBytes();
+        std::uint8_t* row = bits_ + std::uint64_t(y) * RowBytes();
         for (int i = 0, j = w - 1; i < j; ++i, --j)
             std::swap_ranges(row + i * bpp, row + i * bpp + bpp, row + j * bpp);
     }
-    Unlock();
     return true;
 }
 
 bool DIBImage::FlipVertical() {
-    if (!Lock())
+    ImageLock lock(*this);
+    if (!lock)
         return false;
     const std::uint64_t stride = RowBytes();
     Block buffer = Block::Allocate(stride);
-    if (!buffer) {
-        Unlock();
+    if (!buffer)
         return false;
-    }
     const int h = Height();
     for (int i = 0, j = h - 1; i < j; ++i, --j) {
-        std::uint8_t* a = lpBits + std::uint64_t(i) * stride;
-        std::uint8_t* b = lpBits + std::uint64_t(j) * stride;
+        std::uint8_t* a = bits_ + std::uint64_t(i) * stride;
+        std::uint8_t* b = bits_ + std::uint64_t(j) * stride;
         std::memcpy(buffer.data(), a, stride);
         std::memcpy(a, b, stride);
         std::memcpy(b, buffer.data(), stride);
     }
-    Unlock();
     return true;
 }
 
@@ -68,42 +67,41 @@ void rotatePixels(const std::uint8_t* in, std::uint64_t inStride, int w, int h, 
 }  // namespace
 
 bool DIBImage::Rotate(bool clockwise) {
-    if (!Lock())
+    ImageLock lock(*this);
+    if (!lock)
         return false;
     const int w = Width(), h = Height();
     const int bits = BitCount();
     const int bpp = bits / 8;
     const std::uint64_t oldStride = RowBytes();
     const std::uint64_t newStride = strideFor(h, bits);
-    const std::uint64_t colorBytes = compactColors ? std::uint64_t(NumColors()) * 4 : kColorAreaBytes;
+    const std::uint64_t colorBytes = compactColors_ ? std::uint64_t(NumColors()) * 4 : kColorAreaBytes;
     Block block = Block::Allocate(kHeaderBytes + colorBytes + newStride * w);
-    if (!block) {
-        Unlock();
+    if (!block)
         return false;
-    }
-    std::memcpy(block.data(), lpBlock, kHeaderBytes + colorBytes);
+    std::memcpy(block.data(), blockAddress_, kHeaderBytes + colorBytes);
     auto* nh = reinterpret_cast<BitmapInfoHeader*>(block.data());
     nh->biWidth = h;
     nh->biHeight = w;
     nh->biSizeImage = std::uint32_t(newStride * w);
     std::uint8_t* out = block.data() + kHeaderBytes + colorBytes;
     if (bpp == 3)
-        rotatePixels<3>(lpBits, oldStride, w, h, out, newStride, clockwise);
+        rotatePixels<3>(bits_, oldStride, w, h, out, newStride, clockwise);
     else
-        rotatePixels<1>(lpBits, oldStride, w, h, out, newStride, clockwise);
-    Unlock();
+        rotatePixels<1>(bits_, oldStride, w, h, out, newStride, clockwise);
+    lock.release();
     SetHandle(std::move(block));
     return true;
 }
 
 bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
-    DIBImage& src = const_cast<DIBImage&>(source);
-    if (!Lock())
+    const DIBImage& src = source;
+    ImageLock lock(*this);
+    if (!lock)
         return false;
-    if (!src.Lock()) {
-        Unlock();
+    ImageLock sourceLock(src);
+    if (!sourceLock)
         return false;
-    }
     const int dw = d.width(), dh = d.height(), rw = r.width(), rh = r.height();
     const bool srcTrue = src.IsTrueColor(), dstTrue = IsTrueColor();
     const int H = Height(), SH = src.Height();
@@ -114,15 +112,15 @@ bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
         column[j] = r.left + int(std::int64_t(j) * rw / dw);
     std::uint8_t translate[256];
     if (!srcTrue && !dstTrue) {
-        nearestIndexTable(src.ColorsPtr(), src.NumColors(), hPalette, translate);
+        nearestIndexTable(src.ColorsPtr(), src.NumColors(), palette_, translate);
     }
     const RGBQuad* srcColors = src.ColorsPtr();
     for (int i = 0; i < dh; ++i) {
         // Stored rows counted from the bottom of each rectangle.
         const int dStored = (H - 1 - d.bottom) + i;
         const int sStored = (SH - 1 - r.bottom) + int(std::int64_t(i) * rh / dh);
-        std::uint8_t* out = lpBits + std::uint64_t(dStored) * dStride;
-        const std::uint8_t* in = src.lpBits + std::uint64_t(sStored) * sStride;
+        std::uint8_t* out = bits_ + std::uint64_t(dStored) * dStride;
+        const std::uint8_t* in = src.bits_ + std::uint64_t(sStored) * sStride;
         if (srcTrue && dstTrue) {
             for (int j = 0; j < dw; ++j)
                 std::memcpy(out + 3 * std::uint64_t(d.left + j), in + 3 * std::uint64_t(column[j]), 3);
@@ -138,30 +136,27 @@ bool DIBImage::Resample(const Rect& d, const DIBImage& source, const Rect& r) {
         } else {
             for (int j = 0; j < dw; ++j) {
                 const std::uint8_t* p = in + 3 * std::uint64_t(column[j]);
-                out[d.left + j] = std::uint8_t(nearestPaletteIndex(hPalette, p[2], p[1], p[0]));
+                out[d.left + j] = std::uint8_t(nearestPaletteIndex(palette_, p[2], p[1], p[0]));
             }
         }
     }
-    src.Unlock();
-    Unlock();
     return true;
 }
 
 bool DIBImage::Resize(int width, int height) {
-    if (!Lock())
+    ImageLock lock(*this);
+    if (!lock)
         return false;
     DIBImage temp(FillColor());
-    const bool ok = temp.Create(width, height, IsTrueColor(), ColorsPtr(), NumColors(), fillIndex);
+    const bool ok = temp.Create(width, height, IsTrueColor(), ColorsPtr(), NumColors(), fillIndex_);
     DropUndo();
-    if (!ok) {
-        Unlock();
+    if (!ok)
         return false;
-    }
     Rect all, whole;
     temp.GetBounds(all);
     GetBounds(whole);
     temp.Resample(all, *this, whole);
-    Unlock();
+    lock.release();
     ReplaceKeepingUndo(temp);
     return true;
 }

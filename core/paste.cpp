@@ -3,6 +3,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "core/paste_rows.h"
 #include "services/paste_options.h"
 #include "services/progress.h"
@@ -12,7 +13,7 @@ namespace {
 // One paste in progress: both images locked, the span clipped.
 class PasteJob {
 public:
-    PasteJob(DIBImage& destination, DIBImage& source, const PasteSpan& span, ColorMapper& mapper,
+    PasteJob(DIBImage& destination, const DIBImage& source, const PasteSpan& span, ColorMapper& mapper,
              const PasteOptions& options)
         : dst_(destination), src_(source), span_(span), mapper_(mapper), options_(options),
           dstColors_(colorTableOf(destination)), srcColors_(colorTableOf(source)) {}
@@ -172,7 +173,7 @@ private:
 
     // Every stored row of a whole image.
     template <typename Fn>
-    static void forEachRow(DIBImage& image, Fn fn) {
+    static void forEachRow(const DIBImage& image, Fn fn) {
         const int w = image.Width(), h = image.Height();
         const std::uint64_t stride = image.RowBytes();
         for (int i = 0; i < h; ++i)
@@ -189,7 +190,7 @@ private:
     }
 
     DIBImage& dst_;
-    DIBImage& src_;
+    const DIBImage& src_;
     PasteSpan span_;
     ColorMapper& mapper_;
     PasteOptions options_;
@@ -199,23 +200,21 @@ private:
 }  // namespace
 
 bool DIBImage::Paste(int x, int y, const DIBImage& source, const Rect& sourceRect, ColorMapper& mapper, const PasteOptions& options) {
-    DIBImage& src = const_cast<DIBImage&>(source);
-    if (!Lock())
+    const DIBImage& src = source;
+    ImageLock lock(*this);
+    if (!lock)
         return false;
-    if (!src.Lock()) {
-        Unlock();
+    ImageLock sourceLock(src);
+    if (!sourceLock)
         return false;
-    }
     // The colour count lives before the pixels of a compact image: changing it would move them.
     const bool mayChangeColors = !IsTrueColor() && !sameColorTables(*this, src);
-    bool ok = !(compactColors && mayChangeColors);
+    bool ok = !(compactColors_ && mayChangeColors);
     PasteSpan span;
     if (ok && clipPaste(*this, x, y, src, sourceRect, span)) {
         beginWaitCursor();
         ok = PasteJob(*this, src, span, mapper, options).run();
         endWaitCursor();
     }
-    src.Unlock();
-    Unlock();
     return ok;
 }

@@ -1,6 +1,7 @@
 // Changes of canvas: Redimension, RedimensionToRect and CopyRegionFrom. Each pastes between
 // images of the same depth and colours, so the rows are copied as they are.
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "core/paste_rows.h"
 
 namespace {
@@ -17,18 +18,21 @@ void pasteSameLayout(DIBImage& destination, int x, int y, const DIBImage& source
 bool DIBImage::Redimension(int width, int height) { return RedimensionToRect({0, 0, width - 1, height - 1}); }
 
 bool DIBImage::RedimensionToRect(const Rect& rect) {
-    if (!Lock())
+    ImageLock lock(*this);
+    if (!lock)
         return false;
     DIBImage temp(FillColor());
-    const bool ok = temp.Create(rect.width(), rect.height(), IsTrueColor(), ColorsPtr(), NumColors(), fillIndex);
+    const bool ok = temp.Create(rect.width(), rect.height(), IsTrueColor(), ColorsPtr(), NumColors(), fillIndex_);
     DropUndo();
-    if (!ok || !temp.Lock()) {
-        Unlock();
+    if (!ok)
         return false;
+    {
+        ImageLock tempLock(temp);
+        if (!tempLock)
+            return false;
+        pasteSameLayout(temp, 0, 0, *this, {rect.left, rect.top, Width() - 1, Height() - 1});
     }
-    pasteSameLayout(temp, 0, 0, *this, {rect.left, rect.top, Width() - 1, Height() - 1});
-    temp.Unlock();
-    Unlock();
+    lock.release();
     ReplaceKeepingUndo(temp);
     return true;
 }
@@ -39,18 +43,18 @@ bool DIBImage::CopyRegionFrom(const DIBImage& source, const Rect& rect) {
         DIBImage copy(FillColor());
         return copy.CopyFrom(source) ? CopyRegionFrom(copy, rect) : (Clear(), false);
     }
-    DIBImage& src = const_cast<DIBImage&>(source);
     Clear();
-    if (!src.Lock())
+    ImageLock sourceLock(source);
+    if (!sourceLock)
         return false;
-    bool ok = Create(rect.width(), rect.height(), src.IsTrueColor(), src.ColorsPtr(), src.NumColors(),
-                     src.FillIndex()) && Lock();
-    if (ok) {
-        pasteSameLayout(*this, 0, 0, src, rect);
-        Unlock();
-    } else {
+    const bool created = Create(rect.width(), rect.height(), source.IsTrueColor(), source.ColorsPtr(),
+                                source.NumColors(), source.FillIndex());
+    ImageLock lock(*this);
+    if (!created || !lock) {
+        lock.release();
         Clear();
+        return false;
     }
-    src.Unlock();
-    return ok;
+    pasteSameLayout(*this, 0, 0, source, rect);
+    return true;
 }

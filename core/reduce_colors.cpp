@@ -5,6 +5,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "services/progress.h"
 
 namespace {
@@ -20,19 +21,13 @@ public:
 // Keeps an image locked for the life of the object.
 class Locked {
 public:
-    explicit Locked(const DIBImage& image) : image_(const_cast<DIBImage&>(image)), ok_(image_.Lock()) {}
-    ~Locked() {
-        if (ok_)
-            image_.Unlock();
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    explicit operator bool() const { return ok_; }
+    explicit Locked(const DIBImage& image) : image_(image), lock_(image) {}
+    explicit operator bool() const { return bool(lock_); }
     std::uint8_t* row(int stored) const { return image_.BitsPtr() + std::uint64_t(stored) * image_.RowBytes(); }
 
 private:
-    DIBImage& image_;
-    bool ok_;
+    const DIBImage& image_;
+    ImageLock lock_;
 };
 
 // Maps every stored row of a true-colour source into the 8-bit target with the mapper's
@@ -70,7 +65,7 @@ bool createForColormap(DIBImage& target, ColorMapper& mapper, int width, int hei
 }  // namespace
 
 bool DIBImage::ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWindowsColors) {
-    if (!hDib)
+    if (!block_)
         return false;
     WaitCursor wait;
     n = std::clamp(n, 0, 256);
@@ -116,7 +111,7 @@ bool DIBImage::ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWin
         }
     } else if (colors < n && !useWindowsColors) {
         // Only the count grows; the new entries are black.
-        if (!compactColors) {
+        if (!compactColors_) {
             std::fill(ColorsPtr() + colors, ColorsPtr() + n, RGBQuad{});
             HeaderPtr()->biClrUsed = HeaderPtr()->biClrImportant = std::uint32_t(n);
             RebuildPalette();
@@ -146,13 +141,13 @@ bool DIBImage::ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWin
         mapIndexedRows(mapper, self, to, width, height, dither);
     }
     ReleaseLocks();
-    compactColors = false;
+    compactColors_ = false;
     SetHandle(result.TakeHandle());
     return true;
 }
 
 bool DIBImage::QuantizeFrom(ColorMapper& mapper, const DIBImage& source, int n, bool dither, bool useWindowsColors) {
-    if (n <= 0 || !source.hDib || !source.IsTrueColor())
+    if (n <= 0 || !source.block_ || !source.IsTrueColor())
         return false;
     WaitCursor wait;
     n = std::min(n, 256);
@@ -176,13 +171,13 @@ bool DIBImage::QuantizeFrom(ColorMapper& mapper, const DIBImage& source, int n, 
         mapTrueColourRows(mapper, from, to, width, height, dither);
     }
     ReleaseLocks();
-    compactColors = false;
+    compactColors_ = false;
     SetHandle(result.TakeHandle());
     return true;
 }
 
 bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQuad* colors) {
-    if (!hDib)
+    if (!block_)
         return false;
     if (n == 0)
         return ReduceColors(mapper, 0, false, false);
@@ -205,18 +200,18 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
         }
         result.SetColors(colors);
         ReleaseLocks();
-        compactColors = false;
+        compactColors_ = false;
         SetHandle(result.TakeHandle());
         return true;
     }
 
     const int own = NumColors();
-    if (own == n && std::memcmp(hDib.data() + kHeaderBytes, colors, std::size_t(n) * sizeof(RGBQuad)) == 0)
+    if (own == n && std::memcmp(block_.data() + kHeaderBytes, colors, std::size_t(n) * sizeof(RGBQuad)) == 0)
         return true;
-    if (compactColors && own != n) {
+    if (compactColors_ && own != n) {
         // The colour area must have room for n entries before the rows are touched.
         RGBQuad table[256] = {};
-        std::memcpy(table, hDib.data() + kHeaderBytes, std::size_t(own) * sizeof(RGBQuad));
+        std::memcpy(table, block_.data() + kHeaderBytes, std::size_t(own) * sizeof(RGBQuad));
         DIBImage full(FillColor());
         if (!full.Create(width, height, false, table, own, 0))
             return false;
@@ -228,7 +223,7 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
                 std::memcpy(to.row(y), from.row(y), std::size_t(width));
         }
         ReleaseLocks();
-        compactColors = false;
+        compactColors_ = false;
         SetHandle(full.TakeHandle());
     }
     WaitCursor wait;

@@ -15,9 +15,11 @@
 #include <cstdlib>
 
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "formats/bmp_reduce.h"
 #include "formats/image_format.h"
-#include "formats/le_bytes.h"
+#include "formats/byte_reader.h"
+#include "formats/codec_stop.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -48,34 +50,30 @@ struct BitmapCoreHeader {
 static_assert(sizeof(BitmapFileHeader) == kFileHeaderBytes);
 static_assert(sizeof(BitmapCoreHeader) == kCoreHeaderBytes);
 
-// The reader's way out: the message has been shown, the block freed or kept as said.
-struct ReadFailure {
-    bool keepImage;
-};
-
 class BmpReader {
 public:
-    BmpReader(Engine& engine, DIBImage& image) : engine_(engine), image_(image), file_(image.hFile) {}
+    BmpReader(Engine& engine, FileJob& job, DIBImage& image)
+        : engine_(engine), job_(job), image_(image), file_(job.in) {}
 
     bool read();
 
 private:
     void fail(const char* format, bool keepImage = false) {
-        showWarning(format, image_.fileName.c_str());
-        throw ReadFailure{keepImage};
+        showWarning(format, job_.fileName.c_str());
+        throw CodecStop{keepImage};
     }
     void failShort(bool keepImage = false) { fail("Short file: %s", keepImage); }
     void failMemory() {
         reportNoMemory();
-        throw ReadFailure{false};
+        throw CodecStop{false};
     }
     void readExactly(void* to, std::uint64_t bytes, bool keepImage = false) {
         if (file_.Read(to, bytes) != bytes)
             failShort(keepImage);
     }
-    BitmapInfoHeader& header() { return *reinterpret_cast<BitmapInfoHeader*>(image_.hDib.data()); }
-    std::uint8_t* colors() { return image_.hDib.data() + kHeaderBytes; }
-    std::uint8_t* bits() { return image_.hDib.data() + kHeaderBytes + kColorAreaBytes; }
+    BitmapInfoHeader& header() { return *reinterpret_cast<BitmapInfoHeader*>(image_.Handle().data()); }
+    std::uint8_t* colors() { return image_.Handle().data() + kHeaderBytes; }
+    std::uint8_t* bits() { return image_.Handle().data() + kHeaderBytes + kColorAreaBytes; }
     // Stored row i of the image (bottom row first), whatever order the file keeps.
     std::uint8_t* storedRow(int fileRow, std::uint64_t rowBytes) {
         int row = topDown_ ? height_ - 1 - fileRow : fileRow;
@@ -86,14 +84,15 @@ private:
     void readPaletteFile();
     void readTrueColourFile();
     void growBlock(std::uint64_t imageBytes) {
-        if (imageBytes > (std::uint64_t(1) << 36) || !image_.hDib.Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
+        if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
             failMemory();
     }
     void reverseRowsIfTopDown(std::uint64_t rowBytes);
 
     Engine& engine_;
+    FileJob& job_;
     DIBImage& image_;
-    FileHandle& file_;
+    ByteSource& file_;
     std::uint32_t pixelOffset_ = 0;
     bool os2_ = false;
     bool topDown_ = false;
@@ -101,24 +100,20 @@ private:
 };
 
 bool BmpReader::read() {
-    if (!image_.OpenForReading(false))
+    if (!job_.OpenForReading())
         return false;
-    try {
+    const std::optional<CodecStop> stop = runCodec([this] {
         readHeaders();
         if (fileBits_ == 24)
             readTrueColourFile();
         else
             readPaletteFile();
-    } catch (const ReadFailure& failure) {
-        file_.Close();
-        image_.FreeRowBuffer();
-        if (!failure.keepImage)
-            image_.hDib.Free();
-        return false;
-    }
+    });
     file_.Close();
-    image_.FreeRowBuffer();
-    return true;
+    job_.FreeRowBuffer();
+    if (stop && !stop->keepImage)
+        image_.Handle().Free();
+    return !stop;
 }
 
 void BmpReader::readHeaders() {
@@ -126,24 +121,24 @@ void BmpReader::readHeaders() {
     readExactly(&fh, sizeof fh);
     if (fh.type[0] != 'B' || fh.type[1] != 'M')
         fail("Not a BITMAP file:\n\n%s");
-    image_.format = WindowsBmp;
+    image_.SetFormat(WindowsBmp);
     pixelOffset_ = fh.pixelOffset;
 
-    image_.hDib = Block::Allocate(kHeaderBytes);
-    if (!image_.hDib)
+    image_.Handle() = Block::Allocate(kHeaderBytes);
+    if (!image_.Handle())
         failMemory();
     // The size word tells how much header follows; a core header is only 12 bytes, so a
     // small OS/2 file is not taken for a short one.
     std::uint8_t raw[kHeaderBytes];
     readExactly(raw, 4);
-    const std::uint32_t size = le32(raw);
+    const std::uint32_t size = ByteReader(raw, 4).le32();
     readExactly(raw + 4, (size == kCoreHeaderBytes ? kCoreHeaderBytes : kHeaderBytes) - 4);
     BitmapInfoHeader& h = header();
     if (size == kCoreHeaderBytes) {
         BitmapCoreHeader core;
         std::memcpy(&core, raw, sizeof core);
         os2_ = true;
-        image_.format = Os2Bmp;
+        image_.SetFormat(Os2Bmp);
         h = BitmapInfoHeader{};
         h.biSize = kHeaderBytes;
         h.biWidth = core.width;
@@ -213,16 +208,16 @@ void BmpReader::readPaletteFile() {
         reverseRowsIfTopDown(rowBytes);
     } else {
         const std::uint64_t fileRowBytes = strideFor(width_, fileBits_);
-        if (!image_.AllocRowBuffer(int(fileRowBytes), false))
+        if (!job_.AllocRowBuffer(int(fileRowBytes), false))
             failMemory();
         const std::int32_t total = toWindowsColors ? 2 * height_ : height_;
         resetProgress();
         for (int row = 0; row < height_; ++row) {
             if (!reportProgress(row, total))
-                throw ReadFailure{true};  // cancelled: the abort routine has freed what it must
-            readExactly(image_.lpRowBuffer, fileRowBytes);
+                throw CodecStop{true};  // cancelled: the abort routine has freed what it must
+            readExactly(job_.RowBuffer(), fileRowBytes);
             std::uint8_t* out = storedRow(row, rowBytes);
-            const std::uint8_t* in = image_.lpRowBuffer;
+            const std::uint8_t* in = job_.RowBuffer();
             if (fileBits_ == 1) {
                 for (int j = 0; j < width_; ++j)
                     out[j] = (in[j >> 3] >> (7 - (j & 7))) & 1;
@@ -231,11 +226,11 @@ void BmpReader::readPaletteFile() {
                     out[j] = (j & 1) ? (in[j >> 1] & 0x0F) : (in[j >> 1] >> 4);
             }
         }
-        image_.FreeRowBuffer();
+        job_.FreeRowBuffer();
     }
     if (toWindowsColors && colorCount > 1)
         if (!mapBitmapToWindowsColors(engine_, image_, fileBits_ == 8 ? 0 : height_, fileBits_ == 8 ? height_ : 2 * height_))
-            throw ReadFailure{true};
+            throw CodecStop{true};
 }
 
 void BmpReader::readTrueColourFile() {
@@ -247,8 +242,8 @@ void BmpReader::readTrueColourFile() {
         failShort();
     const Settings* s = engine_.settings;
     if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
-        if (!readReducedTrueColourBitmap(engine_, image_, pixelOffset_, topDown_))
-            throw ReadFailure{true};
+        if (!readReducedTrueColourBitmap(engine_, job_, image_, pixelOffset_, topDown_))
+            throw CodecStop{true};
         return;
     }
     growBlock(rowBytes * height_);
@@ -259,55 +254,71 @@ void BmpReader::readTrueColourFile() {
 void BmpReader::reverseRowsIfTopDown(std::uint64_t rowBytes) {
     if (!topDown_)
         return;
-    if (!image_.AllocRowBuffer(int(rowBytes), false))
+    if (!job_.AllocRowBuffer(int(rowBytes), false))
         failMemory();
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
         std::uint8_t* a = bits() + std::uint64_t(top) * rowBytes;
         std::uint8_t* b = bits() + std::uint64_t(bottom) * rowBytes;
-        std::memcpy(image_.lpRowBuffer, a, rowBytes);
+        std::memcpy(job_.RowBuffer(), a, rowBytes);
         std::memcpy(a, b, rowBytes);
-        std::memcpy(b, image_.lpRowBuffer, rowBytes);
+        std::memcpy(b, job_.RowBuffer(), rowBytes);
     }
-    image_.FreeRowBuffer();
+    job_.FreeRowBuffer();
 }
 
 // ---- Writing ----
 
-bool writeFailed(DIBImage& image) {
-    image.Unlock();
-    image.FreeRowBuffer();
-    image.hFile.Close();
-    showWarning("Error writing:\n\n%s", image.fileName.c_str());
-    return false;
-}
-
-bool writeBmpFile(DIBImage& image);
+bool writeBmpFile(FileJob& job, DIBImage& image);
 
 }  // namespace
 
 // Both end by putting the title back, whether they succeeded, failed or were cancelled.
-bool readBmp(Engine& engine, DIBImage& image) {
-    BmpReader reader(engine, image);
+bool readBmp(Engine& engine, FileJob& job, DIBImage& image) {
+    BmpReader reader(engine, job, image);
     const bool ok = reader.read();
     restoreTitle();
     return ok;
 }
 
-bool writeBmp(Engine&, DIBImage& image) {
-    const bool ok = writeBmpFile(image);
+bool writeBmp(Engine&, FileJob& job, DIBImage& image) {
+    const bool ok = writeBmpFile(job, image);
     restoreTitle();
     return ok;
 }
 
 namespace {
 
-bool writeBmpFile(DIBImage& image) {
-    if (!image.Lock()) {
-        image.hFile.Close();
+void writeBmpRows(FileJob& job, DIBImage& image);
+
+bool writeBmpFile(FileJob& job, DIBImage& image) {
+    ImageLock lock(image);
+    if (!lock) {
+        job.out.Close();
         return false;
     }
-    FileHandle& f = image.hFile;
-    const bool os2 = image.format == Os2Bmp;
+    FileHandle& f = job.out;
+    const std::optional<CodecStop> stop = runCodec([&] { writeBmpRows(job, image); });
+    job.FreeRowBuffer();
+    if (stop) {
+        f.Close();
+        return false;
+    }
+    if (!f.Close()) {
+        showWarning("Error writing:\n\n%s", job.fileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+void writeBmpRows(FileJob& job, DIBImage& image) {
+    FileHandle& f = job.out;
+    auto put = [&](const void* data, std::uint64_t bytes) {
+        if (f.Write(data, bytes) != bytes) {
+            showWarning("Error writing:\n\n%s", job.fileName.c_str());
+            throw CodecStop{};
+        }
+    };
+    const bool os2 = image.GetFormat() == Os2Bmp;
     const int n = image.NumColors();
     const int d = image.MinimalBitCount();
     const int width = image.Width(), height = image.Height();
@@ -338,8 +349,7 @@ bool writeBmpFile(DIBImage& image) {
         h.biSizeImage = std::uint32_t(pixelBytes);
         std::memcpy(head + 14, &h, sizeof h);
     }
-    if (f.Write(head, kFileHeaderBytes + headerBytes) != kFileHeaderBytes + headerBytes)
-        return writeFailed(image);
+    put(head, kFileHeaderBytes + headerBytes);
 
     if (n > 0) {
         const RGBQuad* table = image.ColorsPtr();
@@ -350,30 +360,24 @@ bool writeBmpFile(DIBImage& image) {
                 entries[3 * i + 1] = table[i].green;
                 entries[3 * i + 2] = table[i].red;
             }
-            if (f.Write(entries, tableBytes) != tableBytes)
-                return writeFailed(image);
-        } else if (f.Write(table, tableBytes) != tableBytes) {
-            return writeFailed(image);
+            put(entries, tableBytes);
+        } else {
+            put(table, tableBytes);
         }
     }
 
     if (d == 8 || d == 24) {
-        if (f.Write(image.BitsPtr(), pixelBytes) != pixelBytes)
-            return writeFailed(image);
+        put(image.BitsPtr(), pixelBytes);
     } else {
-        if (!image.AllocRowBuffer(int(fileRowBytes), false)) {
-            image.Unlock();
-            image.hFile.Close();
+        if (!job.AllocRowBuffer(int(fileRowBytes), false)) {
             reportNoMemory();
-            return false;
+            throw CodecStop{};
         }
         resetProgress();
         for (int row = 0; row < height; ++row) {
-            if (!reportProgress(row, height)) {
-                image.Unlock();
-                return false;  // cancelled: the abort routine has closed the file
-            }
-            std::uint8_t* out = image.lpRowBuffer;
+            if (!reportProgress(row, height))
+                throw CodecStop{};  // cancelled: the abort routine has closed the file
+            std::uint8_t* out = job.RowBuffer();
             std::memset(out, 0, fileRowBytes);
             const std::uint8_t* in = image.BitsPtr() + std::uint64_t(row) * image.RowBytes();
             if (d == 1) {
@@ -383,25 +387,41 @@ bool writeBmpFile(DIBImage& image) {
                 for (int j = 0; j < width; ++j)
                     out[j >> 1] |= std::uint8_t((in[j] & 0x0F) << ((j & 1) ? 0 : 4));
             }
-            if (f.Write(out, fileRowBytes) != fileRowBytes)
-                return writeFailed(image);
+            put(out, fileRowBytes);
         }
-        image.FreeRowBuffer();
     }
-    image.Unlock();
-    if (!f.Close()) {
-        showWarning("Error writing:\n\n%s", image.fileName.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
 
-void abortBmp(Engine&, DIBImage& image) {
-    if (image.ioState == IoState::Loading)
-        image.hDib.Free();
-    image.ioState = IoState::Idle;
-    image.FreeRowBuffer();
-    image.hFile.Close();
+void abortBmp(Engine&, FileJob& job, DIBImage& image) {
+    if (job.state == IoState::Loading)
+        image.Handle().Free();
+    job.state = IoState::Idle;
+    job.FreeRowBuffer();
+    job.in.Close();
+    job.out.Close();
+}
+
+// The bitmap test of identification, with the size from either header.
+int probeBitmap(Engine&, FileJob& job, bool) {
+    if (!job.OpenForReading())
+        return CannotOpen;
+    std::uint8_t b[kFileHeaderBytes + kHeaderBytes];
+    const std::uint64_t got = job.in.Read(b, sizeof b);
+    job.in.Close();
+    if (got < kFileHeaderBytes)
+        return NoFormat;
+    job.probedWidth = job.probedHeight = 0;
+    ByteReader header(b, got);
+    header.seek(kFileHeaderBytes);
+    const std::uint32_t size = header.le32();
+    if (got >= kFileHeaderBytes + kCoreHeaderBytes && size == kCoreHeaderBytes) {
+        job.probedWidth = static_cast<std::int16_t>(header.le16());
+        job.probedHeight = static_cast<std::int16_t>(header.le16());
+    } else if (got == sizeof b && size == kHeaderBytes) {
+        job.probedWidth = static_cast<std::int16_t>(header.le32());
+        job.probedHeight = static_cast<std::int16_t>(header.le32());
+    }
+    return (b[0] == 'B' && b[1] == 'M') ? WindowsBmp : NoFormat;
 }

@@ -10,13 +10,13 @@
 
 namespace {
 
-BitmapInfoHeader& headerOf(DIBImage& image) { return *reinterpret_cast<BitmapInfoHeader*>(image.hDib.data()); }
-std::uint8_t* colorsOf(DIBImage& image) { return image.hDib.data() + kHeaderBytes; }
-std::uint8_t* bitsOf(DIBImage& image) { return image.hDib.data() + kHeaderBytes + kColorAreaBytes; }
+BitmapInfoHeader& headerOf(DIBImage& image) { return *reinterpret_cast<BitmapInfoHeader*>(image.Handle().data()); }
+std::uint8_t* colorsOf(DIBImage& image) { return image.Handle().data() + kHeaderBytes; }
+std::uint8_t* bitsOf(DIBImage& image) { return image.Handle().data() + kHeaderBytes + kColorAreaBytes; }
 
 bool outOfMemory(DIBImage& image) {
     reportNoMemory();
-    image.hDib.Free();
+    image.Handle().Free();
     return false;
 }
 
@@ -27,8 +27,8 @@ class ReducedRowReader {
 public:
     enum class Outcome { Done, ShortFile, Cancelled };
 
-    ReducedRowReader(DIBImage& image, ColorMapper& mapper, bool dither, bool topDown)
-        : image_(image), mapper_(mapper), dither_(dither), topDown_(topDown),
+    ReducedRowReader(FileJob& job, DIBImage& image, ColorMapper& mapper, bool dither, bool topDown)
+        : job_(job), image_(image), mapper_(mapper), dither_(dither), topDown_(topDown),
           width_(headerOf(image).biWidth), height_(headerOf(image).biHeight),
           fileRowBytes_(strideFor(width_, 24)), rowBytes_(strideFor(width_, 8)) {}
 
@@ -40,8 +40,8 @@ public:
         h.biBitCount = 8;
         h.biClrUsed = h.biClrImportant = std::uint32_t(colors);
         h.biSizeImage = std::uint32_t(rowBytes_ * std::uint64_t(height_));
-        return image_.hDib.Resize(kHeaderBytes + kColorAreaBytes + rowBytes_ * std::uint64_t(height_)) &&
-               image_.AllocRowBuffer(width_, true);
+        return image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + rowBytes_ * std::uint64_t(height_)) &&
+               job_.AllocRowBuffer(width_, true);
     }
 
     void takeColormap() {
@@ -58,7 +58,7 @@ public:
                 return Outcome::Cancelled;
             if (!readRow())
                 return Outcome::ShortFile;
-            mapper_.AddRowRGB(image_.lpRowBuffer, width_);
+            mapper_.AddRowRGB(job_.RowBuffer(), width_);
             ++rowsCounted;
         }
         return Outcome::Done;
@@ -74,16 +74,17 @@ public:
                 return Outcome::ShortFile;
             std::uint8_t* out = bitsOf(image_) + std::uint64_t(topDown_ ? height_ - 1 - row : row) * rowBytes_;
             if (dither_)
-                mapper_.DitherRowRGB(image_.lpRowBuffer, out, width_);
+                mapper_.DitherRowRGB(job_.RowBuffer(), out, width_);
             else
-                mapper_.MapRowRGB(image_.lpRowBuffer, out, width_);
+                mapper_.MapRowRGB(job_.RowBuffer(), out, width_);
         }
         return Outcome::Done;
     }
 
 private:
-    bool readRow() { return image_.hFile.Read(image_.lpRowBuffer, fileRowBytes_) == fileRowBytes_; }
+    bool readRow() { return job_.in.Read(job_.RowBuffer(), fileRowBytes_) == fileRowBytes_; }
 
+    FileJob& job_;
     DIBImage& image_;
     ColorMapper& mapper_;
     bool dither_, topDown_;
@@ -92,13 +93,13 @@ private:
 };
 
 // One pass onto the fixed 16 Windows colours.
-bool readOntoWindowsColors(ReducedRowReader& reader, ColorMapper& mapper, DIBImage& image) {
+bool readOntoWindowsColors(ReducedRowReader& reader, ColorMapper& mapper, const FileJob& job) {
     mapper.LoadWindowsColors();
     reader.takeColormap();
     resetProgress();
     switch (reader.mapRows(reader.height(), 0, reader.height())) {
     case ReducedRowReader::Outcome::Cancelled: return false;
-    case ReducedRowReader::Outcome::ShortFile: reportShortFile(image.fileName); return false;
+    case ReducedRowReader::Outcome::ShortFile: reportShortFile(job.fileName); return false;
     case ReducedRowReader::Outcome::Done: break;
     }
     return true;
@@ -106,7 +107,7 @@ bool readOntoWindowsColors(ReducedRowReader& reader, ColorMapper& mapper, DIBIma
 
 // Two passes: the histogram of the whole file, then the rows again onto the chosen colours.
 // A file cut short still gets colours chosen from the rows it has, and those rows mapped.
-bool readOntoChosenColors(ReducedRowReader& reader, ColorMapper& mapper, DIBImage& image, int wanted,
+bool readOntoChosenColors(ReducedRowReader& reader, ColorMapper& mapper, FileJob& job, int wanted,
                           std::uint32_t pixelOffset) {
     const int height = reader.height();
     mapper.ClearColorCache();
@@ -117,15 +118,15 @@ bool readOntoChosenColors(ReducedRowReader& reader, ColorMapper& mapper, DIBImag
         return false;
     mapper.SelectColors(wanted);
     reader.takeColormap();
-    if (!image.hFile.Seek(pixelOffset)) {
-        reportShortFile(image.fileName);
+    if (!job.in.Seek(pixelOffset)) {
+        reportShortFile(job.fileName);
         return false;
     }
     const auto mapped = reader.mapRows(rows, height, 2 * height);
     if (mapped == ReducedRowReader::Outcome::Cancelled)
         return false;
     if (counted == ReducedRowReader::Outcome::ShortFile || mapped == ReducedRowReader::Outcome::ShortFile) {
-        reportShortFile(image.fileName);
+        reportShortFile(job.fileName);
         return false;
     }
     return true;
@@ -161,17 +162,17 @@ bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int
     return true;
 }
 
-bool readReducedTrueColourBitmap(Engine& engine, DIBImage& image, std::uint32_t pixelOffset, bool topDown) {
+bool readReducedTrueColourBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown) {
     ColorMapper* mapper = engine.colorMapper;
     const Settings* settings = engine.settings;
     if (!mapper || !settings)
         return outOfMemory(image);
     const bool windowsColors = settings->UseSysPalette();
     const int wanted = windowsColors ? 16 : std::clamp(int(settings->NColorsCreatePal()), 2, 256);
-    ReducedRowReader reader(image, *mapper, settings->UseDithering() != 0, topDown);
+    ReducedRowReader reader(job, image, *mapper, settings->UseDithering() != 0, topDown);
     if (!reader.becomePaletteImage(wanted))
         return outOfMemory(image);
     if (windowsColors)
-        return readOntoWindowsColors(reader, *mapper, image);
-    return readOntoChosenColors(reader, *mapper, image, wanted, pixelOffset);
+        return readOntoWindowsColors(reader, *mapper, job);
+    return readOntoChosenColors(reader, *mapper, job, wanted, pixelOffset);
 }

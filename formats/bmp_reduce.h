@@ -4,14 +4,15 @@
 #include <cstdint>
 
 #include "core/dibimage.h"
+#include "formats/file_job.h"
 #include "services/engine.h"
 
 // Maps a palette image just read onto the 16 Windows colours in place, with progress
 // (firstRow + row, total) per row. False when cancelled (the abort routine has run).
 bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int total);
 
-// Reads the 24-bit rows of the open file (positioned at pixelOffset) into a palette image,
-// onto the Windows colours or onto a palette chosen from the file in two passes, as the
-// quantizing options say. image.hDib holds the 40-byte header (24 bits) on entry.
+// Reads the 24-bit rows of the job's open file (positioned at pixelOffset) into a palette
+// image, onto the Windows colours or onto a palette chosen from the file in two passes, as
+// the quantizing options say. The image's block holds the 40-byte header (24 bits) on entry.
 // Reports its own failures; false on failure or cancel (the image keeps the rows read).
-bool readReducedTrueColourBitmap(Engine& engine, DIBImage& image, std::uint32_t pixelOffset, bool topDown);
+bool readReducedTrueColourBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown);

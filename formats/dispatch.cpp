@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "formats/le_bytes.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -18,98 +17,57 @@
 
 // ---- Identification ----
 
-int probeJpegSignature(DIBImage& image) {
-    if (!image.OpenForReading(false))
-        return CannotOpen;
-    std::uint8_t sig[2];
-    std::uint64_t got = image.hFile.Read(sig, 2);
-    image.hFile.Close();
-    return (got == 2 && sig[0] == 0xFF && sig[1] == 0xD8) ? Jpeg : NoFormat;
-}
-
-int probeGif(DIBImage& image) {
-    if (!image.OpenForReading(false))
-        return CannotOpen;
-    FileHandle& f = image.hFile;
-    auto finish = [&](int answer) { f.Close(); return answer; };
-    auto skipColorTable = [&](std::uint8_t flags) {
-        return !(flags & 0x80) || f.Skip(3u * (2u << (flags & 7)));
-    };
-    std::uint8_t b[9];
-    if (f.Read(b, 6) != 6 || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
-        return finish(NoFormat);
-    if (f.Read(b, 7) != 7)
-        return finish(NoFormat);
-    image.probedWidth = le16(b);
-    image.probedHeight = le16(b + 2);
-    if (!skipColorTable(b[4]))
-        return finish(NoFormat);
-    for (;;) {
-        int c = f.ReadByte();
-        if (c < 0 || c == ';')
-            return finish(NoFormat);
-        if (c == '!') {
-            if (f.ReadByte() < 0)
-                return finish(NoFormat);
-            for (int len; (len = f.ReadByte()) != 0;) {
-                if (len < 0 || !f.Skip(std::uint64_t(len)))
-                    return finish(NoFormat);
-            }
-        } else if (c == ',') {
-            if (f.Read(b, 9) != 9)
-                return finish(NoFormat);
-            image.probedWidth = le16(b + 4);
-            image.probedHeight = le16(b + 6);
-            if (!skipColorTable(b[8]))
-                return finish(NoFormat);
-            int codeSize = f.ReadByte();
-            return finish(codeSize >= 2 && codeSize <= 11 ? Gif : NoFormat);
-        }
-    }
-}
-
-int probeBitmap(DIBImage& image) {
-    if (!image.OpenForReading(false))
-        return CannotOpen;
-    std::uint8_t b[14 + 40];
-    std::uint64_t got = image.hFile.Read(b, sizeof b);
-    image.hFile.Close();
-    if (got < 14)
-        return NoFormat;
-    image.probedWidth = image.probedHeight = 0;
-    if (got >= 14 + 12 && le32(b + 14) == 12) {
-        image.probedWidth = static_cast<std::int16_t>(le16(b + 18));
-        image.probedHeight = static_cast<std::int16_t>(le16(b + 20));
-    } else if (got == sizeof b && le32(b + 14) == 40) {
-        image.probedWidth = static_cast<std::int16_t>(le32(b + 18));
-        image.probedHeight = static_cast<std::int16_t>(le32(b + 22));
-    }
-    return (b[0] == 'B' && b[1] == 'M') ? WindowsBmp : NoFormat;
-}
-
 namespace {
-int probeInOrder(Engine& engine, DIBImage& image, bool withJpegSize) {
-    using Test = int (*)(Engine&, DIBImage&);
-    const Test tests[] = {
-        withJpegSize ? Test([](Engine&, DIBImage& i) { return probeJpegSize(i); })
-                     : Test([](Engine&, DIBImage& i) { return probeJpegSignature(i); }),
-        [](Engine&, DIBImage& i) { return probeGif(i); },
-        [](Engine& e, DIBImage& i) { return probeTarga(e, i); },
-        [](Engine&, DIBImage& i) { return probeBitmap(i); },
-    };
-    for (Test test : tests)
-        if (int answer = test(engine, image))
-            return answer;
+int probeInOrder(Engine& engine, FileJob& job, bool wantSize) {
+    for (const FormatRow& row : formatRows())
+        if (row.probe)
+            if (int answer = row.probe(engine, job, wantSize))
+                return answer;
     return NoFormat;
 }
+
+ProbeResult probeJob(Engine& engine, FileJob& job) {
+    const int format = probeInOrder(engine, job, true);
+    return ProbeResult{format, job.probedWidth, job.probedHeight};
+}
+
+// The jobs running now, so that the window can tell whether its image is being read.
+struct RunningJob {
+    const DIBImage* image;
+    const FileJob* job;
+    RunningJob* below;
+};
+RunningJob* runningJobs = nullptr;
+
+class JobRunning {
+public:
+    JobRunning(const DIBImage& image, const FileJob& job) : entry_{&image, &job, runningJobs} { runningJobs = &entry_; }
+    ~JobRunning() { runningJobs = entry_.below; }
+    JobRunning(const JobRunning&) = delete;
+    JobRunning& operator=(const JobRunning&) = delete;
+
+private:
+    RunningJob entry_;
+};
 }  // namespace
 
-int probeFormat(Engine& engine, DIBImage& image) { return probeInOrder(engine, image, false); }
+int probeFormat(Engine& engine, FileJob& job) { return probeInOrder(engine, job, false); }
 
-int probeFormatAndSize(Engine& engine, DIBImage& image, const std::string& path) {
-    image.fileName = path;
-    image.probedWidth = image.probedHeight = 0;
-    return probeInOrder(engine, image, true);
+ProbeResult probeFormatAndSize(Engine& engine, const std::string& path) {
+    FileJob job(path);
+    return probeJob(engine, job);
+}
+
+ProbeResult probeBytes(Engine& engine, std::span<const std::uint8_t> bytes, const std::string& name) {
+    FileJob job(name, bytes);
+    return probeJob(engine, job);
+}
+
+IoState fileIoState(const DIBImage& image) {
+    for (const RunningJob* r = runningJobs; r; r = r->below)
+        if (r->image == &image && r->job->state != IoState::Idle)
+            return r->job->state;
+    return IoState::Idle;
 }
 
 // ---- Loading ----
@@ -164,32 +122,9 @@ bool resizeOnLoad(Engine& engine, DIBImage& image) {
     return true;
 }
 
-using Reader = bool (*)(Engine&, DIBImage&);
-Reader readerFor(int format) {
-    switch (format) {
-    case WindowsBmp: return readBmp;
-    case Gif: return readGif;
-    case Jpeg: return readJpeg;
-    case Targa: return readTarga;
-    default: return nullptr;
-    }
-}
-
-Reader writerFor(int format) {
-    switch (format) {
-    case WindowsBmp:
-    case Os2Bmp: return writeBmp;
-    case Gif: return writeGif;
-    case Jpeg: return writeJpeg;
-    case Targa: return writeTarga;
-    default: return nullptr;
-    }
-}
-}  // namespace
-
-bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
-    image.fileName = path;
-    int answer = probeFormat(engine, image);
+bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
+    const std::string& path = job.fileName;
+    int answer = probeFormat(engine, job);
     if (answer == NoFormat) {
         showWarning("File type is not supported:\n\n%s", path.c_str());
         return false;
@@ -198,26 +133,38 @@ bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
         showWarning("Cannot open:\n\n%s", path.c_str());
         return false;
     }
-    image.format = answer;
+    image.SetFormat(answer);
     image.Clear();
 
     bool ok;
     {
-        ScopedAbortRoutine abort([&engine, &image] { abortFileIo(engine, image); });
-        image.ioState = IoState::Loading;
+        JobRunning running(image, job);
+        ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
+        job.state = IoState::Loading;
         beginBusy();
-        ok = readerFor(answer)(engine, image);
+        ok = formatRow(answer)->read(engine, job, image);
         endBusy();
-        image.ioState = IoState::Idle;
+        job.state = IoState::Idle;
     }
-    image.hFile.Close();
-    image.FreeRowBuffer();
+    job.in.Close();
+    job.FreeRowBuffer();
     if (ok && image.IsEmpty())
         ok = false;
     if (ok)
         ok = resizeOnLoad(engine, image);
     image.RebuildPalette();
     return ok;
+}
+}  // namespace
+
+bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
+    FileJob job(path);
+    return loadJob(engine, job, image);
+}
+
+bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name) {
+    FileJob job(name, bytes);
+    return loadJob(engine, job, image);
 }
 
 // ---- Saving ----
@@ -307,7 +254,7 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
 }  // namespace
 
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
-    image.fileName = path;
+    FileJob job(path);
     const std::string target = resolvedTarget(path);
     std::string tempPath;
     // A device or a pipe is written in place: renaming a file over it would replace the node.
@@ -316,7 +263,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
     if (!special && fd >= 0)
         setPendingTemp(tempPath);
-    if (fd < 0 || !image.hFile.AdoptForWriting(fd)) {
+    if (fd < 0 || !job.out.AdoptForWriting(fd)) {
         if (fd >= 0 && !special)
             ::unlink(tempPath.c_str());
         setPendingTemp("");
@@ -324,20 +271,21 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
         return false;
     }
 
-    image.ioState = IoState::Saving;
+    job.state = IoState::Saving;
     bool ok = false;
-    Reader writer = writerFor(image.format);
-    if (!writer) {
+    const FormatRow* row = formatRow(image.GetFormat());
+    if (!row || !row->write) {
         showWarning("File type is not supported:\n\n%s", path.c_str());
     } else {
-        ScopedAbortRoutine abort([&engine, &image] { abortFileIo(engine, image); });
+        JobRunning running(image, job);
+        ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
         beginBusy();
-        ok = writer(engine, image);
+        ok = row->write(engine, job, image);
         endBusy();
     }
-    image.ioState = IoState::Idle;
-    image.FreeRowBuffer();
-    if (image.hFile.IsOpen() && !image.hFile.Close() && ok) {
+    job.state = IoState::Idle;
+    job.FreeRowBuffer();
+    if (job.out.IsOpen() && !job.out.Close() && ok) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
@@ -355,16 +303,9 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
 
 const char* pendingSaveFile() { return pendingTemp; }
 
-void abortFileIo(Engine& engine, DIBImage& image) {
-    const bool loading = image.ioState == IoState::Loading;
-    if (image.ioState == IoState::Idle)
+void abortFileIo(Engine& engine, FileJob& job, DIBImage& image) {
+    if (job.state == IoState::Idle)
         return;
-    switch (image.format) {
-    case WindowsBmp:
-    case Os2Bmp: abortBmp(engine, image); break;
-    case Gif: abortGif(engine, image); break;
-    case Jpeg: loading ? abortJpegRead(engine, image) : abortJpegWrite(engine, image); break;
-    case Targa: abortTarga(engine, image); break;
-    default: break;
-    }
+    if (const FormatRow* row = formatRow(image.GetFormat()); row && row->abort)
+        row->abort(engine, job, image);
 }

@@ -1,33 +1,43 @@
 #pragma once
 // Identification of image files by content, and the load and save dispatchers.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/dibimage.h"
-#include "formats/image_format.h"
+#include "formats/file_job.h"
+#include "formats/format_table.h"
 #include "services/engine.h"
 
-// The format of the file named by image.fileName: 0, 1, 3, 4, 5, or 6 when it cannot be opened.
-int probeFormat(Engine& engine, DIBImage& image);
-// As probeFormat for path, and fills image.probedWidth and image.probedHeight.
-int probeFormatAndSize(Engine& engine, DIBImage& image, const std::string& path);
+// What identification found: the format (0, 1, 3, 4, 5, or 6 when the file cannot be
+// opened) and the picture's size where the header told it.
+struct ProbeResult {
+    int format = NoFormat;
+    int width = 0;
+    int height = 0;
+};
+
+// The format of the job's file, tried in the table's order: 0, 1, 3, 4, 5, or 6.
+int probeFormat(Engine& engine, FileJob& job);
+// As probeFormat, with the size as well.
+ProbeResult probeFormatAndSize(Engine& engine, const std::string& path);
+ProbeResult probeBytes(Engine& engine, std::span<const std::uint8_t> bytes, const std::string& name);
 
 // Reads the file into the image. False on failure (the user has been told why).
 bool loadFile(Engine& engine, DIBImage& image, const std::string& path);
-// Writes the image in the format held in image.format. The file is replaced only when
-// the whole image was written; on failure the previous file stays as it was.
+// As loadFile, reading the bytes; the name is what the messages show.
+bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name);
+// Writes the image in the format held in the image. The file is replaced only when the
+// whole image was written; on failure the previous file stays as it was.
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
 // The temporary file a save is writing, or "" when none: a signal handler may remove it
 // (the text stays valid and is changed only by saveFile).
 const char* pendingSaveFile();
-// Stops the running read or write of the image (the cancel routine).
-void abortFileIo(Engine& engine, DIBImage& image);
+// Stops the running read or write (the cancel routine).
+void abortFileIo(Engine& engine, FileJob& job, DIBImage& image);
+// Whether a load or a save of the image is running.
+IoState fileIoState(const DIBImage& image);
 
 // The largest size with the same proportions that fits the box (enlarging too).
 void fitWithin(int width, int height, int boxWidth, int boxHeight, int& outWidth, int& outHeight);
-
-// Per-format tests, in the order probeFormat tries them. Each returns 0, the format, or 6.
-int probeJpegSignature(DIBImage& image);
-int probeGif(DIBImage& image);
-int probeTarga(Engine& engine, DIBImage& image);
-int probeBitmap(DIBImage& image);

@@ -12,21 +12,6 @@
 #include "services/settings.h"
 
 namespace {
-const std::vector<FileType> kOpenTypes = {
-    {"JPEG (*.jpg)", "*.jpg", ".jpg", Jpeg},
-    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", WindowsBmp},
-    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", Os2Bmp},
-    {"GIF 87a/89a (*.gif)", "*.gif", ".gif", Gif},
-    {"TARGA (*.tga)", "*.tga", ".tga", Targa},
-};
-const std::vector<FileType> kSaveTypes = {
-    {"JPEG (*.jpg)", "*.jpg", ".jpg", Jpeg},
-    {"Windows (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", WindowsBmp},
-    {"OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", Os2Bmp},
-    {"GIF 87a (*.gif)", "*.gif", ".gif", Gif},
-    {"TARGA (*.tga)", "*.tga", ".tga", Targa},
-};
-
 std::string lowered(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
@@ -86,9 +71,6 @@ bool askGreyJpeg(Settings& settings, ColourOnce& colourOnce, const char* format,
 }
 }  // namespace
 
-const std::vector<FileType>& openFileTypes() { return kOpenTypes; }
-const std::vector<FileType>& saveFileTypes() { return kSaveTypes; }
-
 std::string withTypeExtension(const std::string& name, const FileType& type) {
     std::string::size_type slash = name.find_last_of('/');
     std::string::size_type dot = name.find_last_of('.');
@@ -107,14 +89,10 @@ void FileState::setTitleFile(const std::string& path) {
 }
 
 const char* saveFormatName(int format, bool greyJpeg) {
-    switch (format) {
-    case WindowsBmp: return "Windows BMP";
-    case Os2Bmp: return "OS/2 BMP";
-    case Gif: return "GIF";
-    case Jpeg: return greyJpeg ? "GRAYSCALE JPEG" : "JPEG";
-    case Targa: return "TGA";
-    default: return "Unknown";
-    }
+    if (format == Jpeg && greyJpeg)
+        return "GRAYSCALE JPEG";
+    const FormatRow* row = formatRow(format);
+    return row ? row->questionName : "Unknown";
 }
 
 const char* deleteFailureText(int error) {
@@ -177,7 +155,7 @@ void FileCommands::loadIntoMainImage(const std::string& name) {
 void FileCommands::openCommand() {
     if (!askSaveChanges())
         return;
-    std::string path = typeEntry(kOpenTypes, files_.openType).pattern;
+    std::string path = typeEntry(openFileTypes(), files_.openType).pattern;
     path = path.substr(0, path.find(';'));
     if (!ui_.runOpenDialog(path, files_.openType, files_.dialogDirectory))
         return;
@@ -266,7 +244,7 @@ void FileCommands::saveAsCommand() {
         if (!askGreyJpeg(settings, colourOnce, "Are you sure you want to save in %s format ?", nullptr))
             return;
     }
-    mainImage_.SetFormat(typeEntry(kSaveTypes, type).format);
+    mainImage_.SetFormat(typeEntry(saveFileTypes(), type).format);
     if (saveTo(path)) {
         files_.setTitleFile(path);
         ui_.updateTitle();

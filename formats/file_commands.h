@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "formats/format_table.h"
 #include "services/engine.h"
 
-// One entry of the dialogs' type lists.
-struct FileType {
-    const char* description;
-    const char* pattern;    // "*.bmp;*.dib"
-    const char* extension;  // put into the name box when the type is chosen
-    int format;             // the format a save of this type writes
-};
-// Entries 1 to 5 of the open and save dialogs (index 0 is entry 1).
-const std::vector<FileType>& openFileTypes();
-const std::vector<FileType>& saveFileTypes();
 // The name with its extension replaced by the type's (the extension is added when missing).
 std::string withTypeExtension(const std::string& name, const FileType& type);
 

@@ -18,11 +18,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "formats/gif_tables.h"
-#include "formats/le_bytes.h"
+#include "core/image_lock.h"
+#include "formats/byte_reader.h"
+#include "formats/codec_stop.h"
+#include "formats/image_format.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -55,16 +59,8 @@ enum GifIntroducer : int { kExtension = '!', kImage = ',', kTrailer = ';' };
 constexpr const char* kPrematureEof = "Premature EOF in GIF file";
 constexpr const char* kCorruptData = "Corrupt data in GIF file";
 
-// Unwinds a read or write to its entry; the message has been shown.
-struct GifStop {};
-
 bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
     return engine.settings && (engine.settings->*option)() != 0;
-}
-
-void fatal(const char* text) {
-    showWarning("%s", text);
-    throw GifStop{};
 }
 
 // The tables of the run, or of this call when the engine has none.
@@ -101,8 +97,8 @@ int interlacedRow(int i, int h) {
 
 class GifReader {
 public:
-    GifReader(Engine& engine, DIBImage& image, GifTables& tables)
-        : engine_(engine), image_(image), file_(image.hFile), tables_(tables), d_(tables.decoder) {}
+    GifReader(Engine& engine, FileJob& job, DIBImage& image, GifTables& tables)
+        : engine_(engine), job_(job), image_(image), file_(job.in), tables_(tables), d_(tables.decoder) {}
 
     bool read();
 
@@ -120,18 +116,18 @@ private:
     void question(const char* text, bool& askedBefore);
     void readExactly(void* to, std::uint64_t bytes, const char* message) {
         if (file_.Read(to, bytes) != bytes)
-            fatal(message);
+            stopWith(message);
     }
     int readByte() {
         int c = file_.ReadByte();
         if (c < 0)
-            fatal(kPrematureEof);
+            stopWith(kPrematureEof);
         return c;
     }
     void skipSubBlocks() {
         for (int count; (count = readByte()) != 0;)
             if (file_.Read(skip_, std::uint64_t(count)) != std::uint64_t(count))
-                fatal(kPrematureEof);
+                stopWith(kPrematureEof);
     }
 
     void resetDecoder();
@@ -139,13 +135,14 @@ private:
     int nextPixel();
     void push(int value) {
         if (d_.stackTop >= GifTables::kMaxCodes)
-            fatal(kCorruptData);
+            stopWith(kCorruptData);
         tables_.stack()[d_.stackTop++] = std::uint8_t(value);
     }
 
     Engine& engine_;
+    FileJob& job_;
     DIBImage& image_;
-    FileHandle& file_;
+    ByteSource& file_;
     GifTables& tables_;
     GifTables::Decoder& d_;
     RGBQuad colors_[256] = {};
@@ -155,19 +152,18 @@ private:
     bool interlaced_ = false;
     bool toWindowsColors_ = false;
     bool dither_ = false;
-    bool locked_ = false;
+    std::optional<ImageLock> lock_;
     bool askedCorrupt_ = false;
     bool askedBogus_ = false;
     std::uint8_t skip_[255];
 };
 
 bool GifReader::read() {
-    if (!image_.OpenForReading(false)) {
-        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+    if (!job_.OpenForReading()) {
+        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
         return false;
     }
-    bool ok = true;
-    try {
+    const bool ok = !runCodec([this] {
         readSignature();
         readScreen();
         findImage();
@@ -175,18 +171,14 @@ bool GifReader::read() {
         startDecoder();
         createImage();
         decodeRows();
-    } catch (const GifStop&) {
-        ok = false;
-    }
+    });
     finish();
     return ok;
 }
 
 void GifReader::finish() {
-    if (locked_)
-        image_.Unlock();
-    locked_ = false;
-    image_.FreeRowBuffer();
+    lock_.reset();
+    job_.FreeRowBuffer();
     restoreTitle();
     file_.Close();
 }
@@ -198,17 +190,17 @@ void GifReader::question(const char* text, bool& askedBefore) {
         return;
     askedBefore = true;
     if (!askOkCancel("%s\n\nDo you want to continue ?", text))
-        throw GifStop{};
+        throw CodecStop{};
 }
 
 void GifReader::readSignature() {
     std::uint8_t sig[6];
     if (file_.Read(sig, 6) != 6 || std::memcmp(sig, "GIF", 3) != 0)
-        fatal("Not a GIF file");
+        stopWith("Not a GIF file");
     if (std::memcmp(sig + 3, "87a", 3) != 0 && std::memcmp(sig + 3, "89a", 3) != 0) {
         if (!askOkCancel("Unexpected GIF version number '%c%c%c'\n\nDo you want to continue ?", sig[3],
                          sig[4], sig[5]))
-            throw GifStop{};
+            throw CodecStop{};
     }
 }
 
@@ -235,7 +227,7 @@ void GifReader::findImage() {
     for (;;) {
         const int c = readByte();
         switch (c) {
-        case kTrailer: fatal("Too few images in GIF file"); break;
+        case kTrailer: stopWith("Too few images in GIF file"); break;
         case kExtension:
             readByte();  // the label
             skipSubBlocks();
@@ -253,8 +245,10 @@ void GifReader::findImage() {
 void GifReader::readImageDescriptor() {
     std::uint8_t raw[sizeof(GifImageDescriptor)];
     readExactly(raw, sizeof raw, kPrematureEof);
-    width_ = le16(raw + 4);
-    height_ = le16(raw + 6);
+    ByteReader fields(raw, sizeof raw);
+    fields.skip(4);  // left, top
+    width_ = fields.le16();
+    height_ = fields.le16();
     const std::uint8_t flags = raw[8];
     interlaced_ = (flags & kInterlaced) != 0;
     if (flags & kHasColorTable)
@@ -272,7 +266,7 @@ void GifReader::startDecoder() {
     const int c = readByte();
     if (c < 2 || c > 11) {
         showWarning("Bogus codesize %d", c);
-        throw GifStop{};
+        throw CodecStop{};
     }
     d_ = GifTables::Decoder{};
     d_.minCodeSize = c;
@@ -301,27 +295,27 @@ void GifReader::createImage() {
         const int n = mapper->LoadWindowsColors();
         created = image_.Create(width_, height_, false, mapper->ColormapEntries(), n, 0);
         mapper->SetSourcePalette(colors_, colorCount_);
-        if (created && !image_.AllocRowBuffer(width_, false))
-            fatal("Not enough memory !");
+        if (created && !job_.AllocRowBuffer(width_, false))
+            stopWith("Not enough memory !");
         if (dither_)
             mapper->ResetDither();
     } else {
         created = image_.Create(width_, height_, false, colors_, colorCount_, 0);
     }
     if (!created)
-        fatal("Not enough memory !");
-    if (!image_.Lock())
-        fatal("Not enough memory !");
-    locked_ = true;
+        stopWith("Not enough memory !");
+    lock_.emplace(image_);
+    if (!*lock_)
+        stopWith("Not enough memory !");
 }
 
 void GifReader::decodeRows() {
     resetProgress();
     for (int i = 0; i < height_; ++i) {
         if (!reportProgress(i, height_))
-            throw GifStop{};  // cancelled: the abort routine has closed the file
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
         const int row = interlaced_ ? interlacedRow(i, height_) : i;
-        std::uint8_t* out = toWindowsColors_ ? image_.lpRowBuffer : image_.RowPtr(row);
+        std::uint8_t* out = toWindowsColors_ ? job_.RowBuffer() : image_.RowPtr(row);
         for (int x = 0; x < width_; ++x)
             out[x] = std::uint8_t(nextPixel());
         if (toWindowsColors_) {
@@ -382,7 +376,7 @@ int GifReader::nextPixel() {
     if (code == d_.endCode) {
         if (!d_.outOfBlocks)
             skipSubBlocks();
-        fatal(kPrematureEof);
+        stopWith(kPrematureEof);
     }
     int in = code;
     if (code >= d_.nextFree) {
@@ -418,16 +412,16 @@ int GifReader::nextPixel() {
 
 class GifWriter {
 public:
-    GifWriter(DIBImage& source, FileHandle& file, GifTables& tables)
+    GifWriter(const DIBImage& source, FileHandle& file, GifTables& tables)
         : source_(source), file_(file), tables_(tables), e_(tables.encoder) {}
 
-    // Throws GifStop on a write failure or a cancel.
+    // Throws CodecStop on a write failure or a cancel.
     void write();
 
 private:
     void writeBytes(const void* data, std::uint64_t bytes) {
         if (file_.Write(data, bytes) != bytes)
-            fatal("Output file write error");
+            stopWith("Output file write error");
     }
     void writeHeader();
     void startEncoder();
@@ -448,7 +442,7 @@ private:
     }
     void finishStream();
 
-    DIBImage& source_;
+    const DIBImage& source_;
     FileHandle& file_;
     GifTables& tables_;
     GifTables::Encoder& e_;
@@ -462,7 +456,7 @@ void GifWriter::write() {
     resetProgress();
     for (int row = 0; row < height; ++row) {
         if (!reportProgress(row, height))
-            throw GifStop{};  // cancelled: the abort routine has closed the file
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
         compressRow(source_.RowPtr(row), width);
     }
     finishStream();
@@ -598,22 +592,22 @@ void GifWriter::finishStream() {
     const std::uint8_t tail[2] = {0, kTrailer};
     writeBytes(tail, sizeof tail);
     if (std::fflush(file_.stream()) != 0)
-        fatal("Output file write error");
+        stopWith("Output file write error");
 }
 
 }  // namespace
 
-bool readGif(Engine& engine, DIBImage& image) {
+bool readGif(Engine& engine, FileJob& job, DIBImage& image) {
     TablesInUse tables(engine);
     if (!tables.get()) {
         reportNoMemory();
         return false;
     }
-    GifReader reader(engine, image, *tables.get());
+    GifReader reader(engine, job, image, *tables.get());
     return reader.read();
 }
 
-bool writeGif(Engine& engine, DIBImage& image) {
+bool writeGif(Engine& engine, FileJob& job, DIBImage& image) {
     TablesInUse tables(engine);
     // A true-colour image goes out through a 256-colour copy; the image itself stays as it is.
     DIBImage reduced(image.FillColor());
@@ -622,21 +616,19 @@ bool writeGif(Engine& engine, DIBImage& image) {
                                                        reduced.QuantizeFrom(*engine.colorMapper, image, 256,
                                                                             optionOn(engine, &Settings::UseDithering), false)));
     DIBImage& source = trueColor ? reduced : image;
-    if (!ready || !source.Lock()) {
-        image.hFile.Close();
+    ImageLock lock(source);
+    if (!ready || !lock) {
+        job.out.Close();
         reportNoMemory();
         return false;
     }
-    bool ok = true;
-    try {
-        GifWriter writer(source, image.hFile, *tables.get());
+    bool ok = !runCodec([&] {
+        GifWriter writer(source, job.out, *tables.get());
         writer.write();
-    } catch (const GifStop&) {
-        ok = false;
-    }
-    source.Unlock();
+    });
+    lock.release();
     restoreTitle();
-    if (!image.hFile.Close() && ok) {
+    if (!job.out.Close() && ok) {
         showWarning("Output file write error");
         ok = false;
     }
@@ -645,9 +637,56 @@ bool writeGif(Engine& engine, DIBImage& image) {
 
 // Cancelled from the progress menu. Reading: the image keeps the rows decoded so far.
 // Writing: the dispatcher removes the partly written file, so the previous one stays.
-void abortGif(Engine&, DIBImage& image) {
-    if (image.ioState == IoState::Loading)
-        image.FreeRowBuffer();
+void abortGif(Engine&, FileJob& job, DIBImage&) {
+    if (job.state == IoState::Loading)
+        job.FreeRowBuffer();
     restoreTitle();
-    image.hFile.Close();
+    job.in.Close();
+    job.out.Close();
+}
+
+// The GIF test of identification: the signature, then the blocks up to the first image,
+// whose size it gives, and its code size.
+int probeGif(Engine&, FileJob& job, bool) {
+    if (!job.OpenForReading())
+        return CannotOpen;
+    ByteSource& f = job.in;
+    auto finish = [&](int answer) { f.Close(); return answer; };
+    auto skipColorTable = [&](std::uint8_t flags) {
+        return !(flags & kHasColorTable) || f.Skip(3u * (2u << (flags & kTableSizeBits)));
+    };
+    std::uint8_t b[9];
+    if (f.Read(b, 6) != 6 || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
+        return finish(NoFormat);
+    if (f.Read(b, 7) != 7)
+        return finish(NoFormat);
+    ByteReader screen(b, 7);
+    job.probedWidth = screen.le16();
+    job.probedHeight = screen.le16();
+    if (!skipColorTable(screen.u8()))
+        return finish(NoFormat);
+    for (;;) {
+        int c = f.ReadByte();
+        if (c < 0 || c == kTrailer)
+            return finish(NoFormat);
+        if (c == kExtension) {
+            if (f.ReadByte() < 0)
+                return finish(NoFormat);
+            for (int len; (len = f.ReadByte()) != 0;) {
+                if (len < 0 || !f.Skip(std::uint64_t(len)))
+                    return finish(NoFormat);
+            }
+        } else if (c == kImage) {
+            if (f.Read(b, 9) != 9)
+                return finish(NoFormat);
+            ByteReader image(b, 9);
+            image.skip(4);  // left, top
+            job.probedWidth = image.le16();
+            job.probedHeight = image.le16();
+            if (!skipColorTable(image.u8()))
+                return finish(NoFormat);
+            int codeSize = f.ReadByte();
+            return finish(codeSize >= 2 && codeSize <= 11 ? Gif : NoFormat);
+        }
+    }
 }

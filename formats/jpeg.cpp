@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
+#include "formats/byte_source.h"
 #include "formats/readers.h"
 #include "platform/host.h"
 #include "services/messages.h"
@@ -70,15 +73,24 @@ JpegDecodeSetup decodeSetupFrom(const Settings& s) {
     return setup;
 }
 
+// The codec reads the file itself, or the bytes when the job reads memory.
+bool openDecoder(JpegDecoder& decoder, ByteSource& in, std::size_t memory) {
+    if (in.InMemory())
+        return decoder.Open(in.Memory().data(), in.Memory().size(), memory);
+    return decoder.Open(in.Stream(), memory);
+}
+
 // The read or write in progress; the abort routines undo it.
 struct JpegRead {
     DIBImage* image = nullptr;
     JpegDecoder decoder{JpegReport::Decompression};
     DIBImage decodeImage;
+    std::optional<ImageLock> imageLock, decodeLock;
 };
 struct JpegWrite {
     DIBImage* image = nullptr;
     JpegEncoder encoder;
+    std::optional<ImageLock> imageLock;
 };
 JpegRead* activeRead = nullptr;
 JpegWrite* activeWrite = nullptr;
@@ -97,6 +109,30 @@ private:
 
 void showTitle(const char* text) { host().showProgressTitle(text); }
 
+// The image keeps the rows stored so far; loadFile reports the failure.
+void abortJpegRead(FileJob& file, DIBImage& image) {
+    if (activeRead && activeRead->image == &image) {
+        activeRead->decoder.Destroy();
+        activeRead->decodeLock.reset();
+        activeRead->decodeImage.Clear();
+        activeRead->imageLock.reset();
+    }
+    file.in.Close();
+    restoreTitle();
+}
+
+// saveFile deletes the unfinished file: the previous one stays as it was.
+void abortJpegWrite(FileJob& file, DIBImage& image) {
+    if (activeWrite && activeWrite->image == &image) {
+        activeWrite->encoder.Destroy();
+        file.out.Close();
+        activeWrite->imageLock.reset();
+    } else {
+        file.out.Close();
+    }
+    restoreTitle();
+}
+
 // Puts one decoded row into a 24-bit row: grey spread to blue = green = red, colour copied.
 void storeRow(const std::uint8_t* samples, int components, std::uint8_t* out, int width) {
     if (components == 3) {
@@ -109,15 +145,15 @@ void storeRow(const std::uint8_t* samples, int components, std::uint8_t* out, in
 
 class JpegReader {
 public:
-    JpegReader(Engine& engine, DIBImage& image, JpegRead& job)
-        : engine_(engine), image_(image), job_(job), decoder_(job.decoder) {}
+    JpegReader(Engine& engine, FileJob& file, DIBImage& image, JpegRead& job)
+        : engine_(engine), file_(file), image_(image), job_(job), decoder_(job.decoder) {}
 
     bool read();
 
 private:
     // The failure path: everything the abort routine undoes, then false.
     bool fail() {
-        abortJpegRead(engine_, image_);
+        abortJpegRead(file_, image_);
         return false;
     }
     bool failMemory() {
@@ -125,11 +161,18 @@ private:
         return fail();
     }
     bool prepareDestination(int width, int height);
+    // Locks the image, and the decode image when there is one, until the read ends.
+    bool lockBoth() {
+        if (reduce_ && !job_.decodeLock.emplace(job_.decodeImage))
+            return false;
+        return bool(job_.imageLock.emplace(image_));
+    }
     bool decodeRows();
     // True to go on; false when the user cancelled (the abort routine has run).
     bool progressAfterRead(int done);
 
     Engine& engine_;
+    FileJob& file_;
     DIBImage& image_;
     JpegRead& job_;
     JpegDecoder& decoder_;
@@ -141,12 +184,12 @@ private:
 bool JpegReader::read() {
     const Settings& s = settingsOf(engine_);
     const std::size_t memory = codecMemoryLimit();
-    if (!image_.OpenForReading(false)) {
-        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+    if (!file_.OpenForReading()) {
+        showWarning("Cannot open:\n\n%s", file_.fileName.c_str());
         return false;
     }
-    image_.format = Jpeg;
-    if (!decoder_.Open(image_.hFile.stream(), memory) || !decoder_.ReadHeader())
+    image_.SetFormat(Jpeg);
+    if (!openDecoder(decoder_, file_.in, memory) || !decoder_.ReadHeader())
         return fail();
     if (!decoder_.Configure(decodeSetupFrom(s)))
         return fail();
@@ -170,11 +213,12 @@ bool JpegReader::read() {
     if (!decoder_.Finish())
         return fail();
     decoder_.Destroy();
-    image_.hFile.Close();
+    file_.in.Close();
 
     if (histogram_ && !finishJpegReduction(engine_, image_, job_.decodeImage))
         return false;
-    image_.Unlock();
+    job_.imageLock.reset();
+    job_.decodeLock.reset();
     job_.decodeImage.Clear();
     restoreTitle();
     return true;
@@ -182,14 +226,14 @@ bool JpegReader::read() {
 
 bool JpegReader::prepareDestination(int width, int height) {
     const Settings& s = settingsOf(engine_);
-    reduce_ = s.NeedQuantizeRead() && jpegReductionAvailable();
+    reduce_ = s.NeedQuantizeRead();
     if (reduce_) {
         if (!beginJpegReduction(engine_, image_, job_.decodeImage, width, height))
             return false;
         histogram_ = jpegReductionUsesHistogram(engine_);
-        return job_.decodeImage.Lock() && image_.Lock();
+        return lockBoth();
     }
-    return image_.Create(width, height, true, nullptr, 0, 0) && image_.Lock();
+    return image_.Create(width, height, true, nullptr, 0, 0) && lockBoth();
 }
 
 bool JpegReader::decodeRows() {
@@ -221,36 +265,38 @@ bool JpegReader::progressAfterRead(int done) {
     }
     if (pumpMessages())
         return true;
-    abortJpegRead(engine_, image_);
+    abortJpegRead(file_, image_);
     return false;
 }
 
 class JpegWriter {
 public:
-    JpegWriter(Engine& engine, DIBImage& image, JpegWrite& job)
-        : engine_(engine), image_(image), encoder_(job.encoder) {}
+    JpegWriter(Engine& engine, FileJob& file, DIBImage& image, JpegWrite& job)
+        : engine_(engine), file_(file), image_(image), job_(job), encoder_(job.encoder) {}
 
     bool write();
 
 private:
     bool fail() {
-        abortJpegWrite(engine_, image_);
+        abortJpegWrite(file_, image_);
         return false;
     }
     void fillSampleRow(int y, std::uint8_t* out) const;
 
     Engine& engine_;
+    FileJob& file_;
     DIBImage& image_;
+    JpegWrite& job_;
     JpegEncoder& encoder_;
 };
 
 bool JpegWriter::write() {
     const Settings& s = settingsOf(engine_);
-    if (!image_.hFile.IsOpen()) {
-        showWarning("Cannot create:\n\n%s", image_.fileName.c_str());
+    if (!file_.out.IsOpen()) {
+        showWarning("Cannot create:\n\n%s", file_.fileName.c_str());
         return false;
     }
-    if (!image_.Lock()) {
+    if (!job_.imageLock.emplace(image_)) {
         reportNoMemory();
         return fail();
     }
@@ -260,7 +306,7 @@ bool JpegWriter::write() {
     setup.quality = s.JpegQuality();
     setup.grey = s.SaveJpegGS() != 0;
     setup.optimize = s.JpegEntOpt() != 0;
-    if (!encoder_.Open(image_.hFile.stream(), codecMemoryLimit()) || !encoder_.Configure(setup))
+    if (!encoder_.Open(file_.out.stream(), codecMemoryLimit()) || !encoder_.Configure(setup))
         return fail();
     std::uint8_t* samples = encoder_.SampleRow();
     if (!samples) {
@@ -289,7 +335,7 @@ bool JpegWriter::write() {
     if (!encoder_.Finish())
         return fail();
     encoder_.Destroy();
-    image_.Unlock();
+    job_.imageLock.reset();
     restoreTitle();
     // saveFile closes the stream and reports a failed flush.
     return true;
@@ -313,53 +359,50 @@ void JpegWriter::fillSampleRow(int y, std::uint8_t* out) const {
 
 }  // namespace
 
-bool readJpeg(Engine& engine, DIBImage& image) {
+bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     JpegRead job;
     job.image = &image;
     ActiveJob<JpegRead> active(activeRead, job);
-    return JpegReader(engine, image, job).read();
+    return JpegReader(engine, file, image, job).read();
 }
 
-bool writeJpeg(Engine& engine, DIBImage& image) {
+bool writeJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     JpegWrite job;
     job.image = &image;
     ActiveJob<JpegWrite> active(activeWrite, job);
-    return JpegWriter(engine, image, job).write();
+    return JpegWriter(engine, file, image, job).write();
 }
 
-// The image keeps the rows stored so far; loadFile reports the failure.
-void abortJpegRead(Engine&, DIBImage& image) {
-    if (activeRead && activeRead->image == &image) {
-        activeRead->decoder.Destroy();
-        activeRead->decodeImage.Clear();
+void abortJpeg(Engine&, FileJob& file, DIBImage& image) {
+    if (file.state == IoState::Loading)
+        abortJpegRead(file, image);
+    else
+        abortJpegWrite(file, image);
+}
+
+// The JPEG test of identification: the signature alone, or the header through the codec,
+// which gives the size.
+int probeJpeg(Engine&, FileJob& file, bool wantSize) {
+    if (!wantSize) {
+        if (!file.OpenForReading())
+            return CannotOpen;
+        std::uint8_t sig[2];
+        const std::uint64_t got = file.in.Read(sig, 2);
+        file.in.Close();
+        return (got == 2 && sig[0] == 0xFF && sig[1] == 0xD8) ? Jpeg : NoFormat;
     }
-    image.Unlock();
-    image.hFile.Close();
-    restoreTitle();
-}
-
-// saveFile deletes the unfinished file: the previous one stays as it was.
-void abortJpegWrite(Engine&, DIBImage& image) {
-    if (activeWrite && activeWrite->image == &image)
-        activeWrite->encoder.Destroy();
-    image.hFile.Close();
-    image.Unlock();
-    restoreTitle();
-}
-
-int probeJpegSize(DIBImage& image) {
-    image.probedWidth = image.probedHeight = 0;
-    if (!image.OpenForReading(false))
+    file.probedWidth = file.probedHeight = 0;
+    if (!file.OpenForReading())
         return CannotOpen;
     int answer = NoFormat;
     {
         JpegDecoder decoder(JpegReport::Silent);
-        if (decoder.Open(image.hFile.stream(), codecMemoryLimit()) && decoder.ReadHeader()) {
-            image.probedWidth = decoder.ImageWidth();
-            image.probedHeight = decoder.ImageHeight();
+        if (openDecoder(decoder, file.in, codecMemoryLimit()) && decoder.ReadHeader()) {
+            file.probedWidth = decoder.ImageWidth();
+            file.probedHeight = decoder.ImageHeight();
             answer = Jpeg;
         }
     }
-    image.hFile.Close();
+    file.in.Close();
     return answer;
 }

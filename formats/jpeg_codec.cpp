@@ -152,7 +152,13 @@ void JpegDecoder::Destroy() {
     }
 }
 
-bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) {
+bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) { return OpenSource(stream, nullptr, 0, maxMemory); }
+
+bool JpegDecoder::Open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
+    return OpenSource(nullptr, bytes, size, maxMemory);
+}
+
+bool JpegDecoder::OpenSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
     if (!s_) {
         reportNoMemory();
         return false;
@@ -168,7 +174,10 @@ bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) {
     jpeg_create_decompress(&s_->cinfo);
     s_->created = true;
     s_->cinfo.mem->max_memory_to_use = long(maxMemory);
-    jpeg_stdio_src(&s_->cinfo, stream);
+    if (stream)
+        jpeg_stdio_src(&s_->cinfo, stream);
+    else
+        jpeg_mem_src(&s_->cinfo, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(size));
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
 
     // Creates the decompression object reading from stream; maxMemory caps the codec's pool.
     bool Open(std::FILE* stream, std::size_t maxMemory);
+    // As Open, reading the bytes in memory (which must outlive the decoder).
+    bool Open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
     bool ReadHeader();
     int ImageWidth() const;
     int ImageHeight() const;
@@ -66,6 +68,7 @@ public:
     bool IsOpen() const;
 
 private:
+    bool OpenSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
     JpegDecoderState* s_;
 };
 

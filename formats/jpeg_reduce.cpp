@@ -22,8 +22,6 @@ void mapRow(ColorMapper& mapper, bool dither, const std::uint8_t* bgr, std::uint
 }
 }  // namespace
 
-bool jpegReductionAvailable() { return true; }
-
 bool beginJpegReduction(Engine& engine, DIBImage& image, DIBImage& decodeImage, int width, int height) {
     ColorMapper* mapper = engine.colorMapper;
     if (!mapper || !engine.settings)

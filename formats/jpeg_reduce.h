@@ -8,9 +8,6 @@
 #include "core/dibimage.h"
 #include "services/engine.h"
 
-// False while the colour mapper is not part of the program: the reader then stays in true colour.
-bool jpegReductionAvailable();
-
 // Creates the decode image and the 8-bit image of width x height and readies the mapper.
 // False (nothing reported yet) when memory runs short.
 bool beginJpegReduction(Engine& engine, DIBImage& image, DIBImage& decodeImage, int width, int height);

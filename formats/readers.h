@@ -1,27 +1,31 @@
 #pragma once
-// The readers and writers behind the dispatchers. A reader opens image.fileName itself
-// and builds the image block; a writer gets the file open in image.hFile and closes it.
-// Each reports its own failures and returns false. The abort routines undo a read or
-// write cancelled through reportProgress.
+// The readers, writers and identification tests behind the format table. A reader opens
+// job.in itself and builds the image block; a writer gets job.out open and closes it. Each
+// reports its own failures and returns false. The abort routines undo a read or write
+// cancelled through reportProgress; job.state tells which of the two was running.
 
 #include "core/dibimage.h"
+#include "formats/file_job.h"
 #include "services/engine.h"
 
-bool readBmp(Engine& engine, DIBImage& image);
-bool writeBmp(Engine& engine, DIBImage& image);
-void abortBmp(Engine& engine, DIBImage& image);
+int probeBitmap(Engine& engine, FileJob& job, bool wantSize);
+bool readBmp(Engine& engine, FileJob& job, DIBImage& image);
+bool writeBmp(Engine& engine, FileJob& job, DIBImage& image);
+void abortBmp(Engine& engine, FileJob& job, DIBImage& image);
 
-bool readGif(Engine& engine, DIBImage& image);
-bool writeGif(Engine& engine, DIBImage& image);
-void abortGif(Engine& engine, DIBImage& image);
+int probeGif(Engine& engine, FileJob& job, bool wantSize);
+bool readGif(Engine& engine, FileJob& job, DIBImage& image);
+bool writeGif(Engine& engine, FileJob& job, DIBImage& image);
+void abortGif(Engine& engine, FileJob& job, DIBImage& image);
 
-bool readTarga(Engine& engine, DIBImage& image);
-bool writeTarga(Engine& engine, DIBImage& image);
-void abortTarga(Engine& engine, DIBImage& image);
+// Selects the reader's decoder (engine.targa) as a side effect.
+int probeTarga(Engine& engine, FileJob& job, bool wantSize);
+bool readTarga(Engine& engine, FileJob& job, DIBImage& image);
+bool writeTarga(Engine& engine, FileJob& job, DIBImage& image);
+void abortTarga(Engine& engine, FileJob& job, DIBImage& image);
 
-bool readJpeg(Engine& engine, DIBImage& image);
-bool writeJpeg(Engine& engine, DIBImage& image);
-void abortJpegRead(Engine& engine, DIBImage& image);
-void abortJpegWrite(Engine& engine, DIBImage& image);
-// Reads the JPEG header only; fills probedWidth and probedHeight. 4 when it is a JPEG, else 0.
-int probeJpegSize(DIBImage& image);
+// Without wantSize only the signature is checked; with it the header is read by the codec.
+int probeJpeg(Engine& engine, FileJob& job, bool wantSize);
+bool readJpeg(Engine& engine, FileJob& job, DIBImage& image);
+bool writeJpeg(Engine& engine, FileJob& job, DIBImage& image);
+void abortJpeg(Engine& engine, FileJob& job, DIBImage& image);

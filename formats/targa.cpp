@@ -24,10 +24,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
-#include "formats/dispatch.h"
+#include "core/image_lock.h"
+#include "formats/byte_reader.h"
+#include "formats/codec_stop.h"
 #include "formats/image_format.h"
 #include "formats/readers.h"
 #include "formats/targa_state.h"
@@ -74,8 +77,20 @@ constexpr std::array<std::uint8_t, 32> kFiveBitTable = [] {
 }();
 
 TargaHeader headerFrom(const std::uint8_t* raw) {
+    ByteReader r(raw, sizeof(TargaHeader));
     TargaHeader h;
-    std::memcpy(&h, raw, sizeof h);
+    h.idLength = r.u8();
+    h.colorMapType = r.u8();
+    h.imageType = r.u8();
+    h.firstEntry = r.le16();
+    h.colorMapLength = r.le16();
+    h.colorMapEntryBits = r.u8();
+    h.xOrigin = r.le16();
+    h.yOrigin = r.le16();
+    h.width = r.le16();
+    h.height = r.le16();
+    h.pixelDepth = r.u8();
+    h.descriptor = r.u8();
     return h;
 }
 
@@ -134,71 +149,12 @@ bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
     return engine.settings && (engine.settings->*option)() != 0;
 }
 
-// Unwinds a read or write to its entry; the message has been shown.
-struct TargaStop {};
-
-void fatal(const char* text) {
-    showWarning("%s", text);
-    throw TargaStop{};
-}
-
-// The file's bytes through a buffer of our own: the run-length reader takes them one at a time.
-class ByteSource {
-public:
-    explicit ByteSource(FileHandle& file) : file_(file) {}
-
-    // One byte, or -1 at the end of the file.
-    int get() {
-        if (at_ == end_ && !refill())
-            return -1;
-        return buffer_[at_++];
-    }
-    // Up to n bytes; how many arrived.
-    std::uint64_t read(std::uint8_t* to, std::uint64_t n) {
-        std::uint64_t got = 0;
-        while (got < n) {
-            if (at_ == end_ && !refill())
-                break;
-            const std::uint64_t take = std::min<std::uint64_t>(n - got, end_ - at_);
-            std::memcpy(to + got, buffer_.get() + at_, take);
-            at_ += take;
-            got += take;
-        }
-        return got;
-    }
-    std::uint64_t position() const { return start_ + at_; }
-    bool seek(std::uint64_t offset) {
-        start_ = offset;
-        at_ = end_ = 0;
-        atEnd_ = false;
-        return file_.Seek(offset);
-    }
-
-private:
-    // Once the file has ended it is not asked again: a picture cut short reads the rest of
-    // its pixels from nothing, without a system call for each.
-    bool refill() {
-        if (atEnd_)
-            return false;
-        start_ += end_;
-        at_ = 0;
-        end_ = file_.Read(buffer_.get(), kBufferBytes);
-        atEnd_ = end_ == 0;
-        return !atEnd_;
-    }
-    static constexpr std::uint64_t kBufferBytes = 1 << 16;
-    FileHandle& file_;
-    std::unique_ptr<std::uint8_t[]> buffer_{new std::uint8_t[kBufferBytes]};
-    std::uint64_t start_ = 0, at_ = 0, end_ = 0;
-    bool atEnd_ = false;
-};
-
 // ---- Reading ----
 
 class TargaReader {
 public:
-    TargaReader(Engine& engine, DIBImage& image, TargaState& state)
-        : engine_(engine), image_(image), file_(image.hFile), s_(state), in_(image.hFile) {}
+    TargaReader(Engine& engine, FileJob& job, DIBImage& image, TargaState& state)
+        : engine_(engine), job_(job), image_(image), s_(state), in_(job.in) {}
 
     bool read();
 
@@ -232,9 +188,9 @@ private:
             if (s_.literalLeft > 0) {
                 --s_.literalLeft;
             } else {
-                const int h = in_.get();
+                const int h = in_.ReadByte();
                 if (h < 0)
-                    fatal(kPrematureEof);
+                    stopWith(kPrematureEof);
                 if (h & 0x80) {
                     s_.repeatsLeft = h & 0x7F;
                     s_.literalLeft = 0;
@@ -244,7 +200,7 @@ private:
             }
         }
         // Bytes past the end of the file read as 255.
-        const std::uint64_t got = in_.read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
+        const std::uint64_t got = in_.Read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
         for (int k = int(got); k < s_.bytesPerPixel; ++k)
             s_.pixel[k] = 255;
     }
@@ -252,10 +208,10 @@ private:
     int pictureRow(int i) const { return s_.rowStep > 0 ? i : height_ - 1 - i; }
 
     Engine& engine_;
+    FileJob& job_;
     DIBImage& image_;
-    FileHandle& file_;
     TargaState& s_;
-    ByteSource in_;
+    ByteSource& in_;
     TargaHeader header_{};
     RGBQuad map_[256] = {};
     int mapCount_ = 0;
@@ -263,16 +219,15 @@ private:
     Block fileRow_;  // one row of file pixels, for plain files
     Destination destination_ = Destination::Straight;
     bool dither_ = false;
-    bool locked_ = false;
+    std::optional<ImageLock> lock_;
 };
 
 bool TargaReader::read() {
-    if (!image_.OpenForReading(false)) {
-        showWarning("Cannot open:\n\n%s", image_.fileName.c_str());
+    if (!job_.OpenForReading()) {
+        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
         return false;
     }
-    bool ok = true;
-    try {
+    const bool ok = !runCodec([this] {
         readHeader();
         readColorMap();
         createImage();
@@ -280,36 +235,32 @@ bool TargaReader::read() {
             decodeTwoPasses();
         else
             decodeRows();
-    } catch (const TargaStop&) {
-        ok = false;
-    }
+    });
     finish();
     return ok;
 }
 
 void TargaReader::finish() {
-    if (locked_)
-        image_.Unlock();
-    locked_ = false;
+    lock_.reset();
     restoreTitle();
-    image_.FreeRowBuffer();
-    file_.Close();
+    job_.FreeRowBuffer();
+    in_.Close();
 }
 
 void TargaReader::readHeader() {
     std::uint8_t raw[sizeof(TargaHeader)];
-    if (in_.read(raw, sizeof raw) != sizeof raw)
-        fatal("Unexpected end of file");
+    if (in_.Read(raw, sizeof raw) != sizeof raw)
+        stopWith("Unexpected end of file");
     header_ = headerFrom(raw);
     if (!selectDecoder(s_, header_))
-        fatal("Invalid or unsupported Targa file");
+        stopWith("Invalid or unsupported Targa file");
     std::uint8_t id[255];
-    if (in_.read(id, header_.idLength) != header_.idLength)
-        fatal(kPrematureEof);
+    if (in_.Read(id, header_.idLength) != header_.idLength)
+        stopWith(kPrematureEof);
     width_ = header_.width;
     height_ = header_.height;
     if (width_ == 0 || height_ == 0)
-        fatal("Invalid or unsupported Targa file");  // no pixels: not a picture
+        stopWith("Invalid or unsupported Targa file");  // no pixels: not a picture
 }
 
 void TargaReader::readColorMap() {
@@ -321,26 +272,26 @@ void TargaReader::readColorMap() {
         std::uint64_t left = std::uint64_t(header_.colorMapLength) * ((header_.colorMapEntryBits + 7) / 8);
         while (left > 0) {
             const std::uint64_t take = std::min<std::uint64_t>(left, sizeof skip);
-            if (in_.read(skip, take) != take)
-                fatal(kPrematureEof);
+            if (in_.Read(skip, take) != take)
+                stopWith(kPrematureEof);
             left -= take;
         }
         return;
     }
     if (header_.colorMapLength == 0)
-        fatal("Invalid or unsupported Targa file");
+        stopWith("Invalid or unsupported Targa file");
     // Entries start at the first-entry index; all of them must fit a 256-colour table.
     const int first = header_.firstEntry, length = header_.colorMapLength;
     if (first + length > 256)
-        fatal("Colormap too large");
+        stopWith("Colormap too large");
     const int entryBytes = mapEntryBytes(header_.colorMapEntryBits);
     if (entryBytes == 0)
-        fatal("Unsupported Targa colormap format");
+        stopWith("Unsupported Targa colormap format");
     mapCount_ = first + length;
     std::uint8_t raw[256 * 4];
     const std::uint64_t bytes = std::uint64_t(length) * std::uint64_t(entryBytes);
-    if (in_.read(raw, bytes) != bytes)
-        fatal(kPrematureEof);
+    if (in_.Read(raw, bytes) != bytes)
+        stopWith(kPrematureEof);
     for (int i = 0; i < length; ++i) {
         const std::uint8_t* e = raw + i * entryBytes;
         if (entryBytes == 2) {
@@ -368,8 +319,8 @@ void TargaReader::createImage() {
 
     // The row buffer holds indexes for a mapped file, pixels otherwise.
     fileRow_ = Block::Allocate(std::uint64_t(width_) * 4);
-    if (!fileRow_ || !image_.AllocRowBuffer(width_, !s_.hasColorMap))
-        fatal("Not enough memory !");
+    if (!fileRow_ || !job_.AllocRowBuffer(width_, !s_.hasColorMap))
+        stopWith("Not enough memory !");
 
     bool created = false;
     switch (destination_) {
@@ -394,9 +345,10 @@ void TargaReader::createImage() {
         break;
     }
     }
-    if (!created || !image_.Lock())
-        fatal("Not enough memory !");
-    locked_ = true;
+    if (created)
+        lock_.emplace(image_);
+    if (!created || !*lock_)
+        stopWith("Not enough memory !");
 }
 
 // A plain file is read a row at a time; 24-bit rows already hold what the image keeps.
@@ -405,7 +357,7 @@ void TargaReader::decodePlainRow(std::uint8_t* out) {
     const int w = width_;
     const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
     auto fill = [&](std::uint8_t* to) {
-        const std::uint64_t got = in_.read(to, bytes);
+        const std::uint64_t got = in_.Read(to, bytes);
         std::memset(to + got, 255, bytes - got);  // past the end of the file
     };
     if (s_.decoder == D::Rgb24 && s_.bytesPerPixel == 3) {
@@ -492,15 +444,15 @@ void TargaReader::decodeRows() {
     resetProgress();
     for (int i = 0; i < height_; ++i) {
         if (!reportProgress(i, height_))
-            throw TargaStop{};  // cancelled: the abort routine has closed the file
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
         std::uint8_t* out = image_.RowPtr(pictureRow(i));
         if (destination_ == Destination::Straight) {
             decodeRow(out);
             mirrorIfRightToLeft(out);
         } else {
-            decodeRow(image_.lpRowBuffer);
-            mirrorIfRightToLeft(image_.lpRowBuffer);
-            mapRow(image_.lpRowBuffer, out);
+            decodeRow(job_.RowBuffer());
+            mirrorIfRightToLeft(job_.RowBuffer());
+            mapRow(job_.RowBuffer(), out);
         }
     }
 }
@@ -508,13 +460,13 @@ void TargaReader::decodeRows() {
 // Pass 1 gathers the histogram, the palette is chosen from it, pass 2 maps every row.
 void TargaReader::decodeTwoPasses() {
     ColorMapper& mapper = *engine_.colorMapper;
-    const std::uint64_t firstPixel = in_.position();
+    const std::uint64_t firstPixel = in_.Position();
     resetProgress();
     for (int i = 0; i < height_; ++i) {
         if (!reportProgress(i, 2 * height_))
-            throw TargaStop{};
-        decodeRow(image_.lpRowBuffer);
-        mapper.AddRowRGB(image_.lpRowBuffer, width_);
+            throw CodecStop{};
+        decodeRow(job_.RowBuffer());
+        mapper.AddRowRGB(job_.RowBuffer(), width_);
     }
     mapper.SelectColors(image_.NumColors());
     const int chosen = std::clamp(mapper.ColormapCount(), 1, 256);
@@ -522,15 +474,15 @@ void TargaReader::decodeTwoPasses() {
     image_.HeaderPtr()->biClrUsed = image_.HeaderPtr()->biClrImportant = std::uint32_t(chosen);
     if (dither_)
         mapper.ResetDither();
-    if (!in_.seek(firstPixel))
-        fatal(kPrematureEof);
+    if (!in_.Seek(firstPixel))
+        stopWith(kPrematureEof);
     s_.literalLeft = s_.repeatsLeft = 0;
     for (int i = 0; i < height_; ++i) {
         if (!reportProgress(height_ + i, 2 * height_))
-            throw TargaStop{};
-        decodeRow(image_.lpRowBuffer);
-        mirrorIfRightToLeft(image_.lpRowBuffer);
-        mapRow(image_.lpRowBuffer, image_.RowPtr(pictureRow(i)));
+            throw CodecStop{};
+        decodeRow(job_.RowBuffer());
+        mirrorIfRightToLeft(job_.RowBuffer());
+        mapRow(job_.RowBuffer(), image_.RowPtr(pictureRow(i)));
     }
 }
 
@@ -543,8 +495,7 @@ TargaState& stateFor(Engine& engine, std::unique_ptr<TargaState>& own) {
 
 // ---- Writing ----
 
-void writeImage(DIBImage& image) {
-    FileHandle& f = image.hFile;
+void writeImage(FileHandle& f, const DIBImage& image) {
     const int n = image.NumColors();
     const bool mapped = n > 0;
     const int width = image.Width(), height = image.Height();
@@ -559,72 +510,68 @@ void writeImage(DIBImage& image) {
     h.pixelDepth = mapped ? 8 : 24;
     h.descriptor = kTopRowFirst;
     if (f.Write(&h, sizeof h) != sizeof h)
-        fatal("Could not write Targa header");
+        stopWith("Could not write Targa header");
 
     const RGBQuad* colors = image.ColorsPtr();
     for (int i = 0; i < n; ++i) {
         const std::uint8_t entry[3] = {colors[i].blue, colors[i].green, colors[i].red};
         for (std::uint8_t byte : entry)
             if (f.Write(&byte, 1) != 1)
-                fatal("Write error.");
+                stopWith("Write error.");
     }
 
     const std::uint64_t rowBytes = std::uint64_t(width) * (mapped ? 1 : 3);
     resetProgress();
     for (int row = 0; row < height; ++row) {
         if (!reportProgress(row, height))
-            throw TargaStop{};  // cancelled: the abort routine has closed the file
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
         if (f.Write(image.RowPtr(row), rowBytes) != rowBytes)
-            fatal("Write error.");
+            stopWith("Write error.");
     }
 }
 
 }  // namespace
 
 // The header test of identification; selects the reader's decoder as a side effect.
-int probeTarga(Engine& engine, DIBImage& image) {
-    if (!image.OpenForReading(false))
+int probeTarga(Engine& engine, FileJob& job, bool) {
+    if (!job.OpenForReading())
         return CannotOpen;
     std::uint8_t raw[sizeof(TargaHeader)];
-    const std::uint64_t got = image.hFile.Read(raw, sizeof raw);
+    const std::uint64_t got = job.in.Read(raw, sizeof raw);
     if (got < sizeof raw) {
-        image.hFile.Close();
+        job.in.Close();
         return Targa;  // the reader reports the short file
     }
     const TargaHeader h = headerFrom(raw);
     TargaState scratch;
     TargaState& state = engine.targa ? *engine.targa : scratch;
-    const bool readable = selectDecoder(state, h) && image.hFile.Skip(h.idLength);
-    image.hFile.Close();
+    const bool readable = selectDecoder(state, h) && job.in.Skip(h.idLength);
+    job.in.Close();
     if (!readable)
         return NoFormat;
-    image.probedWidth = h.width;
-    image.probedHeight = h.height;
+    job.probedWidth = h.width;
+    job.probedHeight = h.height;
     if (h.colorMapType == 1 && h.colorMapLength == 0)
         return NoFormat;
     return Targa;
 }
 
-bool readTarga(Engine& engine, DIBImage& image) {
+bool readTarga(Engine& engine, FileJob& job, DIBImage& image) {
     std::unique_ptr<TargaState> own;
-    TargaReader reader(engine, image, stateFor(engine, own));
+    TargaReader reader(engine, job, image, stateFor(engine, own));
     return reader.read();
 }
 
-bool writeTarga(Engine&, DIBImage& image) {
-    if (!image.Lock()) {
-        image.hFile.Close();
+bool writeTarga(Engine&, FileJob& job, DIBImage& image) {
+    ImageLock lock(image);
+    if (!lock) {
+        job.out.Close();
         reportNoMemory();
         return false;
     }
-    bool ok = true;
-    try {
-        writeImage(image);
-    } catch (const TargaStop&) {
-        ok = false;
-    }
-    image.Unlock();
-    if (!image.hFile.Close() && ok) {
+    bool ok = !runCodec([&] { writeImage(job.out, image); });
+    lock.release();
+    if (!job.out.Close() && ok) {
         showWarning("Write error.");
         ok = false;
     }
@@ -633,8 +580,9 @@ bool writeTarga(Engine&, DIBImage& image) {
 
 // Cancelled from the progress menu. Reading: the image keeps the rows stored so far.
 // Writing: the dispatcher removes the partly written file, so the previous one stays.
-void abortTarga(Engine&, DIBImage& image) {
-    if (image.ioState == IoState::Loading)
-        image.FreeRowBuffer();
-    image.hFile.Close();
+void abortTarga(Engine&, FileJob& job, DIBImage&) {
+    if (job.state == IoState::Loading)
+        job.FreeRowBuffer();
+    job.in.Close();
+    job.out.Close();
 }

@@ -5,9 +5,6 @@
 // but slow under the sanitizers and tells the fuzzer nothing new.
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 
 #include "formats/dispatch.h"
 #include "fuzz/fuzz_support.h"
@@ -15,13 +12,10 @@
 #include "services/engine.h"
 
 inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = makeFuzzFile("/tmp/vuzad-fuzz-probe-XXXXXX");
-    writeFuzzFile(path, data, size);
     TestHost quiet;
     ScopedHost installed(quiet);
     Engine bare;
-    DIBImage probe;
-    const int format = probeFormatAndSize(bare, probe, path);
-    const bool huge = std::uint64_t(probe.probedWidth) * std::uint64_t(probe.probedHeight) > (1u << 20);
-    return huge ? 0 : format;
+    const ProbeResult probe = probeBytes(bare, {data, size}, "fuzz input");
+    const bool huge = std::uint64_t(probe.width) * std::uint64_t(probe.height) > (1u << 20);
+    return huge ? 0 : probe.format;
 }

@@ -2,7 +2,7 @@
 // first byte (answering the codec's warnings by the second), and the writer for what was read.
 
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 #include <unistd.h>
 
@@ -14,10 +14,10 @@
 #include "shell/program_state.h"
 
 namespace {
-const std::string& scratch(const char* suffix) {
-    static const std::string base = "/tmp/vuzad-jpeg-fuzz-" + std::to_string(::getpid());
-    static const std::string in = base + ".jpg", out = base + "-out.jpg";
-    return suffix[0] == 'i' ? in : out;
+// The writer still needs a file: saves go through a temporary file and a rename.
+const std::string& scratchOutput() {
+    static const std::string out = "/tmp/vuzad-jpeg-fuzz-" + std::to_string(::getpid()) + "-out.jpg";
+    return out;
 }
 }  // namespace
 
@@ -25,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const std::uint8_t choice = data[0], answers = data[1];
-    const std::string& in = scratch("in");
-    if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
-        std::fwrite(data + 2, 1, size - 2, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
+    const std::span<const std::uint8_t> input(data + 2, size - 2);
 
     TestHost testHost;
     ScopedHost scoped(testHost);
@@ -52,17 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.setUseDithering(answers >> 7);
 
     DIBImage& image = program.mainImage;
-    image.fileName = in;
-    if (probeJpegSize(image) != Jpeg)
+    FileJob probe("fuzz input", input);
+    if (probeJpeg(engine, probe, true) != Jpeg)
         return 0;
     // Large claimed sizes decode a whole picture of filler; keep iterations quick.
-    if (std::int64_t(image.probedWidth) * image.probedHeight > 4'000'000)
+    if (std::int64_t(probe.probedWidth) * probe.probedHeight > 4'000'000)
         return 0;
-    if (!loadFile(engine, image, in) || image.Width() * image.Height() > 250'000)
+    if (!loadBytes(engine, image, input, "fuzz input") || image.Width() * image.Height() > 250'000)
         return 0;
     settings.setSaveJpegGS(choice & 1);
     settings.setJpegEntOpt((choice >> 1) & 1);
-    image.format = Jpeg;
-    saveFile(engine, image, scratch("out"));
+    image.SetFormat(Jpeg);
+    saveFile(engine, image, scratchOutput());
     return 0;
 }

@@ -14,7 +14,9 @@ AdjustSession::~AdjustSession() {
 bool AdjustSession::Begin(DIBImage& image) {
     if (IsOpen())
         Finish(false);
-    if (!image.Lock()) {
+    lock_.emplace(image);
+    if (!*lock_) {
+        lock_.reset();
         reportNoMemory();
         return false;
     }
@@ -24,7 +26,7 @@ bool AdjustSession::Begin(DIBImage& image) {
         saved_ = image.Duplicate();
         endWaitCursor();
         if (!saved_) {
-            image.Unlock();
+            lock_.reset();
             reportNoMemory();
             return false;
         }
@@ -48,7 +50,7 @@ void AdjustSession::Finish(bool keep) {
     DIBImage& image = *image_;
     image_ = nullptr;
     if (trueColor_) {
-        image.Unlock();
+        lock_.reset();
         if (keep)
             image.SetUndoImage(std::move(saved_));
         else
@@ -59,7 +61,7 @@ void AdjustSession::Finish(bool keep) {
         } else {
             image.SetColors(savedColors_);
         }
-        image.Unlock();
+        lock_.reset();
         if (!keep)
             image.RebuildPalette();
     }

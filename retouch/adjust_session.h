@@ -5,8 +5,10 @@
 // accumulate; Finish(true) hands it to the undo store, Finish(false) puts it back.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 
 class AdjustSession {
 public:
@@ -38,6 +40,7 @@ public:
 
 private:
     DIBImage* image_ = nullptr;
+    std::optional<ImageLock> lock_;  // held from Begin to Finish
     bool trueColor_ = false;
     Block saved_;
     const std::uint8_t* sourceBits_ = nullptr;

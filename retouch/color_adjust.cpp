@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/image_lock.h"
 #include "retouch/hsv.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -23,7 +24,8 @@ int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 // Runs f over every pixel or colour of the image in place, keeping an undo first.
 template <class F>
 bool changeInPlace(DIBImage& image, F f) {
-    if (!image.Lock()) {
+    ImageLock lock(image);
+    if (!lock) {
         reportNoMemory();
         return false;
     }
@@ -53,7 +55,6 @@ bool changeInPlace(DIBImage& image, F f) {
         }
         image.RebuildPalette();
     }
-    image.Unlock();
     return true;
 }
 }  // namespace

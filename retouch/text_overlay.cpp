@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/image_lock.h"
+
 namespace {
 
 // a * b / c rounded to the nearest integer, halves away from zero.
@@ -55,7 +57,8 @@ std::unique_ptr<RasterFont> CreateTextFont(const TextRasterizer* rasterizer, con
 
 bool DrawTextIntoImage(const TextRasterizer* rasterizer, DIBImage& image, const TextAttributes& attributes,
                        const Rect* rect) {
-    if (!image.Lock())
+    ImageLock lock(image);
+    if (!lock)
         return false;
     Rect area;
     image.GetBounds(area);
@@ -104,6 +107,5 @@ bool DrawTextIntoImage(const TextRasterizer* rasterizer, DIBImage& image, const 
             drawn = true;
         }
     }
-    image.Unlock();
     return drawn;
 }

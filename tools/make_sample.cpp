@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
         }
     }
     image.Unlock();
-    image.format = WindowsBmp;
+    image.SetFormat(WindowsBmp);
     return saveFile(program.engine, image, argv[1]) ? 0 : 1;
 }

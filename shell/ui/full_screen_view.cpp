@@ -36,7 +36,7 @@ void FullScreenView::paintEvent(QPaintEvent* event) {
         return;
     }
     // Scaled: the whole block as one bottom-up picture, drawn flipped into the target.
-    const std::uint8_t* block = image_.hDib.data();
+    const std::uint8_t* block = image_.Handle().data();
     const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
     const bool trueColour = image_.IsTrueColor();
     QImage picture(block + header->biSize + kColorAreaBytes, image_.Width(), image_.Height(),

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "core/dibimage.h"
+#include "formats/dispatch.h"
 #include "shell/command_table.h"
 
 ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(parent), image_(image) {
@@ -79,7 +80,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect paintRect = event->rect();
     QRegion surround(paintRect);
-    if (!image_.IsEmpty() && image_.GetIoState() != IoState::Loading) {
+    if (!image_.IsEmpty() && fileIoState(image_) != IoState::Loading) {
         const QPoint origin = -scrollPosition();
         const QRect shown = QRect(origin, QSize(image_.Width(), image_.Height())) & paintRect;
         paintImageRows(painter, image_, origin, paintRect);
@@ -100,7 +101,7 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
     const QRect shown = QRect(origin, QSize(w, h)) & paintRect;
     if (shown.isEmpty())
         return;
-    const std::uint8_t* block = image.hDib.data();
+    const std::uint8_t* block = image.Handle().data();
     const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
     const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
     const std::uint64_t stride = image.RowBytes();

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "formats/dispatch.h"
 #include "formats/ui/file_dialog.h"
 #include "retouch/color_adjust.h"
 #include "shell/message_text.h"
@@ -147,7 +148,7 @@ void MainWindow::dispatch(int number, long param) {
 MenuState MainWindow::menuState() const {
     const DIBImage& image = program_.mainImage;
     MenuState s;
-    s.image = !image.IsEmpty() && image.GetIoState() != IoState::Loading;
+    s.image = !image.IsEmpty() && fileIoState(image) != IoState::Loading;
     s.undo = image.HasUndo();
     s.hasFile = !files_.isUntitled();
     s.canReopen = !files_.reopenPath.empty();
@@ -466,7 +467,7 @@ bool MainWindow::runFileDialog(FileDialog::Mode mode, const char* caption, const
 // ---- Exit ----
 
 bool MainWindow::confirmExit() {
-    const bool running = !isIdle() || program_.mainImage.GetIoState() != IoState::Idle;
+    const bool running = !isIdle() || fileIoState(program_.mainImage) != IoState::Idle;
     return ::confirmExit(commands_, files_, running, [this] { postCommand(kCmdExit); });
 }
 

@@ -106,7 +106,7 @@ protected:
         EXPECT_EQ(read.BitCount(), 8);
         EXPECT_EQ(colorsOf(read), colorsOf(expected));
         EXPECT_EQ(indexesOf(read), indexesOf(expected));
-        const auto* header = reinterpret_cast<const BitmapInfoHeader*>(read.hDib.data());
+        const auto* header = reinterpret_cast<const BitmapInfoHeader*>(read.Handle().data());
         EXPECT_EQ(header->biClrImportant, header->biClrUsed);
         EXPECT_EQ(header->biSizeImage, read.ImageBytes());
     }

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 
 #include "formats/dispatch.h"
-#include "formats/le_bytes.h"
+#include "formats/byte_reader.h"
 #include "shell/program_state.h"
 #include "tests/unit/test_support.h"
 
 namespace {
+
+std::uint16_t le16(const std::uint8_t* p) { return ByteReader(p, 2).le16(); }
+std::uint32_t le32(const std::uint8_t* p) { return ByteReader(p, 4).le32(); }
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -118,7 +121,7 @@ TEST_F(BmpTest, Os2EightBitTableIsReadAtOffset26WhateverTheOffsetSays) {
     Bytes rows = {42, 0, 0, 0};
     Bytes file = os2Bmp(1, 1, 8, colors, rows);
     ASSERT_TRUE(load(file));
-    EXPECT_EQ(image().format, Os2Bmp);
+    EXPECT_EQ(image().GetFormat(), Os2Bmp);
     RGBQuad got[256];
     image().GetColors(got);
     EXPECT_EQ(got[200].red, 200);
@@ -170,8 +173,7 @@ TEST_F(BmpTest, RefusedFilesSayWhy) {
 
 TEST_F(BmpTest, NameDoesNotDecide) {
     ASSERT_TRUE(load(windowsBmp(1, 1, 24, {}, {1, 2, 3, 0}), "Picture.JPG"));
-    EXPECT_EQ(image().format, WindowsBmp);
-    EXPECT_EQ(image().fileName, dir.file("Picture.JPG"));  // paths keep their case
+    EXPECT_EQ(image().GetFormat(), WindowsBmp);
 }
 
 TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
@@ -215,7 +217,7 @@ TEST_F(BmpTest, WriterChoosesTheSmallestDepth) {
             }
         img.Unlock();
         Block before = img.Duplicate();
-        img.format = c.os2 ? Os2Bmp : WindowsBmp;
+        img.SetFormat(c.os2 ? Os2Bmp : WindowsBmp);
         const std::string path = dir.file("out.bmp");
         ASSERT_TRUE(saveFile(program.engine, img, path)) << host.lastText();
         Bytes file = readBytes(path);
@@ -238,7 +240,7 @@ TEST_F(BmpTest, WriterChoosesTheSmallestDepth) {
             EXPECT_EQ(0, std::memcmp(back.RowPtr(y), img.RowPtr(y), 5 * (c.colors ? 1 : 3)));
         img.Unlock();
         back.Unlock();
-        EXPECT_EQ(0, std::memcmp(before.data(), img.hDib.data(), before.size())) << "saving changed the image";
+        EXPECT_EQ(0, std::memcmp(before.data(), img.Handle().data(), before.size())) << "saving changed the image";
     }
 }
 
@@ -246,7 +248,7 @@ TEST_F(BmpTest, SaveOfUnknownFormatLeavesTheOldFile) {
     const std::string path = dir.file("keep.bmp");
     writeBytes(path, {1, 2, 3});
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().format = 9;
+    image().SetFormat(9);
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "File type is not supported:\n\n" + path);
     EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
@@ -258,7 +260,7 @@ TEST_F(BmpTest, CancelledSaveLeavesTheOldFileAndNoTemporary) {
     writeBytes(path, {9, 9});
     RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
     ASSERT_TRUE(image().Create(8, 10, false, two, 2, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     host.cancelAtPump(4);
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(readBytes(path), (Bytes{9, 9}));
@@ -273,7 +275,7 @@ TEST_F(BmpTest, CancelledLoadLeavesNoImage) {
     EXPECT_FALSE(load(windowsBmp(8, 50, 1, {0, 0xFFFFFF}, rows)));
     EXPECT_TRUE(image().IsEmpty());
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(image().ioState, IoState::Idle);
+    EXPECT_EQ(fileIoState(image()), IoState::Idle);
 }
 
 TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
@@ -282,7 +284,7 @@ TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
     ::chmod(real.c_str(), 0640);
     std::filesystem::create_symlink(real, link);
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     ASSERT_TRUE(saveFile(program.engine, image(), link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_GT(readBytes(real).size(), 50u);
@@ -299,7 +301,7 @@ TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
 
 TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     const std::string path = dir.file("no/such/dir.bmp");
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
@@ -312,7 +314,7 @@ TEST_F(BmpTest, SaveKeepsTheOwnerWhereItMay) {
     writeBytes(path, {7});
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     ASSERT_TRUE(saveFile(program.engine, image(), path));
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -327,7 +329,7 @@ TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
     writeBytes(path, {7});
     ::chmod(path.c_str(), 0444);
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
     EXPECT_EQ(readBytes(path), (Bytes{7}));
@@ -341,7 +343,7 @@ TEST_F(BmpTest, SaveIntoAPipeWritesThrough) {
     ASSERT_GE(reader, 0);
     RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
     ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     ASSERT_TRUE(saveFile(program.engine, image(), dir.file("plain.bmp")));
     ASSERT_TRUE(saveFile(program.engine, image(), fifo));
     struct stat st;
@@ -389,14 +391,15 @@ TEST_F(BmpTest, ResizeOnLoadOnlyToShrink) {
 
 TEST_F(BmpTest, ProbeReportsSizes) {
     writeBytes(dir.file("a.bmp"), windowsBmp(7, 9, 24, {}, Bytes(9 * 24, 0)));
-    DIBImage probe;
-    EXPECT_EQ(probeFormatAndSize(program.engine, probe, dir.file("a.bmp")), WindowsBmp);
-    EXPECT_EQ(probe.probedWidth, 7);
-    EXPECT_EQ(probe.probedHeight, 9);
-    writeBytes(dir.file("b.bmp"), os2Bmp(3, 4, 24, {}, Bytes(4 * 12, 0)));
-    EXPECT_EQ(probeFormatAndSize(program.engine, probe, dir.file("b.bmp")), WindowsBmp);
-    EXPECT_EQ(probe.probedWidth, 3);
-    EXPECT_EQ(probe.probedHeight, 4);
+    ProbeResult probe = probeFormatAndSize(program.engine, dir.file("a.bmp"));
+    EXPECT_EQ(probe.format, WindowsBmp);
+    EXPECT_EQ(probe.width, 7);
+    EXPECT_EQ(probe.height, 9);
+    const Bytes os2 = os2Bmp(3, 4, 24, {}, Bytes(4 * 12, 0));
+    probe = probeBytes(program.engine, os2, "b.bmp");
+    EXPECT_EQ(probe.format, WindowsBmp);
+    EXPECT_EQ(probe.width, 3);
+    EXPECT_EQ(probe.height, 4);
 }
 
 }  // namespace
@@ -407,7 +410,7 @@ TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
     ASSERT_TRUE(load(oneBit));
     EXPECT_FALSE(host.titles.empty());
     EXPECT_EQ(host.titleRestores, 1);
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
     EXPECT_EQ(host.titleRestores, 2);
     host.cancelAtPump(host.pumps + 2);
@@ -433,7 +436,7 @@ TEST_F(BmpTest, PendingSaveNamesTheTemporaryFileOnlyWhileWriting) {
     ScopedHost installed(peeking);
     RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
     ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
-    image().format = WindowsBmp;
+    image().SetFormat(WindowsBmp);
     EXPECT_STREQ(pendingSaveFile(), "");
     ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
     EXPECT_EQ(peeking.seen.rfind(dir.path() + "/", 0), 0u) << peeking.seen;

@@ -38,7 +38,7 @@ Rgb pixelAt(DIBImage& image, int x, int y) {
 }
 
 std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.hDib.data(), image.hDib.data() + image.hDib.size());
+    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
 }
 
 // The one-pixel result of a three-slider preview on (r, g, b).
@@ -224,7 +224,7 @@ TEST_F(ColourAdjust, OkKeepsPreviewWithThePreDialogImageAsUndo) {
     ApplyCurveAdjust(session, curves, AdjustMode::Contrast, -64);
     session.Finish(true);
     EXPECT_EQ(pixelAt(image, 4, 1), (Rgb{128, 128, 128}));
-    EXPECT_EQ(image.undoKind, kUndoImage);
+    EXPECT_EQ(image.UndoKind(), kUndoImage);
     image.Undo();
     EXPECT_EQ(blockBytes(image), before);
 }
@@ -249,14 +249,14 @@ TEST_F(ColourAdjust, PaletteImagesChangeOnlyTheirColours) {
     EXPECT_EQ(image.ColorsPtr()[2], (RGBQuad{11, 20, 30, 0}));
     EXPECT_EQ(std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.ImageBytes()), indices);
     image.Unlock();
-    EXPECT_EQ(image.undoKind, kUndoColors);
+    EXPECT_EQ(image.UndoKind(), kUndoColors);
     image.Undo();
     EXPECT_EQ(image.PaletteHandle()[0], colours[0]);
 
     ASSERT_TRUE(GrayScale(image, tables()));
     EXPECT_EQ(image.PaletteHandle()[0], (RGBQuad{76, 76, 76, 0}));
     EXPECT_EQ(image.PaletteHandle()[1], (RGBQuad{255, 255, 255, 0}));
-    EXPECT_EQ(image.undoKind, kUndoColors);
+    EXPECT_EQ(image.UndoKind(), kUndoColors);
     image.Undo();
     ASSERT_TRUE(Negative(image, tables()));
     EXPECT_EQ(image.PaletteHandle()[0], (RGBQuad{102, 103, 255, 0}));

@@ -110,7 +110,7 @@ TEST(DIBImage, LockNesting) {
     EXPECT_FALSE(image.IsLocked());
     EXPECT_EQ(image.BitsPtr(), nullptr);
     image.Unlock();
-    EXPECT_EQ(image.lockCount, 0);
+    EXPECT_EQ(image.LockCount(), 0);
 }
 
 TEST(DIBImage, UndoToggleAndDisabledUndo) {
@@ -130,7 +130,7 @@ TEST(DIBImage, UndoToggleAndDisabledUndo) {
     EXPECT_FALSE(image.HasUndo());
     image.SetUndoImage(image.Duplicate());
     EXPECT_FALSE(image.HasUndo());
-    EXPECT_TRUE(image.hUndo.empty());
+    EXPECT_TRUE(image.UndoHandle().empty());
 }
 
 TEST(DIBImage, ColourUndoSwapsColourArea) {
@@ -138,7 +138,7 @@ TEST(DIBImage, ColourUndoSwapsColourArea) {
     DIBImage image;
     ASSERT_TRUE(image.Create(1, 1, false, colors, 2, 0));
     ASSERT_TRUE(image.Lock());
-    image.SaveColorsForUndo(image.lpColors);
+    image.SaveColorsForUndo(reinterpret_cast<const std::uint8_t*>(image.ColorsPtr()));
     image.Unlock();
     RGBQuad changed[2] = {{9, 9, 9}, {8, 8, 8}};
     image.SetColors(changed);
@@ -196,22 +196,22 @@ TEST(Geometry, ResizeKeepsStoredColumnsAndRows) {
     ASSERT_TRUE(image.Lock());
     for (int s = 0; s < 4; ++s)
         for (int x = 0; x < 4; ++x)
-            image.lpBits[s * 4 + x] = std::uint8_t(s * 4 + x);
+            image.BitsPtr()[s * 4 + x] = std::uint8_t(s * 4 + x);
     image.Unlock();
     ASSERT_TRUE(image.Resize(2, 2));
     EXPECT_TRUE(image.HasUndo());
     ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.lpBits[0], 0);
-    EXPECT_EQ(image.lpBits[1], 2);
-    EXPECT_EQ(image.lpBits[4], 8);
-    EXPECT_EQ(image.lpBits[5], 10);
+    EXPECT_EQ(image.BitsPtr()[0], 0);
+    EXPECT_EQ(image.BitsPtr()[1], 2);
+    EXPECT_EQ(image.BitsPtr()[4], 8);
+    EXPECT_EQ(image.BitsPtr()[5], 10);
     image.Unlock();
     ASSERT_TRUE(image.Resize(4, 4));
     ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.lpBits[0], 0);
-    EXPECT_EQ(image.lpBits[1], 0);
-    EXPECT_EQ(image.lpBits[2], 2);
-    EXPECT_EQ(image.lpBits[4 * 2], 8);
+    EXPECT_EQ(image.BitsPtr()[0], 0);
+    EXPECT_EQ(image.BitsPtr()[1], 0);
+    EXPECT_EQ(image.BitsPtr()[2], 2);
+    EXPECT_EQ(image.BitsPtr()[4 * 2], 8);
     image.Unlock();
 }
 
@@ -220,15 +220,15 @@ TEST(Geometry, FlipsTwiceRestore) {
     ASSERT_TRUE(image.Create(3, 3, true, nullptr, 0, 0));
     ASSERT_TRUE(image.Lock());
     for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
-        image.lpBits[i] = std::uint8_t(i * 7);
+        image.BitsPtr()[i] = std::uint8_t(i * 7);
     image.Unlock();
     Block original = image.Duplicate();
     ASSERT_TRUE(image.FlipHorizontal());
     ASSERT_TRUE(image.FlipVertical());
-    EXPECT_NE(0, std::memcmp(original.data(), image.hDib.data(), original.size()));
+    EXPECT_NE(0, std::memcmp(original.data(), image.Handle().data(), original.size()));
     ASSERT_TRUE(image.FlipHorizontal());
     ASSERT_TRUE(image.FlipVertical());
-    EXPECT_EQ(0, std::memcmp(original.data(), image.hDib.data(), original.size()));
+    EXPECT_EQ(0, std::memcmp(original.data(), image.Handle().data(), original.size()));
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(FilterCommand, ExecTwiceEqualsOnceAndOkKeepsUndo) {
         image.BitsPtr()[i] = std::uint8_t(random());
     image.Unlock();
     ASSERT_TRUE(filterApplies(image));
-    const std::vector<std::uint8_t> before(image.hDib.data(), image.hDib.data() + image.hDib.size());
+    const std::vector<std::uint8_t> before(image.Handle().data(), image.Handle().data() + image.Handle().size());
 
     AdjustSession session;
     ASSERT_TRUE(session.Begin(image));
@@ -193,9 +193,9 @@ TEST_F(FilterCommand, ExecTwiceEqualsOnceAndOkKeepsUndo) {
     ApplyFilter(kSharpen, session);
     EXPECT_EQ(std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.ImageBytes()), once);
     session.Finish(true);
-    EXPECT_EQ(image.undoKind, kUndoImage);
+    EXPECT_EQ(image.UndoKind(), kUndoImage);
     image.Undo();
-    EXPECT_EQ(std::vector<std::uint8_t>(image.hDib.data(), image.hDib.data() + image.hDib.size()), before);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size()), before);
 
     DIBImage palette;
     const RGBQuad grey[1] = {{128, 128, 128, 0}};

@@ -118,10 +118,10 @@ TEST_F(GifTargaReduceTest, TrueColourImageSavedAsGifThroughAPaletteCopy) {
         }
     source.Unlock();
     const Block before = source.Duplicate();
-    source.format = Gif;
+    source.SetFormat(Gif);
     ASSERT_TRUE(saveFile(program.engine, source, dir.file("t.gif"))) << fx.host.lastText();
     EXPECT_TRUE(source.IsTrueColor());
-    EXPECT_EQ(0, std::memcmp(before.data(), source.hDib.data(), before.size()));
+    EXPECT_EQ(0, std::memcmp(before.data(), source.Handle().data(), before.size()));
 
     ASSERT_TRUE(loadFile(program.engine, image, dir.file("t.gif")));
     for (int y = 0; y < 8; ++y)

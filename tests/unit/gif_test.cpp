@@ -99,14 +99,14 @@ Bytes gifFile(int width, int height, const Bytes& pixels, int codeSize = 2, std:
 
 class GifTest : public ::testing::Test {
 protected:
-    // Reads the bytes with the GIF reader itself (no identification in front).
+    // Reads the bytes from memory with the GIF reader itself (no identification in front).
     bool decode(const Bytes& bytes) {
-        writeBytes(path, bytes);
-        image.fileName = path;
-        image.format = Gif;
-        image.ioState = IoState::Loading;
-        bool ok = readGif(program.engine, image);
-        image.ioState = IoState::Idle;
+        FileJob job(path, bytes);
+        image.SetFormat(Gif);
+        job.state = IoState::Loading;
+        bool ok = readGif(program.engine, job, image);
+        leftOpen = job.in.IsOpen();
+        leftRowBuffer = job.RowBuffer() != nullptr;
         return ok;
     }
     Bytes topRow(int y) {
@@ -128,6 +128,7 @@ protected:
     std::string path = dir.file("t.gif");
     ProgramState program;
     DIBImage& image = program.mainImage;
+    bool leftOpen = false, leftRowBuffer = false;
 };
 
 TEST_F(GifTest, ReadsPixelsColoursAndSizeOfAPlainFile) {
@@ -141,8 +142,7 @@ TEST_F(GifTest, ReadsPixelsColoursAndSizeOfAPlainFile) {
     RGBQuad c[256];
     image.GetColors(c);
     EXPECT_EQ(c[3], (RGBQuad{9, 6, 3, 0}));  // file order red, green, blue; stored blue first
-    EXPECT_FALSE(image.hFile.IsOpen());
-}
+    }
 
 TEST_F(GifTest, CodesStraddlingTinySubBlocksAndTheTwelveBitLimit) {
     // 5000 literal codes at code size 8: the width climbs to 12 bits and the table fills.
@@ -237,8 +237,8 @@ TEST_F(GifTest, FatalFaultsEndWithTheirMessage) {
         EXPECT_FALSE(decode(c.bytes)) << c.name;
         ASSERT_EQ(fx.host.messages.size(), 1u) << c.name;
         EXPECT_EQ(fx.host.lastText(), c.message) << c.name;
-        EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
-        EXPECT_EQ(image.RowBuffer(), nullptr) << c.name;
+        EXPECT_FALSE(leftOpen) << c.name;
+        EXPECT_FALSE(leftRowBuffer) << c.name;
     }
 }
 
@@ -270,16 +270,20 @@ TEST_F(GifTest, IdentificationFindsTheFirstImageAndItsCodeSize) {
         {"cut before the code size", Bytes(good.begin(), good.begin() + 6 + 7 + 12 + 10), NoFormat, 0, 0},
         {"cut in an extension", Bytes(extensionsOnly.begin(), extensionsOnly.begin() + 6 + 7 + 12 + 5), NoFormat, 0, 0},
     };
-    image.fileName = path;
     for (const auto& c : cases) {
         writeBytes(path, c.bytes);
-        image.probedWidth = image.probedHeight = 0;
-        EXPECT_EQ(probeFormat(program.engine, image), c.answer) << c.name;
+        FileJob job(path);
+        EXPECT_EQ(probeFormat(program.engine, job), c.answer) << c.name;
         if (c.answer == Gif) {
-            EXPECT_EQ(image.probedWidth, c.width) << c.name;
-            EXPECT_EQ(image.probedHeight, c.height) << c.name;
+            EXPECT_EQ(job.probedWidth, c.width) << c.name;
+            EXPECT_EQ(job.probedHeight, c.height) << c.name;
         }
-        EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
+        EXPECT_FALSE(job.in.IsOpen()) << c.name;
+        // The same bytes in memory give the same answer.
+        const ProbeResult fromMemory = probeBytes(program.engine, c.bytes, path);
+        EXPECT_EQ(fromMemory.format, c.answer) << c.name;
+        if (c.answer == Gif)
+            EXPECT_EQ(fromMemory.width, c.width) << c.name;
     }
     EXPECT_TRUE(fx.host.messages.empty());
 }
@@ -321,7 +325,7 @@ TEST_F(GifTest, QuestionsGoOnWithOkAndStopWithCancel) {
         fx.host.answer(kIdCancel);
         EXPECT_FALSE(decode(c.bytes)) << c.name;
         EXPECT_EQ(fx.host.messages.size(), 1u) << c.name;
-        EXPECT_FALSE(image.hFile.IsOpen());
+        EXPECT_FALSE(leftOpen);
     }
 }
 
@@ -390,7 +394,7 @@ protected:
         source.Unlock();
     }
     bool save() {
-        source.format = Gif;
+        source.SetFormat(Gif);
         return saveFile(program.engine, source, out);
     }
     DIBImage source;
@@ -531,8 +535,6 @@ TEST_F(GifWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRows
     fx.host.cancelAtPump(10);
     EXPECT_FALSE(loadFile(program.engine, image, out));
     ASSERT_FALSE(image.IsEmpty());
-    EXPECT_EQ(image.RowBuffer(), nullptr);
-    EXPECT_FALSE(image.hFile.IsOpen());
     EXPECT_EQ(topRow(3), (Bytes{3, 0, 1, 2, 3, 0, 1, 2}));
 }
 
@@ -540,11 +542,12 @@ TEST_F(GifWriteTest, AFullDiskIsAWriteError) {
     makePalette(64, 64, 256, [](int x, int y) { return (x * y) % 256; });
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(source.hFile.AdoptForWriting(fd));
-    source.ioState = IoState::Saving;
-    EXPECT_FALSE(writeGif(program.engine, source));
+    FileJob job("/dev/full");
+    ASSERT_TRUE(job.out.AdoptForWriting(fd));
+    job.state = IoState::Saving;
+    EXPECT_FALSE(writeGif(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Output file write error");
-    EXPECT_FALSE(source.hFile.IsOpen());
+    EXPECT_FALSE(job.out.IsOpen());
     EXPECT_FALSE(source.IsLocked());
 }
 

@@ -41,7 +41,7 @@ protected:
     std::string savePicture(const std::string& name, int width, int height) {
         DIBImage image(settings.backgroundColor());
         makePicture(image, width, height);
-        image.format = Jpeg;
+        image.SetFormat(Jpeg);
         std::string path = dir.file(name);
         EXPECT_TRUE(saveFile(engine, image, path)) << fixture.host.lastText();
         return path;
@@ -49,15 +49,16 @@ protected:
 
     // Reads path with readJpeg directly, as loadFile would after identification.
     bool read(DIBImage& image, const std::string& path) {
-        image.fileName = path;
-        image.ioState = IoState::Loading;
-        ScopedAbortRoutine abort([this, &image] { abortFileIo(engine, image); });
-        bool ok = readJpeg(engine, image);
-        image.ioState = IoState::Idle;
+        FileJob job(path);
+        job.state = IoState::Loading;
+        ScopedAbortRoutine abort([this, &job, &image] { abortFileIo(engine, job, image); });
+        bool ok = readJpeg(engine, job, image);
+        leftOpen = job.in.IsOpen();
         return ok;
     }
 
     HostFixture fixture;
+    bool leftOpen = false;  // the last read left its file open
     TempDir dir;
     Settings settings;
     ColorMapper mapper;
@@ -95,7 +96,7 @@ TEST_F(JpegTest, RoundTripKeepsSizeAndPixels) {
     DIBImage original, loaded(settings.backgroundColor());
     makePicture(original, 61, 47);
     ASSERT_TRUE(loadFile(engine, loaded, path)) << fixture.host.lastText();
-    EXPECT_EQ(loaded.format, Jpeg);
+    EXPECT_EQ(loaded.GetFormat(), Jpeg);
     ASSERT_EQ(loaded.Width(), 61);
     ASSERT_EQ(loaded.Height(), 47);
     EXPECT_TRUE(loaded.IsTrueColor());
@@ -172,7 +173,8 @@ TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColourTable) {
         }
     palette.Unlock();
     expanded.Unlock();
-    palette.format = expanded.format = Jpeg;
+    palette.SetFormat(Jpeg);
+    expanded.SetFormat(Jpeg);
     ASSERT_TRUE(saveFile(engine, palette, dir.file("palette.jpg")));
     ASSERT_TRUE(saveFile(engine, expanded, dir.file("expanded.jpg")));
     EXPECT_EQ(readBytes(dir.file("palette.jpg")), readBytes(dir.file("expanded.jpg")));
@@ -275,7 +277,6 @@ TEST_F(JpegTest, CancelledSecondPassFailsTheRead) {
         fixture.host.cancelAtPump(pump);
         DIBImage image(settings.backgroundColor());
         EXPECT_FALSE(loadFile(engine, image, path)) << pump;
-        EXPECT_FALSE(image.hFile.IsOpen());
         EXPECT_GT(fixture.host.pumps, 0);
     }
 }
@@ -348,7 +349,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
         ASSERT_FALSE(fixture.host.messages.empty()) << c.name;
         if (c.message)
             EXPECT_EQ(fixture.host.lastText(), c.message) << c.name;
-        EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
+        EXPECT_FALSE(leftOpen) << c.name;
     }
 
     // A file gone between identification and reading: the image is left alone.
@@ -392,18 +393,17 @@ TEST_F(JpegTest, CancelledReadKeepsRowsAndCancelledSaveKeepsThePreviousFile) {
     fixture.host.cancelAtPump(3);
     DIBImage image(settings.backgroundColor());
     EXPECT_FALSE(loadFile(engine, image, path));
-    EXPECT_FALSE(image.hFile.IsOpen());
     EXPECT_FALSE(image.IsEmpty());  // the rows decoded so far stay
     EXPECT_GT(fixture.host.titleRestores, 0);
 
     DIBImage other(settings.backgroundColor());
     makePicture(other, 20, 300);
-    other.format = Jpeg;
+    other.SetFormat(Jpeg);
     for (const std::string& target : {path, dir.file("new.jpg")}) {
         fixture.host.pumps = 0;
         fixture.host.cancelAtPump(2);
         EXPECT_FALSE(saveFile(engine, other, target));
-        EXPECT_FALSE(other.hFile.IsOpen());
+        EXPECT_FALSE(other.IsLocked());
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.jpg")));
@@ -414,17 +414,22 @@ TEST_F(JpegTest, ProbeReadsTheHeaderSilently) {
     settings.setJpegDecompressionSetup(1);  // the probe gives the unscaled size whatever the setup
     const std::string path = savePicture("probe.jpg", 123, 45);
     writeBytes(dir.file("junk.jpg"), {0xFF, 0xD8, 0xFF, 0xD9});
-    DIBImage image;
     fixture.host.messages.clear();
-    EXPECT_EQ(probeFormatAndSize(engine, image, path), Jpeg);
-    EXPECT_EQ(image.probedWidth, 123);
-    EXPECT_EQ(image.probedHeight, 45);
-    image.fileName = dir.file("junk.jpg");
-    EXPECT_EQ(probeJpegSize(image), NoFormat);
-    image.fileName = dir.file("missing.jpg");
-    EXPECT_EQ(probeJpegSize(image), CannotOpen);
+    const ProbeResult probe = probeFormatAndSize(engine, path);
+    EXPECT_EQ(probe.format, Jpeg);
+    EXPECT_EQ(probe.width, 123);
+    EXPECT_EQ(probe.height, 45);
+    const std::vector<std::uint8_t> bytes = readBytes(path);
+    const ProbeResult fromMemory = probeBytes(engine, bytes, path);
+    EXPECT_EQ(fromMemory.format, Jpeg);
+    EXPECT_EQ(fromMemory.width, 123);
+    EXPECT_EQ(fromMemory.height, 45);
+    FileJob junk(dir.file("junk.jpg"));
+    EXPECT_EQ(probeJpeg(engine, junk, true), NoFormat);
+    EXPECT_FALSE(junk.in.IsOpen());
+    FileJob missing(dir.file("missing.jpg"));
+    EXPECT_EQ(probeJpeg(engine, missing, true), CannotOpen);
     EXPECT_TRUE(fixture.host.messages.empty()) << fixture.host.lastText();
-    EXPECT_FALSE(image.hFile.IsOpen());
 }
 
 }  // namespace

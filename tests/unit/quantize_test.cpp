@@ -59,7 +59,7 @@ std::vector<RGBQuad> colorsOf(const DIBImage& image) {
 }
 
 std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.hDib.data(), image.hDib.data() + image.hDib.size());
+    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
 }
 
 // What the quantizer chooses for these pixels, from a mapper of its own.

@@ -247,16 +247,15 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
     };
     for (const auto& c : cases) {
         fx.host.messages.clear();
-        // The reader itself, past identification (which lets most of these through as unknown).
-        writeBytes(path, c.file);
-        image.fileName = path;
-        image.ioState = IoState::Loading;
-        EXPECT_FALSE(readTarga(program.engine, image)) << c.name;
-        image.ioState = IoState::Idle;
+        // The reader itself, past identification (which lets most of these through as unknown),
+        // reading the bytes from memory.
+        FileJob job(path, c.file);
+        job.state = IoState::Loading;
+        EXPECT_FALSE(readTarga(program.engine, job, image)) << c.name;
         ASSERT_EQ(fx.host.messages.size(), 1u) << c.name;
         EXPECT_EQ(fx.host.lastText(), c.message) << c.name;
-        EXPECT_FALSE(image.hFile.IsOpen()) << c.name;
-        EXPECT_EQ(image.RowBuffer(), nullptr) << c.name;
+        EXPECT_FALSE(job.in.IsOpen()) << c.name;
+        EXPECT_EQ(job.RowBuffer(), nullptr) << c.name;
     }
 }
 
@@ -267,11 +266,11 @@ TEST_F(TargaTest, IdentificationChecksTheHeaderAndSelectsTheDecoder) {
     rle16.width = 300;
     rle16.height = 7;
     rle16.descriptor = 0;
-    image.fileName = path;
+    FileJob job(path);
     writeBytes(path, tga(rle16, {}));
-    EXPECT_EQ(probeFormat(program.engine, image), Targa);
-    EXPECT_EQ(image.probedWidth, 300);
-    EXPECT_EQ(image.probedHeight, 7);
+    EXPECT_EQ(probeFormat(program.engine, job), Targa);
+    EXPECT_EQ(job.probedWidth, 300);
+    EXPECT_EQ(job.probedHeight, 7);
     const TargaState& s = program.targaState;
     EXPECT_TRUE(s.runLength);
     EXPECT_EQ(s.bytesPerPixel, 2);
@@ -279,7 +278,7 @@ TEST_F(TargaTest, IdentificationChecksTheHeaderAndSelectsTheDecoder) {
     EXPECT_EQ(s.rowStep, -1);
 
     writeBytes(path, tga(mapped(1, 1, 0), {}));
-    EXPECT_EQ(probeFormat(program.engine, image), NoFormat);
+    EXPECT_EQ(probeFormat(program.engine, job), NoFormat);
     // A file shorter than a header is handed to the reader, which reports it.
     writeBytes(path, {1, 2, 3});
     EXPECT_FALSE(decode({1, 2, 3}));
@@ -317,7 +316,7 @@ TEST_F(TargaTest, TruncatedFilesEndWithAMessage) {
 class TargaWriteTest : public TargaTest {
 protected:
     bool save(DIBImage& source) {
-        source.format = Targa;
+        source.SetFormat(Targa);
         return saveFile(program.engine, source, out);
     }
     std::string out = dir.file("out.tga");
@@ -376,8 +375,6 @@ TEST_F(TargaWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRo
     fx.host.cancelAtPump(6);
     EXPECT_FALSE(loadFile(program.engine, image, out));
     ASSERT_FALSE(image.IsEmpty());
-    EXPECT_FALSE(image.hFile.IsOpen());
-    EXPECT_EQ(image.RowBuffer(), nullptr);
     EXPECT_EQ(row(4), Bytes(12, 4));
 }
 
@@ -386,11 +383,12 @@ TEST_F(TargaWriteTest, AFullDiskIsAWriteError) {
     ASSERT_TRUE(source.Create(300, 300, true, nullptr, 0, 0));
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(source.hFile.AdoptForWriting(fd));
-    source.ioState = IoState::Saving;
-    EXPECT_FALSE(writeTarga(program.engine, source));
+    FileJob job("/dev/full");
+    ASSERT_TRUE(job.out.AdoptForWriting(fd));
+    job.state = IoState::Saving;
+    EXPECT_FALSE(writeTarga(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Write error.");
-    EXPECT_FALSE(source.hFile.IsOpen());
+    EXPECT_FALSE(job.out.IsOpen());
     EXPECT_FALSE(source.IsLocked());
 }
 

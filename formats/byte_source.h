@@ -1,0 +1,46 @@
+#pragma once
+// Where a reader takes its bytes from: an open file, or a span of memory (tests and fuzz
+// targets). Reads return how many bytes arrived and never run past the data; seeking past
+// the end succeeds, as it does on a file, and the reads after it give nothing.
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/file.h"
+
+class ByteSource {
+public:
+    ByteSource() = default;
+    // The source reads these bytes instead of a file; they must outlive the source.
+    explicit ByteSource(std::span<const std::uint8_t> bytes) : memory_(bytes), inMemory_(true) {}
+
+    // Opens the file, or starts the memory over. False when the file cannot be opened.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return inMemory_ ? memoryOpen_ : file_.IsOpen(); }
+    void Close();
+
+    std::uint64_t Read(void* to, std::uint64_t bytes);
+    // One byte, or -1 at the end.
+    int ReadByte() {
+        if (!inMemory_)
+            return file_.ReadByte();
+        return memoryOpen_ && at_ < memory_.size() ? memory_[at_++] : -1;
+    }
+    bool Seek(std::uint64_t offset);
+    bool Skip(std::uint64_t bytes);
+    std::uint64_t Position() const;
+
+    bool InMemory() const { return inMemory_; }
+    // The open file, for the JPEG codec; nullptr when reading memory.
+    std::FILE* Stream() { return inMemory_ ? nullptr : file_.stream(); }
+    std::span<const std::uint8_t> Memory() const { return memory_; }
+
+private:
+    FileHandle file_;
+    std::span<const std::uint8_t> memory_;
+    std::uint64_t at_ = 0;
+    bool inMemory_ = false;
+    bool memoryOpen_ = false;
+};

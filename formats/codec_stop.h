@@ -1,0 +1,31 @@
+#pragma once
+// The one way a reader or writer stops early: the message has been shown (or the user
+// cancelled), a CodecStop is thrown from wherever the fault was found and caught at the
+// entry of the read or write, which then tidies up and answers false. It never leaves the
+// codec. libjpeg's callbacks are the exception: they leave C code by longjmp (jpeg_codec.cpp).
+
+#include <optional>
+
+#include "services/messages.h"
+
+struct CodecStop {
+    bool keepImage = false;  // the image keeps what was read so far
+};
+
+// Shows text as a warning and stops.
+[[noreturn]] inline void stopWith(const char* text) {
+    showWarning("%s", text);
+    throw CodecStop{};
+}
+
+// Runs body as the recovery frame of one read or write: the stop it ended with, or none
+// when it ran to its end.
+template <typename Body>
+std::optional<CodecStop> runCodec(Body&& body) {
+    try {
+        body();
+        return std::nullopt;
+    } catch (const CodecStop& stop) {
+        return stop;
+    }
+}

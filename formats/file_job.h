@@ -1,0 +1,43 @@
+#pragma once
+// One read or write of a file: its name, where the bytes come from or go to, what is
+// running, the size identification found and the readers' row buffer. The dispatcher owns
+// it for the length of a load, save or probe and hands it to the codec; the image itself
+// carries none of it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/dibimage.h"
+#include "formats/byte_source.h"
+#include "platform/block.h"
+#include "platform/file.h"
+
+enum class IoState : std::uint16_t { Idle = 0, Loading = 1, Saving = 2 };
+
+struct FileJob {
+    explicit FileJob(std::string name) : fileName(std::move(name)) {}
+    // Reads the bytes instead of the named file; the name is what the messages show.
+    FileJob(std::string name, std::span<const std::uint8_t> bytes) : fileName(std::move(name)), in(bytes) {}
+    FileJob(const FileJob&) = delete;
+    FileJob& operator=(const FileJob&) = delete;
+
+    bool OpenForReading() { return in.Open(fileName); }
+
+    bool AllocRowBuffer(int width, bool trueColor) {
+        rowBuffer_.Free();
+        rowBuffer_ = Block::Allocate(strideFor(width > 1 ? width : 1, trueColor ? 24 : 8));
+        return bool(rowBuffer_);
+    }
+    void FreeRowBuffer() { rowBuffer_.Free(); }
+    std::uint8_t* RowBuffer() { return rowBuffer_.data(); }
+
+    std::string fileName;
+    ByteSource in;   // reading
+    FileHandle out;  // writing: the file the save writes
+    IoState state = IoState::Idle;
+    int probedWidth = 0, probedHeight = 0;
+
+private:
+    Block rowBuffer_;
+};
