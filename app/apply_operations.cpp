@@ -65,7 +65,7 @@ int runAdjustment(ProgramState& program, DIBImage& image, const std::string& arg
                                          std::to_string(info.ranges[i].minimum) + "..." +
                                          std::to_string(info.ranges[i].maximum));
     AdjustSession session;
-    if (!session.Begin(image))
+    if (!session.begin(image))
         return kFailed;
     ChannelTables& tables = program.channelTables;
     switch (Mode) {
@@ -75,7 +75,7 @@ int runAdjustment(ProgramState& program, DIBImage& image, const std::string& arg
     case AdjustMode::YCbCr: ApplyYCbCrAdjust(session, program.ycbcr, v[0], v[1], v[2]); break;
     default: ApplyCurveAdjust(session, tables, Mode, v[0]); break;
     }
-    session.Finish(true);
+    session.finish(true);
     return kDone;
 }
 
@@ -112,10 +112,10 @@ int runCurve(ProgramState& program, DIBImage& image, const std::string& args, st
             return kFailed;
     }
     AdjustSession session;
-    if (!session.Begin(image))
+    if (!session.begin(image))
         return kFailed;
     ApplyChannelTables(session, program.channelTables);
-    session.Finish(true);
+    session.finish(true);
     return kDone;
 }
 
@@ -140,10 +140,10 @@ int runFilter(ProgramState& program, DIBImage& image, const std::string& args, s
     if (!filterApplies(image))
         return kDone;
     AdjustSession session;
-    if (!session.Begin(image))
+    if (!session.begin(image))
         return kFailed;
     ApplyFilter(program.settings.filter(index), session);
-    session.Finish(true);
+    session.finish(true);
     return kDone;
 }
 

@@ -19,7 +19,7 @@ void perMegapixel(benchmark::State& state) {
         kMegapixels / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void makeTrueColour(DIBImage& image) {
+void makeTrueColor(DIBImage& image) {
     if (!image.Create(kWidth, kHeight, true, nullptr, 0, 0))
         std::abort();
     image.Lock();
@@ -57,8 +57,8 @@ void makePalette(DIBImage& image, int seed) {
 
 void PasteSameLayout(benchmark::State& state) {
     DIBImage source, target;
-    makeTrueColour(source);
-    makeTrueColour(target);
+    makeTrueColor(source);
+    makeTrueColor(target);
     ColorMapper mapper;
     for (auto _ : state)
         target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
@@ -86,23 +86,23 @@ void PastePalette(benchmark::State& state) {
 }
 BENCHMARK(PastePalette)->ArgsProduct({{500, 501, 502}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-void PasteTrueColourIntoPalette(benchmark::State& state) {
+void PasteTrueColorIntoPalette(benchmark::State& state) {
     Settings settings;
     settings.setCombineMode(501);
     settings.setUseDithering(int(state.range(0)));
     DIBImage source, target;
-    makeTrueColour(source);
+    makeTrueColor(source);
     makePalette(target, 2);
     ColorMapper mapper;
     for (auto _ : state)
         target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper, settings.pasteOptions());
     perMegapixel(state);
 }
-BENCHMARK(PasteTrueColourIntoPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PasteTrueColorIntoPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void RedimensionLarger(benchmark::State& state) {
     DIBImage original, image;
-    makeTrueColour(original);
+    makeTrueColor(original);
     for (auto _ : state) {
         state.PauseTiming();
         image.CopyFrom(original);

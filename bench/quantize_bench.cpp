@@ -133,7 +133,7 @@ bool writePpm(DIBImage& image, const std::string& path) {
 double meanSquaredError(DIBImage& a, DIBImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || !a.Lock() || !b.Lock())
         return -1;
-    auto colourAt = [](DIBImage& image, const std::uint8_t* row, int x, int c) {
+    auto colorAt = [](DIBImage& image, const std::uint8_t* row, int x, int c) {
         if (image.IsTrueColor())
             return int(row[3 * x + c]);
         const RGBQuad& q = image.ColorsPtr()[row[x]];
@@ -144,7 +144,7 @@ double meanSquaredError(DIBImage& a, DIBImage& b) {
         const std::uint8_t *ra = a.RowPtr(y), *rb = b.RowPtr(y);
         for (int x = 0; x < a.Width(); ++x)
             for (int c = 0; c < 3; ++c) {
-                const int d = colourAt(a, ra, x, c) - colourAt(b, rb, x, c);
+                const int d = colorAt(a, ra, x, c) - colorAt(b, rb, x, c);
                 sum += d * d;
             }
     }
@@ -188,13 +188,13 @@ void reduce(benchmark::State& state, int n, bool dither, bool windows) {
 
 void BM_Reduce256(benchmark::State& state) { reduce(state, 256, false, false); }
 void BM_Reduce256Dithered(benchmark::State& state) { reduce(state, 256, true, false); }
-void BM_WindowsColours(benchmark::State& state) { reduce(state, 16, false, true); }
-void BM_WindowsColoursDithered(benchmark::State& state) { reduce(state, 16, true, true); }
+void BM_WindowsColors(benchmark::State& state) { reduce(state, 16, false, true); }
+void BM_WindowsColorsDithered(benchmark::State& state) { reduce(state, 16, true, true); }
 
 BENCHMARK(BM_Reduce256)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Reduce256Dithered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WindowsColours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WindowsColoursDithered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowsColors)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowsColorsDithered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 bool startsWith(const char* arg, const char* prefix, std::string& rest) {
     const std::size_t n = std::strlen(prefix);

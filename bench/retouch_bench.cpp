@@ -64,13 +64,13 @@ void inSession(benchmark::State& state, F apply) {
     DIBImage image;
     makeImage(image);
     AdjustSession session;
-    if (!session.Begin(image))
+    if (!session.begin(image))
         std::abort();
     for (auto _ : state) {
         apply(session);
         benchmark::ClobberMemory();
     }
-    session.Finish(true);
+    session.finish(true);
     perMegapixel(state);
 }
 

@@ -32,7 +32,7 @@ private:
 
 // Maps every stored row of a true-colour source into the 8-bit target with the mapper's
 // current colour map.
-void mapTrueColourRows(ColorMapper& mapper, const Locked& from, const Locked& to, int width, int height, bool dither) {
+void mapTrueColorRows(ColorMapper& mapper, const Locked& from, const Locked& to, int width, int height, bool dither) {
     if (dither)
         mapper.ResetDither();
     for (int y = 0; y < height; ++y) {
@@ -90,7 +90,7 @@ bool DIBImage::ReduceColors(ColorMapper& mapper, int n, bool dither, bool useWin
         if (!createForColormap(result, mapper, width, height))
             return false;
         Locked to(result);
-        mapTrueColourRows(mapper, self, to, width, height, dither);
+        mapTrueColorRows(mapper, self, to, width, height, dither);
     } else if (n == colors && !useWindowsColors) {
         return true;
     } else if (n == 0 && !useWindowsColors) {
@@ -168,7 +168,7 @@ bool DIBImage::QuantizeFrom(ColorMapper& mapper, const DIBImage& source, int n, 
         return false;
     {
         Locked to(result);
-        mapTrueColourRows(mapper, from, to, width, height, dither);
+        mapTrueColorRows(mapper, from, to, width, height, dither);
     }
     ReleaseLocks();
     compactColors_ = false;
@@ -196,7 +196,7 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
             Locked from(*this), to(result);
             if (!from || !to)
                 return false;
-            mapTrueColourRows(mapper, from, to, width, height, dither);
+            mapTrueColorRows(mapper, from, to, width, height, dither);
         }
         result.SetColors(colors);
         ReleaseLocks();

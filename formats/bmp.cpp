@@ -68,7 +68,7 @@ private:
         throw CodecStop{false};
     }
     void readExactly(void* to, std::uint64_t bytes, bool keepImage = false) {
-        if (file_.Read(to, bytes) != bytes)
+        if (file_.read(to, bytes) != bytes)
             failShort(keepImage);
     }
     BitmapInfoHeader& header() { return *reinterpret_cast<BitmapInfoHeader*>(image_.Handle().data()); }
@@ -82,7 +82,7 @@ private:
 
     void readHeaders();
     void readPaletteFile();
-    void readTrueColourFile();
+    void readTrueColorFile();
     void growBlock(std::uint64_t imageBytes) {
         if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
             failMemory();
@@ -105,11 +105,11 @@ bool BmpReader::read() {
     const std::optional<CodecStop> stop = runCodec([this] {
         readHeaders();
         if (fileBits_ == 24)
-            readTrueColourFile();
+            readTrueColorFile();
         else
             readPaletteFile();
     });
-    file_.Close();
+    file_.close();
     job_.FreeRowBuffer();
     if (stop && !stop->keepImage)
         image_.Handle().Free();
@@ -149,7 +149,7 @@ void BmpReader::readHeaders() {
         h.biClrUsed = h.biClrImportant = core.bitCount <= 8 && core.bitCount > 0 ? (1u << std::min<int>(core.bitCount, 8)) : 0;
         if (core.bitCount != 1 && core.bitCount != 4 && core.bitCount != 8)
             h.biClrUsed = h.biClrImportant = 0;
-        if (!file_.Seek(kOs2ColorTableOffset))
+        if (!file_.seek(kOs2ColorTableOffset))
             failShort();
     } else {
         std::memcpy(&h, raw, sizeof h);
@@ -199,7 +199,7 @@ void BmpReader::readPaletteFile() {
     } else {
         readExactly(colors(), std::uint64_t(colorCount) * 4);
     }
-    if (!file_.Seek(pixelOffset_))
+    if (!file_.seek(pixelOffset_))
         failShort();
 
     const bool toWindowsColors = engine_.settings && engine_.settings->UseSysPalette();
@@ -233,16 +233,16 @@ void BmpReader::readPaletteFile() {
             throw CodecStop{true};
 }
 
-void BmpReader::readTrueColourFile() {
+void BmpReader::readTrueColorFile() {
     BitmapInfoHeader& h = header();
     h.biClrUsed = h.biClrImportant = 0;
     const std::uint64_t rowBytes = strideFor(width_, 24);
     h.biSizeImage = std::uint32_t(rowBytes * height_);
-    if (!file_.Seek(pixelOffset_))
+    if (!file_.seek(pixelOffset_))
         failShort();
     const Settings* s = engine_.settings;
     if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
-        if (!readReducedTrueColourBitmap(engine_, job_, image_, pixelOffset_, topDown_))
+        if (!readReducedTrueColorBitmap(engine_, job_, image_, pixelOffset_, topDown_))
             throw CodecStop{true};
         return;
     }
@@ -293,17 +293,17 @@ void writeBmpRows(FileJob& job, DIBImage& image);
 bool writeBmpFile(FileJob& job, DIBImage& image) {
     ImageLock lock(image);
     if (!lock) {
-        job.out.Close();
+        job.out.close();
         return false;
     }
     FileHandle& f = job.out;
     const std::optional<CodecStop> stop = runCodec([&] { writeBmpRows(job, image); });
     job.FreeRowBuffer();
     if (stop) {
-        f.Close();
+        f.close();
         return false;
     }
-    if (!f.Close()) {
+    if (!f.close()) {
         showWarning("Error writing:\n\n%s", job.fileName.c_str());
         return false;
     }
@@ -313,7 +313,7 @@ bool writeBmpFile(FileJob& job, DIBImage& image) {
 void writeBmpRows(FileJob& job, DIBImage& image) {
     FileHandle& f = job.out;
     auto put = [&](const void* data, std::uint64_t bytes) {
-        if (f.Write(data, bytes) != bytes) {
+        if (f.write(data, bytes) != bytes) {
             showWarning("Error writing:\n\n%s", job.fileName.c_str());
             throw CodecStop{};
         }
@@ -399,8 +399,8 @@ void abortBmp(Engine&, FileJob& job, DIBImage& image) {
         image.Handle().Free();
     job.state = IoState::Idle;
     job.FreeRowBuffer();
-    job.in.Close();
-    job.out.Close();
+    job.in.close();
+    job.out.close();
 }
 
 // The bitmap test of identification, with the size from either header.
@@ -408,8 +408,8 @@ int probeBitmap(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
         return CannotOpen;
     std::uint8_t b[kFileHeaderBytes + kHeaderBytes];
-    const std::uint64_t got = job.in.Read(b, sizeof b);
-    job.in.Close();
+    const std::uint64_t got = job.in.read(b, sizeof b);
+    job.in.close();
     if (got < kFileHeaderBytes)
         return NoFormat;
     job.probedWidth = job.probedHeight = 0;

@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    bool readRow() { return job_.in.Read(job_.RowBuffer(), fileRowBytes_) == fileRowBytes_; }
+    bool readRow() { return job_.in.read(job_.RowBuffer(), fileRowBytes_) == fileRowBytes_; }
 
     FileJob& job_;
     DIBImage& image_;
@@ -118,7 +118,7 @@ bool readOntoChosenColors(ReducedRowReader& reader, ColorMapper& mapper, FileJob
         return false;
     mapper.SelectColors(wanted);
     reader.takeColormap();
-    if (!job.in.Seek(pixelOffset)) {
+    if (!job.in.seek(pixelOffset)) {
         reportShortFile(job.fileName);
         return false;
     }
@@ -162,7 +162,7 @@ bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int
     return true;
 }
 
-bool readReducedTrueColourBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown) {
+bool readReducedTrueColorBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown) {
     ColorMapper* mapper = engine.colorMapper;
     const Settings* settings = engine.settings;
     if (!mapper || !settings)

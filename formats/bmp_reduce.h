@@ -15,4 +15,4 @@ bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int
 // image, onto the Windows colours or onto a palette chosen from the file in two passes, as
 // the quantizing options say. The image's block holds the 40-byte header (24 bits) on entry.
 // Reports its own failures; false on failure or cancel (the image keeps the rows read).
-bool readReducedTrueColourBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown);
+bool readReducedTrueColorBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-bool ByteSource::Open(const std::string& path) {
+bool ByteSource::open(const std::string& path) {
     if (!inMemory_)
         return file_.OpenForReading(path);
     at_ = 0;
@@ -11,16 +11,16 @@ bool ByteSource::Open(const std::string& path) {
     return true;
 }
 
-void ByteSource::Close() {
+void ByteSource::close() {
     if (inMemory_)
         memoryOpen_ = false;
     else
-        file_.Close();
+        file_.close();
 }
 
-std::uint64_t ByteSource::Read(void* to, std::uint64_t bytes) {
+std::uint64_t ByteSource::read(void* to, std::uint64_t bytes) {
     if (!inMemory_)
-        return file_.Read(to, bytes);
+        return file_.read(to, bytes);
     if (!memoryOpen_ || at_ >= memory_.size())
         return 0;
     const std::uint64_t take = std::min<std::uint64_t>(bytes, memory_.size() - at_);
@@ -29,23 +29,23 @@ std::uint64_t ByteSource::Read(void* to, std::uint64_t bytes) {
     return take;
 }
 
-bool ByteSource::Seek(std::uint64_t offset) {
+bool ByteSource::seek(std::uint64_t offset) {
     if (!inMemory_)
-        return file_.Seek(offset);
+        return file_.seek(offset);
     if (!memoryOpen_)
         return false;
     at_ = offset;
     return true;
 }
 
-bool ByteSource::Skip(std::uint64_t bytes) {
+bool ByteSource::skip(std::uint64_t bytes) {
     if (!inMemory_)
-        return file_.Skip(bytes);
-    return memoryOpen_ && Seek(at_ + bytes);
+        return file_.skip(bytes);
+    return memoryOpen_ && seek(at_ + bytes);
 }
 
-std::uint64_t ByteSource::Position() const {
+std::uint64_t ByteSource::position() const {
     if (!inMemory_)
-        return file_.Tell();
+        return file_.tell();
     return memoryOpen_ ? at_ : 0;
 }

@@ -17,25 +17,25 @@ public:
     explicit ByteSource(std::span<const std::uint8_t> bytes) : memory_(bytes), inMemory_(true) {}
 
     // Opens the file, or starts the memory over. False when the file cannot be opened.
-    bool Open(const std::string& path);
-    bool IsOpen() const { return inMemory_ ? memoryOpen_ : file_.IsOpen(); }
-    void Close();
+    bool open(const std::string& path);
+    bool isOpen() const { return inMemory_ ? memoryOpen_ : file_.isOpen(); }
+    void close();
 
-    std::uint64_t Read(void* to, std::uint64_t bytes);
+    std::uint64_t read(void* to, std::uint64_t bytes);
     // One byte, or -1 at the end.
-    int ReadByte() {
+    int readByte() {
         if (!inMemory_)
-            return file_.ReadByte();
+            return file_.readByte();
         return memoryOpen_ && at_ < memory_.size() ? memory_[at_++] : -1;
     }
-    bool Seek(std::uint64_t offset);
-    bool Skip(std::uint64_t bytes);
-    std::uint64_t Position() const;
+    bool seek(std::uint64_t offset);
+    bool skip(std::uint64_t bytes);
+    std::uint64_t position() const;
 
-    bool InMemory() const { return inMemory_; }
+    bool inMemory() const { return inMemory_; }
     // The open file, for the JPEG codec; nullptr when reading memory.
-    std::FILE* Stream() { return inMemory_ ? nullptr : file_.stream(); }
-    std::span<const std::uint8_t> Memory() const { return memory_; }
+    std::FILE* stream() { return inMemory_ ? nullptr : file_.stream(); }
+    std::span<const std::uint8_t> memory() const { return memory_; }
 
 private:
     FileHandle file_;

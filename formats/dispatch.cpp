@@ -146,7 +146,7 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
         endBusy();
         job.state = IoState::Idle;
     }
-    job.in.Close();
+    job.in.close();
     job.FreeRowBuffer();
     if (ok && image.IsEmpty())
         ok = false;
@@ -263,7 +263,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
     if (!special && fd >= 0)
         setPendingTemp(tempPath);
-    if (fd < 0 || !job.out.AdoptForWriting(fd)) {
+    if (fd < 0 || !job.out.adoptForWriting(fd)) {
         if (fd >= 0 && !special)
             ::unlink(tempPath.c_str());
         setPendingTemp("");
@@ -285,7 +285,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     }
     job.state = IoState::Idle;
     job.FreeRowBuffer();
-    if (job.out.IsOpen() && !job.out.Close() && ok) {
+    if (job.out.isOpen() && !job.out.close() && ok) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }

@@ -43,14 +43,14 @@ const FileType& typeEntry(const std::vector<FileType>& types, int index) {
 }
 
 // Switches SaveJpegGS off for one save and back on afterwards.
-class ColourOnce {
+class ColorOnce {
 public:
-    explicit ColourOnce(Settings& s) : settings_(s) {}
+    explicit ColorOnce(Settings& s) : settings_(s) {}
     void engage() {
         settings_.setSaveJpegGS(0);
         engaged_ = true;
     }
-    ~ColourOnce() {
+    ~ColorOnce() {
         if (engaged_)
             settings_.setSaveJpegGS(1);
     }
@@ -61,12 +61,12 @@ private:
 };
 
 // The greyscale question of a JPEG save; false when it was cancelled.
-bool askGreyJpeg(Settings& settings, ColourOnce& colourOnce, const char* format, const char* path) {
+bool askGreyJpeg(Settings& settings, ColorOnce& colorOnce, const char* format, const char* path) {
     int answer = path ? askYesNoCancel(format, path, "GRAYSCALE JPEG") : askYesNoCancel(format, "GRAYSCALE JPEG");
     if (answer == kIdCancel)
         return false;
     if (answer == kIdNo)
-        colourOnce.engage();
+        colorOnce.engage();
     return true;
 }
 }  // namespace
@@ -208,7 +208,7 @@ void FileCommands::saveCommand() {
         return;
     }
     Settings& settings = *engine_.settings;
-    ColourOnce colourOnce(settings);
+    ColorOnce colorOnce(settings);
     const int format = mainImage_.GetFormat();
     const char* path = files_.currentPath.c_str();
     if (settings.WarnAllSaves()) {
@@ -216,7 +216,7 @@ void FileCommands::saveCommand() {
                      saveFormatName(format, settings.SaveJpegGS() != 0)) != kIdYes)
             return;
     } else if (settings.WarnJpegGsSave() && format == Jpeg && settings.SaveJpegGS()) {
-        if (!askGreyJpeg(settings, colourOnce, "Save this image to file:\n\n%s\n\nin %s format ?", path))
+        if (!askGreyJpeg(settings, colorOnce, "Save this image to file:\n\n%s\n\nin %s format ?", path))
             return;
     }
     saveTo(files_.currentPath);
@@ -239,9 +239,9 @@ void FileCommands::saveAsCommand() {
     files_.saveType = type;
 
     Settings& settings = *engine_.settings;
-    ColourOnce colourOnce(settings);
+    ColorOnce colorOnce(settings);
     if (type == 1 && settings.WarnJpegGsSave() && settings.SaveJpegGS()) {
-        if (!askGreyJpeg(settings, colourOnce, "Are you sure you want to save in %s format ?", nullptr))
+        if (!askGreyJpeg(settings, colorOnce, "Are you sure you want to save in %s format ?", nullptr))
             return;
     }
     mainImage_.SetFormat(typeEntry(saveFileTypes(), type).format);

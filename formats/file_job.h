@@ -22,7 +22,7 @@ struct FileJob {
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
 
-    bool OpenForReading() { return in.Open(fileName); }
+    bool OpenForReading() { return in.open(fileName); }
 
     bool AllocRowBuffer(int width, bool trueColor) {
         rowBuffer_.Free();

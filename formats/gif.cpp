@@ -115,18 +115,18 @@ private:
 
     void question(const char* text, bool& askedBefore);
     void readExactly(void* to, std::uint64_t bytes, const char* message) {
-        if (file_.Read(to, bytes) != bytes)
+        if (file_.read(to, bytes) != bytes)
             stopWith(message);
     }
     int readByte() {
-        int c = file_.ReadByte();
+        int c = file_.readByte();
         if (c < 0)
             stopWith(kPrematureEof);
         return c;
     }
     void skipSubBlocks() {
         for (int count; (count = readByte()) != 0;)
-            if (file_.Read(skip_, std::uint64_t(count)) != std::uint64_t(count))
+            if (file_.read(skip_, std::uint64_t(count)) != std::uint64_t(count))
                 stopWith(kPrematureEof);
     }
 
@@ -180,7 +180,7 @@ void GifReader::finish() {
     lock_.reset();
     job_.FreeRowBuffer();
     restoreTitle();
-    file_.Close();
+    file_.close();
 }
 
 // A question asked once per file: after OK the same fault passes silently, so a badly
@@ -195,7 +195,7 @@ void GifReader::question(const char* text, bool& askedBefore) {
 
 void GifReader::readSignature() {
     std::uint8_t sig[6];
-    if (file_.Read(sig, 6) != 6 || std::memcmp(sig, "GIF", 3) != 0)
+    if (file_.read(sig, 6) != 6 || std::memcmp(sig, "GIF", 3) != 0)
         stopWith("Not a GIF file");
     if (std::memcmp(sig + 3, "87a", 3) != 0 && std::memcmp(sig + 3, "89a", 3) != 0) {
         if (!askOkCancel("Unexpected GIF version number '%c%c%c'\n\nDo you want to continue ?", sig[3],
@@ -420,7 +420,7 @@ public:
 
 private:
     void writeBytes(const void* data, std::uint64_t bytes) {
-        if (file_.Write(data, bytes) != bytes)
+        if (file_.write(data, bytes) != bytes)
             stopWith("Output file write error");
     }
     void writeHeader();
@@ -618,7 +618,7 @@ bool writeGif(Engine& engine, FileJob& job, DIBImage& image) {
     DIBImage& source = trueColor ? reduced : image;
     ImageLock lock(source);
     if (!ready || !lock) {
-        job.out.Close();
+        job.out.close();
         reportNoMemory();
         return false;
     }
@@ -628,7 +628,7 @@ bool writeGif(Engine& engine, FileJob& job, DIBImage& image) {
     });
     lock.release();
     restoreTitle();
-    if (!job.out.Close() && ok) {
+    if (!job.out.close() && ok) {
         showWarning("Output file write error");
         ok = false;
     }
@@ -641,8 +641,8 @@ void abortGif(Engine&, FileJob& job, DIBImage&) {
     if (job.state == IoState::Loading)
         job.FreeRowBuffer();
     restoreTitle();
-    job.in.Close();
-    job.out.Close();
+    job.in.close();
+    job.out.close();
 }
 
 // The GIF test of identification: the signature, then the blocks up to the first image,
@@ -651,14 +651,14 @@ int probeGif(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
         return CannotOpen;
     ByteSource& f = job.in;
-    auto finish = [&](int answer) { f.Close(); return answer; };
+    auto finish = [&](int answer) { f.close(); return answer; };
     auto skipColorTable = [&](std::uint8_t flags) {
-        return !(flags & kHasColorTable) || f.Skip(3u * (2u << (flags & kTableSizeBits)));
+        return !(flags & kHasColorTable) || f.skip(3u * (2u << (flags & kTableSizeBits)));
     };
     std::uint8_t b[9];
-    if (f.Read(b, 6) != 6 || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
+    if (f.read(b, 6) != 6 || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
         return finish(NoFormat);
-    if (f.Read(b, 7) != 7)
+    if (f.read(b, 7) != 7)
         return finish(NoFormat);
     ByteReader screen(b, 7);
     job.probedWidth = screen.le16();
@@ -666,18 +666,18 @@ int probeGif(Engine&, FileJob& job, bool) {
     if (!skipColorTable(screen.u8()))
         return finish(NoFormat);
     for (;;) {
-        int c = f.ReadByte();
+        int c = f.readByte();
         if (c < 0 || c == kTrailer)
             return finish(NoFormat);
         if (c == kExtension) {
-            if (f.ReadByte() < 0)
+            if (f.readByte() < 0)
                 return finish(NoFormat);
-            for (int len; (len = f.ReadByte()) != 0;) {
-                if (len < 0 || !f.Skip(std::uint64_t(len)))
+            for (int len; (len = f.readByte()) != 0;) {
+                if (len < 0 || !f.skip(std::uint64_t(len)))
                     return finish(NoFormat);
             }
         } else if (c == kImage) {
-            if (f.Read(b, 9) != 9)
+            if (f.read(b, 9) != 9)
                 return finish(NoFormat);
             ByteReader image(b, 9);
             image.skip(4);  // left, top
@@ -685,7 +685,7 @@ int probeGif(Engine&, FileJob& job, bool) {
             job.probedHeight = image.le16();
             if (!skipColorTable(image.u8()))
                 return finish(NoFormat);
-            int codeSize = f.ReadByte();
+            int codeSize = f.readByte();
             return finish(codeSize >= 2 && codeSize <= 11 ? Gif : NoFormat);
         }
     }

@@ -75,9 +75,9 @@ JpegDecodeSetup decodeSetupFrom(const Settings& s) {
 
 // The codec reads the file itself, or the bytes when the job reads memory.
 bool openDecoder(JpegDecoder& decoder, ByteSource& in, std::size_t memory) {
-    if (in.InMemory())
-        return decoder.Open(in.Memory().data(), in.Memory().size(), memory);
-    return decoder.Open(in.Stream(), memory);
+    if (in.inMemory())
+        return decoder.open(in.memory().data(), in.memory().size(), memory);
+    return decoder.open(in.stream(), memory);
 }
 
 // The read or write in progress; the abort routines undo it.
@@ -112,23 +112,23 @@ void showTitle(const char* text) { host().showProgressTitle(text); }
 // The image keeps the rows stored so far; loadFile reports the failure.
 void abortJpegRead(FileJob& file, DIBImage& image) {
     if (activeRead && activeRead->image == &image) {
-        activeRead->decoder.Destroy();
+        activeRead->decoder.destroy();
         activeRead->decodeLock.reset();
         activeRead->decodeImage.Clear();
         activeRead->imageLock.reset();
     }
-    file.in.Close();
+    file.in.close();
     restoreTitle();
 }
 
 // saveFile deletes the unfinished file: the previous one stays as it was.
 void abortJpegWrite(FileJob& file, DIBImage& image) {
     if (activeWrite && activeWrite->image == &image) {
-        activeWrite->encoder.Destroy();
-        file.out.Close();
+        activeWrite->encoder.destroy();
+        file.out.close();
         activeWrite->imageLock.reset();
     } else {
-        file.out.Close();
+        file.out.close();
     }
     restoreTitle();
 }
@@ -189,31 +189,31 @@ bool JpegReader::read() {
         return false;
     }
     image_.SetFormat(Jpeg);
-    if (!openDecoder(decoder_, file_.in, memory) || !decoder_.ReadHeader())
+    if (!openDecoder(decoder_, file_.in, memory) || !decoder_.readHeader())
         return fail();
-    if (!decoder_.Configure(decodeSetupFrom(s)))
+    if (!decoder_.configure(decodeSetupFrom(s)))
         return fail();
 
-    const int width = decoder_.OutputWidth(), height = decoder_.OutputHeight();
+    const int width = decoder_.outputWidth(), height = decoder_.outputHeight();
     // Checked before the codec takes its buffers: sides above 32767 never become an image.
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return failMemory();
 
     showTitle("starting decompression...");
-    if (!decoder_.Start())
+    if (!decoder_.start())
         return fail();
     if (!prepareDestination(width, height))
         return failMemory();
-    if (!decoder_.AllocSampleRows(kSampleRows))
+    if (!decoder_.allocSampleRows(kSampleRows))
         return fail();
     if (!decodeRows())
         return false;
 
     showTitle("finishing decompression...");
-    if (!decoder_.Finish())
+    if (!decoder_.finish())
         return fail();
-    decoder_.Destroy();
-    file_.in.Close();
+    decoder_.destroy();
+    file_.in.close();
 
     if (histogram_ && !finishJpegReduction(engine_, image_, job_.decodeImage))
         return false;
@@ -237,28 +237,28 @@ bool JpegReader::prepareDestination(int width, int height) {
 }
 
 bool JpegReader::decodeRows() {
-    const int width = decoder_.OutputWidth(), height = decoder_.OutputHeight();
-    const int components = decoder_.OutputComponents();
+    const int width = decoder_.outputWidth(), height = decoder_.outputHeight();
+    const int components = decoder_.outputComponents();
     DIBImage& target = reduce_ ? job_.decodeImage : image_;
     resetProgress();
-    while (decoder_.RowsDone() < height) {
-        const int first = decoder_.RowsDone();
+    while (decoder_.rowsDone() < height) {
+        const int first = decoder_.rowsDone();
         int count = 0;
-        if (!decoder_.ReadRows(count))
+        if (!decoder_.readRows(count))
             return fail();
         for (int i = 0; i < count; ++i) {
             storeRow(decoder_.SampleRow(i), components, target.RowPtr(first + i), width);
             if (reduce_)
                 reduceJpegRow(engine_, image_, job_.decodeImage, first + i);
         }
-        if (!progressAfterRead(decoder_.RowsDone()))
+        if (!progressAfterRead(decoder_.rowsDone()))
             return false;
     }
     return true;
 }
 
 bool JpegReader::progressAfterRead(int done) {
-    const int total = decoder_.OutputHeight() * (histogram_ ? 2 : 1);
+    const int total = decoder_.outputHeight() * (histogram_ ? 2 : 1);
     if (done / kProgressStep != lastStep_) {
         lastStep_ = done / kProgressStep;
         return reportProgress(done, total);
@@ -292,7 +292,7 @@ private:
 
 bool JpegWriter::write() {
     const Settings& s = settingsOf(engine_);
-    if (!file_.out.IsOpen()) {
+    if (!file_.out.isOpen()) {
         showWarning("Cannot create:\n\n%s", file_.fileName.c_str());
         return false;
     }
@@ -306,7 +306,7 @@ bool JpegWriter::write() {
     setup.quality = s.JpegQuality();
     setup.grey = s.SaveJpegGS() != 0;
     setup.optimize = s.JpegEntOpt() != 0;
-    if (!encoder_.Open(file_.out.stream(), codecMemoryLimit()) || !encoder_.Configure(setup))
+    if (!encoder_.open(file_.out.stream(), codecMemoryLimit()) || !encoder_.configure(setup))
         return fail();
     std::uint8_t* samples = encoder_.SampleRow();
     if (!samples) {
@@ -315,13 +315,13 @@ bool JpegWriter::write() {
     }
 
     showTitle("starting compression...");
-    if (!encoder_.Start())
+    if (!encoder_.start())
         return fail();
     resetProgress();
     int lastStep = 0;
     for (int y = 0; y < setup.height; ++y) {
         fillSampleRow(y, samples);
-        if (!encoder_.WriteRow())
+        if (!encoder_.writeRow())
             return fail();
         const int written = y + 1;
         if (written / kProgressStep != lastStep) {
@@ -332,9 +332,9 @@ bool JpegWriter::write() {
     }
 
     showTitle("finishing compression...");
-    if (!encoder_.Finish())
+    if (!encoder_.finish())
         return fail();
-    encoder_.Destroy();
+    encoder_.destroy();
     job_.imageLock.reset();
     restoreTitle();
     // saveFile closes the stream and reports a failed flush.
@@ -387,8 +387,8 @@ int probeJpeg(Engine&, FileJob& file, bool wantSize) {
         if (!file.OpenForReading())
             return CannotOpen;
         std::uint8_t sig[2];
-        const std::uint64_t got = file.in.Read(sig, 2);
-        file.in.Close();
+        const std::uint64_t got = file.in.read(sig, 2);
+        file.in.close();
         return (got == 2 && sig[0] == 0xFF && sig[1] == 0xD8) ? Jpeg : NoFormat;
     }
     file.probedWidth = file.probedHeight = 0;
@@ -397,12 +397,12 @@ int probeJpeg(Engine&, FileJob& file, bool wantSize) {
     int answer = NoFormat;
     {
         JpegDecoder decoder(JpegReport::Silent);
-        if (openDecoder(decoder, file.in, codecMemoryLimit()) && decoder.ReadHeader()) {
-            file.probedWidth = decoder.ImageWidth();
-            file.probedHeight = decoder.ImageHeight();
+        if (openDecoder(decoder, file.in, codecMemoryLimit()) && decoder.readHeader()) {
+            file.probedWidth = decoder.imageWidth();
+            file.probedHeight = decoder.imageHeight();
             answer = Jpeg;
         }
     }
-    file.in.Close();
+    file.in.close();
     return answer;
 }

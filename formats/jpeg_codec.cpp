@@ -18,7 +18,7 @@
 // Every codec call returns here when the codec fails: the setjmp must sit in the frame of the
 // call itself, so the guard is a macro. No object with a destructor may be made after it.
 #define VUZAD_JPEG_GUARD()                  \
-    if (!IsOpen() || s_->failed)            \
+    if (!isOpen() || s_->failed)            \
         return false;                       \
     if (setjmp(s_->err.recovery)) {         \
         s_->failed = true;                  \
@@ -138,32 +138,32 @@ JpegDecoder::JpegDecoder(JpegReport report) : s_(new (std::nothrow) JpegDecoderS
 }
 
 JpegDecoder::~JpegDecoder() {
-    Destroy();
+    destroy();
     delete s_;
 }
 
-bool JpegDecoder::IsOpen() const { return s_ && s_->created; }
+bool JpegDecoder::isOpen() const { return s_ && s_->created; }
 
-void JpegDecoder::Destroy() {
-    if (IsOpen()) {
+void JpegDecoder::destroy() {
+    if (isOpen()) {
         jpeg_destroy_decompress(&s_->cinfo);
         s_->created = false;
         s_->rows = nullptr;
     }
 }
 
-bool JpegDecoder::Open(std::FILE* stream, std::size_t maxMemory) { return OpenSource(stream, nullptr, 0, maxMemory); }
+bool JpegDecoder::open(std::FILE* stream, std::size_t maxMemory) { return openSource(stream, nullptr, 0, maxMemory); }
 
-bool JpegDecoder::Open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
-    return OpenSource(nullptr, bytes, size, maxMemory);
+bool JpegDecoder::open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
+    return openSource(nullptr, bytes, size, maxMemory);
 }
 
-bool JpegDecoder::OpenSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
+bool JpegDecoder::openSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory) {
     if (!s_) {
         reportNoMemory();
         return false;
     }
-    Destroy();
+    destroy();
     s_->failed = false;
     installErrorManager(s_->err, s_->err.report);
     s_->cinfo.err = &s_->err.pub;
@@ -181,27 +181,27 @@ bool JpegDecoder::OpenSource(std::FILE* stream, const std::uint8_t* bytes, std::
     return true;
 }
 
-bool JpegDecoder::ReadHeader() {
+bool JpegDecoder::readHeader() {
     VUZAD_JPEG_GUARD();
     jpeg_read_header(&s_->cinfo, TRUE);
     return true;
 }
 
-int JpegDecoder::ImageWidth() const { return IsOpen() ? int(s_->cinfo.image_width) : 0; }
-int JpegDecoder::ImageHeight() const { return IsOpen() ? int(s_->cinfo.image_height) : 0; }
-int JpegDecoder::OutputWidth() const { return IsOpen() ? int(s_->cinfo.output_width) : 0; }
-int JpegDecoder::OutputHeight() const { return IsOpen() ? int(s_->cinfo.output_height) : 0; }
-int JpegDecoder::RowsDone() const { return IsOpen() ? int(s_->cinfo.output_scanline) : 0; }
+int JpegDecoder::imageWidth() const { return isOpen() ? int(s_->cinfo.image_width) : 0; }
+int JpegDecoder::imageHeight() const { return isOpen() ? int(s_->cinfo.image_height) : 0; }
+int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_width) : 0; }
+int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
+int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }
 
-int JpegDecoder::OutputComponents() const {
-    if (!IsOpen())
+int JpegDecoder::outputComponents() const {
+    if (!isOpen())
         return 0;
     if (s_->cmyk)
         return s_->greyFromCmyk ? 1 : 3;
     return s_->cinfo.out_color_components;
 }
 
-bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
+bool JpegDecoder::configure(const JpegDecodeSetup& setup) {
     VUZAD_JPEG_GUARD();
     jpeg_decompress_struct& c = s_->cinfo;
     c.scale_num = 1;
@@ -224,13 +224,13 @@ bool JpegDecoder::Configure(const JpegDecodeSetup& setup) {
     return true;
 }
 
-bool JpegDecoder::Start() {
+bool JpegDecoder::start() {
     VUZAD_JPEG_GUARD();
     jpeg_start_decompress(&s_->cinfo);
     return true;
 }
 
-bool JpegDecoder::AllocSampleRows(int rows) {
+bool JpegDecoder::allocSampleRows(int rows) {
     VUZAD_JPEG_GUARD();
     jpeg_decompress_struct& c = s_->cinfo;
     const JDIMENSION rowBytes = c.output_width * JDIMENSION(c.output_components);
@@ -239,9 +239,9 @@ bool JpegDecoder::AllocSampleRows(int rows) {
     return true;
 }
 
-bool JpegDecoder::ReadRows(int& count) {
+bool JpegDecoder::readRows(int& count) {
     count = 0;
-    if (!IsOpen() || s_->failed || !s_->rows)
+    if (!isOpen() || s_->failed || !s_->rows)
         return false;
     if (setjmp(s_->err.recovery)) {
         s_->failed = true;
@@ -262,7 +262,7 @@ bool JpegDecoder::ReadRows(int& count) {
 
 const std::uint8_t* JpegDecoder::SampleRow(int i) const { return s_->rows[i]; }
 
-bool JpegDecoder::Finish() {
+bool JpegDecoder::finish() {
     VUZAD_JPEG_GUARD();
     jpeg_finish_decompress(&s_->cinfo);
     return true;
@@ -284,26 +284,26 @@ JpegEncoder::JpegEncoder() : s_(new (std::nothrow) JpegEncoderState) {
 }
 
 JpegEncoder::~JpegEncoder() {
-    Destroy();
+    destroy();
     delete s_;
 }
 
-bool JpegEncoder::IsOpen() const { return s_ && s_->created; }
+bool JpegEncoder::isOpen() const { return s_ && s_->created; }
 
-void JpegEncoder::Destroy() {
-    if (IsOpen()) {
+void JpegEncoder::destroy() {
+    if (isOpen()) {
         jpeg_destroy_compress(&s_->cinfo);
         s_->created = false;
         s_->row = nullptr;
     }
 }
 
-bool JpegEncoder::Open(std::FILE* stream, std::size_t maxMemory) {
+bool JpegEncoder::open(std::FILE* stream, std::size_t maxMemory) {
     if (!s_) {
         reportNoMemory();
         return false;
     }
-    Destroy();
+    destroy();
     s_->failed = false;
     installErrorManager(s_->err, JpegReport::Compression);
     s_->cinfo.err = &s_->err.pub;
@@ -318,7 +318,7 @@ bool JpegEncoder::Open(std::FILE* stream, std::size_t maxMemory) {
     return true;
 }
 
-bool JpegEncoder::Configure(const JpegEncodeSetup& setup) {
+bool JpegEncoder::configure(const JpegEncodeSetup& setup) {
     VUZAD_JPEG_GUARD();
     jpeg_compress_struct& c = s_->cinfo;
     c.image_width = JDIMENSION(setup.width);
@@ -336,14 +336,14 @@ bool JpegEncoder::Configure(const JpegEncodeSetup& setup) {
 
 std::uint8_t* JpegEncoder::SampleRow() { return s_ && s_->row ? s_->row[0] : nullptr; }
 
-bool JpegEncoder::Start() {
+bool JpegEncoder::start() {
     VUZAD_JPEG_GUARD();
     jpeg_start_compress(&s_->cinfo, TRUE);
     return true;
 }
 
-bool JpegEncoder::WriteRow() {
-    if (!IsOpen() || s_->failed || !s_->row)
+bool JpegEncoder::writeRow() {
+    if (!isOpen() || s_->failed || !s_->row)
         return false;
     if (setjmp(s_->err.recovery)) {
         s_->failed = true;
@@ -353,7 +353,7 @@ bool JpegEncoder::WriteRow() {
     return true;
 }
 
-bool JpegEncoder::Finish() {
+bool JpegEncoder::finish() {
     VUZAD_JPEG_GUARD();
     jpeg_finish_compress(&s_->cinfo);
     return true;

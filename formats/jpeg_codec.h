@@ -43,32 +43,32 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     // Creates the decompression object reading from stream; maxMemory caps the codec's pool.
-    bool Open(std::FILE* stream, std::size_t maxMemory);
+    bool open(std::FILE* stream, std::size_t maxMemory);
     // As Open, reading the bytes in memory (which must outlive the decoder).
-    bool Open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
-    bool ReadHeader();
-    int ImageWidth() const;
-    int ImageHeight() const;
+    bool open(const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
+    bool readHeader();
+    int imageWidth() const;
+    int imageHeight() const;
     // Sets the decoding parameters and works out the output size.
-    bool Configure(const JpegDecodeSetup& setup);
-    int OutputWidth() const;
-    int OutputHeight() const;
+    bool configure(const JpegDecodeSetup& setup);
+    int outputWidth() const;
+    int outputHeight() const;
     // 1 (grey) or 3 (blue, green, red) bytes per pixel in the rows handed out.
-    int OutputComponents() const;
-    bool Start();
+    int outputComponents() const;
+    bool start();
     // Takes the 16-row sample buffer from the codec's image pool.
-    bool AllocSampleRows(int rows);
+    bool allocSampleRows(int rows);
     // Reads the next rows into the sample buffer; count is how many arrived.
-    bool ReadRows(int& count);
+    bool readRows(int& count);
     const std::uint8_t* SampleRow(int i) const;
-    int RowsDone() const;
-    bool Finish();
+    int rowsDone() const;
+    bool finish();
     // Releases the codec object; safe to call more than once.
-    void Destroy();
-    bool IsOpen() const;
+    void destroy();
+    bool isOpen() const;
 
 private:
-    bool OpenSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
+    bool openSource(std::FILE* stream, const std::uint8_t* bytes, std::size_t size, std::size_t maxMemory);
     JpegDecoderState* s_;
 };
 
@@ -79,17 +79,17 @@ public:
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
 
-    bool Open(std::FILE* stream, std::size_t maxMemory);
+    bool open(std::FILE* stream, std::size_t maxMemory);
     // Sets the parameters and takes the one-row sample buffer from the image pool.
-    bool Configure(const JpegEncodeSetup& setup);
+    bool configure(const JpegEncodeSetup& setup);
     // The sample row to fill with width x 3 bytes before WriteRow.
     std::uint8_t* SampleRow();
     // Starts compression, writing all tables.
-    bool Start();
-    bool WriteRow();
-    bool Finish();
-    void Destroy();
-    bool IsOpen() const;
+    bool start();
+    bool writeRow();
+    bool finish();
+    void destroy();
+    bool isOpen() const;
 
 private:
     JpegEncoderState* s_;

@@ -188,7 +188,7 @@ private:
             if (s_.literalLeft > 0) {
                 --s_.literalLeft;
             } else {
-                const int h = in_.ReadByte();
+                const int h = in_.readByte();
                 if (h < 0)
                     stopWith(kPrematureEof);
                 if (h & 0x80) {
@@ -200,7 +200,7 @@ private:
             }
         }
         // Bytes past the end of the file read as 255.
-        const std::uint64_t got = in_.Read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
+        const std::uint64_t got = in_.read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
         for (int k = int(got); k < s_.bytesPerPixel; ++k)
             s_.pixel[k] = 255;
     }
@@ -244,18 +244,18 @@ void TargaReader::finish() {
     lock_.reset();
     restoreTitle();
     job_.FreeRowBuffer();
-    in_.Close();
+    in_.close();
 }
 
 void TargaReader::readHeader() {
     std::uint8_t raw[sizeof(TargaHeader)];
-    if (in_.Read(raw, sizeof raw) != sizeof raw)
+    if (in_.read(raw, sizeof raw) != sizeof raw)
         stopWith("Unexpected end of file");
     header_ = headerFrom(raw);
     if (!selectDecoder(s_, header_))
         stopWith("Invalid or unsupported Targa file");
     std::uint8_t id[255];
-    if (in_.Read(id, header_.idLength) != header_.idLength)
+    if (in_.read(id, header_.idLength) != header_.idLength)
         stopWith(kPrematureEof);
     width_ = header_.width;
     height_ = header_.height;
@@ -272,7 +272,7 @@ void TargaReader::readColorMap() {
         std::uint64_t left = std::uint64_t(header_.colorMapLength) * ((header_.colorMapEntryBits + 7) / 8);
         while (left > 0) {
             const std::uint64_t take = std::min<std::uint64_t>(left, sizeof skip);
-            if (in_.Read(skip, take) != take)
+            if (in_.read(skip, take) != take)
                 stopWith(kPrematureEof);
             left -= take;
         }
@@ -290,7 +290,7 @@ void TargaReader::readColorMap() {
     mapCount_ = first + length;
     std::uint8_t raw[256 * 4];
     const std::uint64_t bytes = std::uint64_t(length) * std::uint64_t(entryBytes);
-    if (in_.Read(raw, bytes) != bytes)
+    if (in_.read(raw, bytes) != bytes)
         stopWith(kPrematureEof);
     for (int i = 0; i < length; ++i) {
         const std::uint8_t* e = raw + i * entryBytes;
@@ -357,7 +357,7 @@ void TargaReader::decodePlainRow(std::uint8_t* out) {
     const int w = width_;
     const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
     auto fill = [&](std::uint8_t* to) {
-        const std::uint64_t got = in_.Read(to, bytes);
+        const std::uint64_t got = in_.read(to, bytes);
         std::memset(to + got, 255, bytes - got);  // past the end of the file
     };
     if (s_.decoder == D::Rgb24 && s_.bytesPerPixel == 3) {
@@ -460,7 +460,7 @@ void TargaReader::decodeRows() {
 // Pass 1 gathers the histogram, the palette is chosen from it, pass 2 maps every row.
 void TargaReader::decodeTwoPasses() {
     ColorMapper& mapper = *engine_.colorMapper;
-    const std::uint64_t firstPixel = in_.Position();
+    const std::uint64_t firstPixel = in_.position();
     resetProgress();
     for (int i = 0; i < height_; ++i) {
         if (!reportProgress(i, 2 * height_))
@@ -474,7 +474,7 @@ void TargaReader::decodeTwoPasses() {
     image_.HeaderPtr()->biClrUsed = image_.HeaderPtr()->biClrImportant = std::uint32_t(chosen);
     if (dither_)
         mapper.ResetDither();
-    if (!in_.Seek(firstPixel))
+    if (!in_.seek(firstPixel))
         stopWith(kPrematureEof);
     s_.literalLeft = s_.repeatsLeft = 0;
     for (int i = 0; i < height_; ++i) {
@@ -509,14 +509,14 @@ void writeImage(FileHandle& f, const DIBImage& image) {
     h.height = std::uint16_t(height);
     h.pixelDepth = mapped ? 8 : 24;
     h.descriptor = kTopRowFirst;
-    if (f.Write(&h, sizeof h) != sizeof h)
+    if (f.write(&h, sizeof h) != sizeof h)
         stopWith("Could not write Targa header");
 
     const RGBQuad* colors = image.ColorsPtr();
     for (int i = 0; i < n; ++i) {
         const std::uint8_t entry[3] = {colors[i].blue, colors[i].green, colors[i].red};
         for (std::uint8_t byte : entry)
-            if (f.Write(&byte, 1) != 1)
+            if (f.write(&byte, 1) != 1)
                 stopWith("Write error.");
     }
 
@@ -525,7 +525,7 @@ void writeImage(FileHandle& f, const DIBImage& image) {
     for (int row = 0; row < height; ++row) {
         if (!reportProgress(row, height))
             throw CodecStop{};  // cancelled: the abort routine has closed the file
-        if (f.Write(image.RowPtr(row), rowBytes) != rowBytes)
+        if (f.write(image.RowPtr(row), rowBytes) != rowBytes)
             stopWith("Write error.");
     }
 }
@@ -537,16 +537,16 @@ int probeTarga(Engine& engine, FileJob& job, bool) {
     if (!job.OpenForReading())
         return CannotOpen;
     std::uint8_t raw[sizeof(TargaHeader)];
-    const std::uint64_t got = job.in.Read(raw, sizeof raw);
+    const std::uint64_t got = job.in.read(raw, sizeof raw);
     if (got < sizeof raw) {
-        job.in.Close();
+        job.in.close();
         return Targa;  // the reader reports the short file
     }
     const TargaHeader h = headerFrom(raw);
     TargaState scratch;
     TargaState& state = engine.targa ? *engine.targa : scratch;
-    const bool readable = selectDecoder(state, h) && job.in.Skip(h.idLength);
-    job.in.Close();
+    const bool readable = selectDecoder(state, h) && job.in.skip(h.idLength);
+    job.in.close();
     if (!readable)
         return NoFormat;
     job.probedWidth = h.width;
@@ -565,13 +565,13 @@ bool readTarga(Engine& engine, FileJob& job, DIBImage& image) {
 bool writeTarga(Engine&, FileJob& job, DIBImage& image) {
     ImageLock lock(image);
     if (!lock) {
-        job.out.Close();
+        job.out.close();
         reportNoMemory();
         return false;
     }
     bool ok = !runCodec([&] { writeImage(job.out, image); });
     lock.release();
-    if (!job.out.Close() && ok) {
+    if (!job.out.close() && ok) {
         showWarning("Write error.");
         ok = false;
     }
@@ -583,6 +583,6 @@ bool writeTarga(Engine&, FileJob& job, DIBImage& image) {
 void abortTarga(Engine&, FileJob& job, DIBImage&) {
     if (job.state == IoState::Loading)
         job.FreeRowBuffer();
-    job.in.Close();
-    job.out.Close();
+    job.in.close();
+    job.out.close();
 }

@@ -9,7 +9,7 @@ constexpr std::size_t kStreamBuffer = 1 << 16;
 }
 
 bool FileHandle::OpenForReading(const std::string& path) {
-    Close();
+    close();
     // Opened without waiting, so a named pipe with no writer cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -31,8 +31,8 @@ bool FileHandle::OpenForReading(const std::string& path) {
     return true;
 }
 
-bool FileHandle::AdoptForWriting(int fd) {
-    Close();
+bool FileHandle::adoptForWriting(int fd) {
+    close();
     f_ = ::fdopen(fd, "wb");
     if (!f_) {
         ::close(fd);
@@ -42,34 +42,34 @@ bool FileHandle::AdoptForWriting(int fd) {
     return true;
 }
 
-std::uint64_t FileHandle::Read(void* buffer, std::uint64_t bytes) {
+std::uint64_t FileHandle::read(void* buffer, std::uint64_t bytes) {
     if (!f_ || bytes == 0)
         return 0;
     return std::fread(buffer, 1, static_cast<std::size_t>(bytes), f_);
 }
 
-std::uint64_t FileHandle::Write(const void* buffer, std::uint64_t bytes) {
+std::uint64_t FileHandle::write(const void* buffer, std::uint64_t bytes) {
     if (!f_ || bytes == 0)
         return 0;
     return std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
 }
 
-bool FileHandle::Seek(std::uint64_t offset) {
+bool FileHandle::seek(std::uint64_t offset) {
     return f_ && fseeko(f_, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-bool FileHandle::Skip(std::uint64_t bytes) {
+bool FileHandle::skip(std::uint64_t bytes) {
     return f_ && fseeko(f_, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
-std::uint64_t FileHandle::Tell() const {
+std::uint64_t FileHandle::tell() const {
     if (!f_)
         return 0;
     off_t at = ftello(f_);
     return at < 0 ? 0 : static_cast<std::uint64_t>(at);
 }
 
-bool FileHandle::Close() {
+bool FileHandle::close() {
     if (!f_)
         return true;
     bool ok = std::ferror(f_) == 0;

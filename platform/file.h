@@ -9,29 +9,29 @@
 class FileHandle {
 public:
     FileHandle() = default;
-    ~FileHandle() { Close(); }
+    ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     FileHandle(FileHandle&& other) noexcept : f_(other.f_) { other.f_ = nullptr; }
     FileHandle& operator=(FileHandle&& other) noexcept {
-        if (this != &other) { Close(); f_ = other.f_; other.f_ = nullptr; }
+        if (this != &other) { close(); f_ = other.f_; other.f_ = nullptr; }
         return *this;
     }
 
     bool OpenForReading(const std::string& path);
     // Adopts an already open descriptor for writing (the temporary file of a save).
-    bool AdoptForWriting(int fd);
-    bool IsOpen() const { return f_ != nullptr; }
+    bool adoptForWriting(int fd);
+    bool isOpen() const { return f_ != nullptr; }
 
-    std::uint64_t Read(void* buffer, std::uint64_t bytes);
-    std::uint64_t Write(const void* buffer, std::uint64_t bytes);
+    std::uint64_t read(void* buffer, std::uint64_t bytes);
+    std::uint64_t write(const void* buffer, std::uint64_t bytes);
     // One byte, or -1 at the end of the file or on an error.
-    int ReadByte() { return f_ ? std::getc(f_) : -1; }
-    bool Seek(std::uint64_t offset);
-    bool Skip(std::uint64_t bytes);
-    std::uint64_t Tell() const;
+    int readByte() { return f_ ? std::getc(f_) : -1; }
+    bool seek(std::uint64_t offset);
+    bool skip(std::uint64_t bytes);
+    std::uint64_t tell() const;
     // Flushes and closes; false when the data could not all be written.
-    bool Close();
+    bool close();
 
     std::FILE* stream() { return f_; }
 

@@ -7,13 +7,13 @@
 #include "services/progress.h"
 
 AdjustSession::~AdjustSession() {
-    if (IsOpen())
-        Finish(false);
+    if (isOpen())
+        finish(false);
 }
 
-bool AdjustSession::Begin(DIBImage& image) {
-    if (IsOpen())
-        Finish(false);
+bool AdjustSession::begin(DIBImage& image) {
+    if (isOpen())
+        finish(false);
     lock_.emplace(image);
     if (!*lock_) {
         lock_.reset();
@@ -44,8 +44,8 @@ bool AdjustSession::Begin(DIBImage& image) {
     return true;
 }
 
-void AdjustSession::Finish(bool keep) {
-    if (!IsOpen())
+void AdjustSession::finish(bool keep) {
+    if (!isOpen())
         return;
     DIBImage& image = *image_;
     image_ = nullptr;

@@ -19,11 +19,11 @@ public:
 
     // Locks the image and saves its state; "Not enough memory !" and false when that fails
     // (the image is then untouched and unlocked).
-    bool Begin(DIBImage& image);
+    bool begin(DIBImage& image);
     // Keep the last preview (with the saved state as undo) or restore the image exactly.
     // The caller marks a kept image as changed.
-    void Finish(bool keep);
-    bool IsOpen() const { return image_ != nullptr; }
+    void finish(bool keep);
+    bool isOpen() const { return image_ != nullptr; }
 
     bool trueColor() const { return trueColor_; }
     DIBImage& image() const { return *image_; }

@@ -5,7 +5,7 @@
 
 template <class F>
 void previewPixels(AdjustSession& session, F f) {
-    if (!session.IsOpen())
+    if (!session.isOpen())
         return;
     if (session.trueColor()) {
         beginWaitCursor();

@@ -105,7 +105,7 @@ void ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode 
 }
 
 void ApplyChannelTables(AdjustSession& session, const ChannelTables& tables) {
-    if (!session.IsOpen())
+    if (!session.isOpen())
         return;
     const PixelTables lut(tables);
     if (session.trueColor()) {

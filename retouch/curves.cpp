@@ -67,7 +67,7 @@ bool CurveEditor::ComputeCurveFromFunction(std::string text) {
         curve[std::size_t(i)] = std::uint16_t(curveLevel(y));
     }
     if (state_.lock)
-        ShareCurrentWithAll();
+        shareCurrentWithAll();
     changed();
     evaluator_.ExprRelease();
     return true;
@@ -105,7 +105,7 @@ void CurveEditor::SetCurvePoint(int i, int v) {
     changed();
 }
 
-void CurveEditor::SetOrdering(CurveOrdering ordering) {
+void CurveEditor::setOrdering(CurveOrdering ordering) {
     state_.ordering = ordering;
     ChannelTable& curve = currentCurve();
     if (ordering == CurveOrdering::Increasing)
@@ -114,7 +114,7 @@ void CurveEditor::SetOrdering(CurveOrdering ordering) {
         SetCurvePoint(255, curve[255]);
 }
 
-void CurveEditor::ShareCurrentWithAll() {
+void CurveEditor::shareCurrentWithAll() {
     const int c = int(state_.current);
     for (int k = 0; k < 3; ++k) {
         if (k == c)
@@ -125,7 +125,7 @@ void CurveEditor::ShareCurrentWithAll() {
     }
 }
 
-void CurveEditor::SetLock(bool on) {
+void CurveEditor::setLock(bool on) {
     state_.lock = on;
     if (on) {
         const int c = int(state_.current);
@@ -142,7 +142,7 @@ void CurveEditor::computeSelected(const std::vector<std::string>& texts) {
         ComputeCurveFromFunction(texts[std::size_t(index)]);
 }
 
-void CurveEditor::OpenPanel(const std::vector<std::string>& texts) {
+void CurveEditor::openPanel(const std::vector<std::string>& texts) {
     const std::size_t c = std::size_t(state_.current);
     if (state_.lock)
         for (std::size_t k = 0; k < 3; ++k) {
@@ -157,19 +157,19 @@ void CurveEditor::OpenPanel(const std::vector<std::string>& texts) {
         computeSelected(texts);
 }
 
-void CurveEditor::SelectChannel(CurveChannel channel, const std::vector<std::string>& texts) {
+void CurveEditor::selectChannel(CurveChannel channel, const std::vector<std::string>& texts) {
     state_.current = channel;
     changed();
     if (state_.useFunction[std::size_t(channel)])
         computeSelected(texts);
 }
 
-void CurveEditor::SelectFunction(int index, const std::vector<std::string>& texts) {
+void CurveEditor::selectFunction(int index, const std::vector<std::string>& texts) {
     state_.functionIndex[std::size_t(state_.current)] = index;
     computeSelected(texts);
 }
 
-void CurveEditor::ToggleUseFunction(const std::vector<std::string>& texts) {
+void CurveEditor::toggleUseFunction(const std::vector<std::string>& texts) {
     const std::size_t c = std::size_t(state_.current);
     state_.useFunction[c] = !state_.useFunction[c];
     if (state_.useFunction[c])
@@ -181,10 +181,10 @@ void CurveEditor::ToggleUseFunction(const std::vector<std::string>& texts) {
         }
 }
 
-void CurveEditor::DrawPoint(int i, int v) {
+void CurveEditor::drawPoint(int i, int v) {
     SetCurvePoint(i, v);
     if (state_.lock)
-        ShareCurrentWithAll();
+        shareCurrentWithAll();
     state_.useFunction[std::size_t(state_.current)] = false;
 }
 

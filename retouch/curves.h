@@ -38,20 +38,20 @@ public:
     // Sets point i (and i + 1) to v and applies the ordering.
     void SetCurvePoint(int i, int v);
     // A new ordering brings the current curve into it.
-    void SetOrdering(CurveOrdering ordering);
+    void setOrdering(CurveOrdering ordering);
     // With the lock on: the current curve and choices go to the other two channels.
-    void ShareCurrentWithAll();
-    void SetLock(bool on);
+    void shareCurrentWithAll();
+    void setLock(bool on);
 
     // The panel's other actions; texts is its function list.
     // Opening: with the lock on the current choices go to all three; a channel not using a
     // function gets the identity; the current channel's function is computed when it uses one.
-    void OpenPanel(const std::vector<std::string>& texts);
-    void SelectChannel(CurveChannel channel, const std::vector<std::string>& texts);
-    void SelectFunction(int index, const std::vector<std::string>& texts);
-    void ToggleUseFunction(const std::vector<std::string>& texts);
+    void openPanel(const std::vector<std::string>& texts);
+    void selectChannel(CurveChannel channel, const std::vector<std::string>& texts);
+    void selectFunction(int index, const std::vector<std::string>& texts);
+    void toggleUseFunction(const std::vector<std::string>& texts);
     // A point drawn with the mouse: set, shared under the lock, and the function given up.
-    void DrawPoint(int i, int v);
+    void drawPoint(int i, int v);
 
 private:
     void computeSelected(const std::vector<std::string>& texts);

@@ -173,7 +173,7 @@ void filterPixels(const FilterSpec& filter, const std::uint8_t* source, std::uin
 }
 
 void ApplyFilter(const FilterSpec& filter, AdjustSession& session) {
-    if (!session.IsOpen() || !session.trueColor())
+    if (!session.isOpen() || !session.trueColor())
         return;
     beginWaitCursor();
     filterPixels(filter, session.sourceRow(0), session.destinationRow(0), session.width(), session.height(),

@@ -6,8 +6,8 @@
 enum class DisplayClass { Palette, TrueColour, SixteenColour };
 
 inline bool isPaletteDisplay(DisplayClass d) { return d == DisplayClass::Palette; }
-inline bool isSixteenColourDisplay(DisplayClass d) { return d == DisplayClass::SixteenColour; }
-inline bool isTrueColourDisplay(DisplayClass d) { return d == DisplayClass::TrueColour; }
+inline bool isSixteenColorDisplay(DisplayClass d) { return d == DisplayClass::SixteenColour; }
+inline bool isTrueColorDisplay(DisplayClass d) { return d == DisplayClass::TrueColour; }
 
 // "truecolour", "palette" or "sixteen"; false for any other text.
 bool parseDisplayClass(const std::string& text, DisplayClass& out);

@@ -169,8 +169,8 @@ void Settings::reset(bool full) {
     for (int i = 0; i < static_cast<int>(IntOption::Count); ++i)
         if (full || kIntOptions[i].scope == OptionScope::Basic)
             ints_[i] = kIntOptions[i].defaultValue;
-    store(IntOption::NeedQuantizeRead, isTrueColourDisplay(display_) ? 0 : 1);
-    store(IntOption::UseSysPalette, isSixteenColourDisplay(display_) ? 1 : 0);
+    store(IntOption::NeedQuantizeRead, isTrueColorDisplay(display_) ? 0 : 1);
+    store(IntOption::UseSysPalette, isSixteenColorDisplay(display_) ? 1 : 0);
     tmpPath_ = "./";
     text_ = {TextAttributes{}, TextAttributes{}};
     if (full) {

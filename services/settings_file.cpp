@@ -95,14 +95,14 @@ void scanKernel(const std::string& text, std::array<std::int16_t, 25>& kernel) {
 }
 
 // The three components of a text colour, each read with its current value as default.
-std::uint32_t readColour(const Profile& p, const std::string& prefix, const char* suffix, std::uint32_t current) {
+std::uint32_t readColor(const Profile& p, const std::string& prefix, const char* suffix, std::uint32_t current) {
     const char* names[] = {"ColorR", "ColorG", "ColorB"};
-    std::uint32_t colour = 0;
+    std::uint32_t color = 0;
     for (int c = 0; c < 3; ++c) {
         int v = p.getInt(kOptions, prefix + names[c] + suffix, int((current >> (8 * c)) & 0xFF));
-        colour |= std::uint32_t(v & 0xFF) << (8 * c);
+        color |= std::uint32_t(v & 0xFF) << (8 * c);
     }
-    return colour;
+    return color;
 }
 
 void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
@@ -121,8 +121,8 @@ void readTextAttributes(Settings& s, const Profile& p, TextRecord record) {
     a.alignment = number("Alignment", a.alignment);
     if (normal) a.direction = number("Direction", a.direction);
     a.points = number("Points", a.points);
-    a.foreground = readColour(p, prefix, "Fore", a.foreground);
-    a.background = readColour(p, prefix, "Back", a.background);
+    a.foreground = readColor(p, prefix, "Fore", a.foreground);
+    a.background = readColor(p, prefix, "Back", a.background);
     s.setTextAttributes(record, a);
 }
 
@@ -169,9 +169,9 @@ void writeOptions(const Settings& s, Profile& p, const O (&options)[N]) {
     for (O option : options) writeInt(p, sectionOf(option), intOptionInfo(option).key, s.get(option));
 }
 
-void writeColour(Profile& p, const std::string& prefix, const char* suffix, std::uint32_t colour) {
+void writeColor(Profile& p, const std::string& prefix, const char* suffix, std::uint32_t color) {
     const char* names[] = {"ColorR", "ColorG", "ColorB"};
-    for (int c = 0; c < 3; ++c) writeInt(p, kOptions, prefix + names[c] + suffix, int((colour >> (8 * c)) & 0xFF));
+    for (int c = 0; c < 3; ++c) writeInt(p, kOptions, prefix + names[c] + suffix, int((color >> (8 * c)) & 0xFF));
 }
 
 void writeTextAttributes(const Settings& s, Profile& p, TextRecord record) {
@@ -188,8 +188,8 @@ void writeTextAttributes(const Settings& s, Profile& p, TextRecord record) {
     writeInt(p, kOptions, prefix + "Alignment", a.alignment);
     if (normal) writeInt(p, kOptions, prefix + "Direction", a.direction);
     writeInt(p, kOptions, prefix + "Points", a.points);
-    writeColour(p, prefix, "Fore", a.foreground);
-    writeColour(p, prefix, "Back", a.background);
+    writeColor(p, prefix, "Fore", a.foreground);
+    writeColor(p, prefix, "Back", a.background);
 }
 
 std::string kernelText(const FilterSpec& f) {

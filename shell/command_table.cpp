@@ -13,7 +13,7 @@ bool ruleHolds(Enable rule, const MenuState& s) {
     case Enable::Area: return s.area;
     case Enable::DetachedArea: return s.area && s.detachedArea;
     case Enable::PaletteImage: return s.image && s.paletteImage;
-    case Enable::TrueColourImage: return s.image && s.trueColourImage;
+    case Enable::TrueColorImage: return s.image && s.trueColorImage;
     }
     return false;
 }
@@ -70,7 +70,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdNegative, "&Negative!", Enable::Image, [](T& w, int, long) { w.negativeCommand(); }},
     {kCmdPaletteEntry, "&Palette entry...", Enable::PaletteImage, nullptr},
     {kCmdColorDepth, "Color &Depth...", Enable::Image, nullptr},
-    {kCmdImageFilters, "Image &filters...", Enable::TrueColourImage, nullptr},
+    {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, nullptr},
     {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, [](T& w, int, long) { w.fullScreenCommand(); }},
     {kCmdInterface, "&Interface...", Enable::Always, nullptr},
     {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, nullptr},

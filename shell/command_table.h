@@ -53,7 +53,7 @@ enum class Enable {
     Area,            // a selection area is defined
     DetachedArea,
     PaletteImage,
-    TrueColourImage,
+    TrueColorImage,
 };
 
 // The plain facts the enabling rules look at.
@@ -66,7 +66,7 @@ struct MenuState {
     bool area = false;
     bool detachedArea = false;
     bool paletteImage = false;
-    bool trueColourImage = false;
+    bool trueColorImage = false;
 };
 
 bool ruleHolds(Enable rule, const MenuState& state);

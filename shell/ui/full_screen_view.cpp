@@ -38,15 +38,15 @@ void FullScreenView::paintEvent(QPaintEvent* event) {
     // Scaled: the whole block as one bottom-up picture, drawn flipped into the target.
     const std::uint8_t* block = image_.Handle().data();
     const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
-    const bool trueColour = image_.IsTrueColor();
+    const bool trueColor = image_.IsTrueColor();
     QImage picture(block + header->biSize + kColorAreaBytes, image_.Width(), image_.Height(),
-                   int(image_.RowBytes()), trueColour ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-    if (!trueColour) {
+                   int(image_.RowBytes()), trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColor) {
         const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        QList<QRgb> colours(256);
+        QList<QRgb> colors(256);
         for (int i = 0; i < 256; ++i)
-            colours[i] = qRgb(table[i].red, table[i].green, table[i].blue);
-        picture.setColorTable(colours);
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+        picture.setColorTable(colors);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(target.left(), target.top() + target.height());

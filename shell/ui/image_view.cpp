@@ -93,7 +93,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
     }
     // Around the image the client area is light grey, whatever the background option says.
     for (const QRect& r : surround)
-        painter.fillRect(r, surroundColour());
+        painter.fillRect(r, surroundColor());
 }
 
 void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect) {
@@ -105,14 +105,14 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
     const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
     const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
     const std::uint64_t stride = image.RowBytes();
-    const bool trueColour = image.IsTrueColor();
-    const int bytesPerPixel = trueColour ? 3 : 1;
-    QList<QRgb> colours;
-    if (!trueColour) {
+    const bool trueColor = image.IsTrueColor();
+    const int bytesPerPixel = trueColor ? 3 : 1;
+    QList<QRgb> colors;
+    if (!trueColor) {
         const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        colours.resize(256);
+        colors.resize(256);
         for (int i = 0; i < 256; ++i)
-            colours[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
     }
     const int sourceX = shown.left() - origin.x();
     // Rows are stored bottom-up: each screen row is drawn from its own row of the block,
@@ -121,9 +121,9 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
         const int row = y - origin.y();
         const std::uint8_t* line = bits + std::uint64_t(h - 1 - row) * stride + std::uint64_t(sourceX) * bytesPerPixel;
         QImage strip(line, shown.width(), 1, int(stride),
-                     trueColour ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-        if (!trueColour)
-            strip.setColorTable(colours);
+                     trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+        if (!trueColor)
+            strip.setColorTable(colors);
         painter.drawImage(QPoint(shown.left(), y), strip);
     }
 }

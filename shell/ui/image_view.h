@@ -30,7 +30,7 @@ public:
     std::function<void()> onFirstImagePaint;
 
     // The colour the surround is filled with.
-    static QColor surroundColour() { return QColor(192, 192, 192); }
+    static QColor surroundColor() { return QColor(192, 192, 192); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

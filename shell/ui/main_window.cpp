@@ -153,7 +153,7 @@ MenuState MainWindow::menuState() const {
     s.hasFile = !files_.isUntitled();
     s.canReopen = !files_.reopenPath.empty();
     s.paletteImage = s.image && !image.IsTrueColor();
-    s.trueColourImage = s.image && image.IsTrueColor();
+    s.trueColorImage = s.image && image.IsTrueColor();
     return s;
 }
 

@@ -85,7 +85,7 @@ private:
 };
 
 // A 24-bit bitmap: the top half in one colour, the bottom half in another (blue, green, red).
-inline void writeTwoColourBmp(const std::string& path, int w, int h, std::uint32_t topRgb, std::uint32_t bottomRgb) {
+inline void writeTwoColorBmp(const std::string& path, int w, int h, std::uint32_t topRgb, std::uint32_t bottomRgb) {
     const int row = (w * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> data(std::size_t(row) * h);
     for (int y = 0; y < h; ++y) {

@@ -161,9 +161,9 @@ private slots:
 
     void openChecksKeepTheDialogOpen() {
         const QString good = file("Cat.bmp");
-        writeTwoColourBmp(good.toStdString(), 320, 200, 0xFF0000, 0x0000FF);
+        writeTwoColorBmp(good.toStdString(), 320, 200, 0xFF0000, 0x0000FF);
         const QString locked = file("locked.bmp");
-        writeTwoColourBmp(locked.toStdString(), 8, 8, 0, 0);
+        writeTwoColorBmp(locked.toStdString(), 8, 8, 0, 0);
         int fd = ::open(locked.toUtf8().constData(), O_RDONLY);
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX), 0);
@@ -197,7 +197,7 @@ private slots:
 
     void saveAsTakesTheTypeFromTheExtension() {
         const QString source = file("source.bmp");
-        writeTwoColourBmp(source.toStdString(), 40, 30, 0x00FF00, 0xFFFF00);
+        writeTwoColorBmp(source.toStdString(), 40, 30, 0x00FF00, 0xFFFF00);
         QVERIFY(openDirect(source));
 
         struct Case {
@@ -311,7 +311,7 @@ private slots:
 
     void exitWithAChangedImageAndCancel() {
         const QString source = file("changed.bmp");
-        writeTwoColourBmp(source.toStdString(), 40, 30, 0, 0);
+        writeTwoColorBmp(source.toStdString(), 40, 30, 0, 0);
         QVERIFY(openDirect(source));
         window().files().changed = true;
         UiScript script;
@@ -375,7 +375,7 @@ private slots:
 
     void viewPaintsTheImageOverGrey() {
         const QString source = file("paint.bmp");
-        writeTwoColourBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
+        writeTwoColorBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
         QVERIFY(openDirect(source));
         // Make the window larger than the image so that the surround shows.
         program_->settings.setAutoResize(0);
@@ -384,8 +384,8 @@ private slots:
         QImage shot = window().view()->viewport()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(10, 10)), QColor(255, 0, 0));
         QCOMPARE(QColor(shot.pixel(190, 90)), QColor(0, 0, 255));
-        QCOMPARE(QColor(shot.pixel(300, 50)), ImageView::surroundColour());
-        QCOMPARE(QColor(shot.pixel(50, 150)), ImageView::surroundColour());
+        QCOMPARE(QColor(shot.pixel(300, 50)), ImageView::surroundColor());
+        QCOMPARE(QColor(shot.pixel(50, 150)), ImageView::surroundColor());
     }
 
     void fullScreenOpensAndEscapeLeaves() {
@@ -445,7 +445,7 @@ private slots:
 
     void editsFromTheMenusFollowTheImage() {
         const QString source = file("edit.bmp");
-        writeTwoColourBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
+        writeTwoColorBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
         QVERIFY(openDirect(source));
         QVERIFY(!window().files().changed);
         QVERIFY(!window().findChild<QAction*>("cmd159")->isEnabled());
@@ -476,7 +476,7 @@ private slots:
 
     void fullScreenFitsALargeImageOnBlack() {
         const QString source = file("wide.bmp");
-        writeTwoColourBmp(source.toStdString(), 2000, 1000, 0xFF0000, 0x0000FF);
+        writeTwoColorBmp(source.toStdString(), 2000, 1000, 0xFF0000, 0x0000FF);
         QVERIFY(openDirect(source));
         QCOMPARE(FullScreenView::pictureRect(2000, 1000, QSize(1024, 768)), QRect(0, 128, 1024, 512));
         QCOMPARE(FullScreenView::pictureRect(100, 50, QSize(1024, 768)), QRect(462, 359, 100, 50));

@@ -85,9 +85,9 @@ protected:
         std::vector<Rgb> rgb = oracle::photoLike(w, h, 11);
         for (int y = 0; y < h; ++y) {
             const auto row = oracle::bgrRow(rgb, w, y);
-            trueColour.insert(trueColour.end(), row.begin(), row.end());
+            trueColor.insert(trueColor.end(), row.begin(), row.end());
         }
-        writeBytes(path, bitmapFile(w, h, 24, {}, trueColour));
+        writeBytes(path, bitmapFile(w, h, 24, {}, trueColor));
         setProgressFile(path);
     }
     void options(bool quantize, bool windows, int colors, bool dither) {
@@ -116,10 +116,10 @@ protected:
     ProgramState program;
     const int w = 45, h = 10;
     const std::string path = dir.file("photo.bmp");
-    std::vector<std::uint8_t> trueColour;
+    std::vector<std::uint8_t> trueColor;
 };
 
-TEST_F(BmpReduceTest, TrueColourOntoChosenColoursInTwoPasses) {
+TEST_F(BmpReduceTest, TrueColorOntoChosenColorsInTwoPasses) {
     for (int n : {256, 40, 2})
         for (bool dither : {false, true}) {
             SCOPED_TRACE(testing::Message() << n << " colours, dither " << dither);
@@ -135,7 +135,7 @@ TEST_F(BmpReduceTest, TrueColourOntoChosenColoursInTwoPasses) {
         }
 }
 
-TEST_F(BmpReduceTest, TrueColourOntoWindowsColoursInOnePass) {
+TEST_F(BmpReduceTest, TrueColorOntoWindowsColorsInOnePass) {
     for (bool dither : {false, true}) {
         options(true, true, 256, dither);
         fixture.host.titles.clear();
@@ -148,7 +148,7 @@ TEST_F(BmpReduceTest, TrueColourOntoWindowsColoursInOnePass) {
     }
 }
 
-TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColours) {
+TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColors) {
     struct Case { int bits, colors; std::size_t titles; } cases[] = {{1, 2, 2 * 10}, {4, 16, 2 * 10}, {8, 200, 10}};
     for (const Case& c : cases) {
         std::vector<RGBQuad> colors(c.colors);
@@ -174,7 +174,7 @@ TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColours) {
 
 TEST_F(BmpReduceTest, TopDownFileGivesTheSameImage) {
     const std::string file = dir.file("topdown.bmp");
-    writeBytes(file, bitmapFile(w, h, 24, {}, trueColour, true));
+    writeBytes(file, bitmapFile(w, h, 24, {}, trueColor, true));
     for (bool windows : {false, true}) {
         options(true, windows, 64, false);
         DIBImage image;
@@ -214,20 +214,20 @@ TEST_F(BmpReduceTest, ShortFileKeepsTheRowsRead) {
             reference.LoadWindowsColors();
         } else {
             reference.ClearColorCache();
-            reference.AddRowRGB(trueColour.data(), 6 * w);
+            reference.AddRowRGB(trueColor.data(), 6 * w);
             reference.SelectColors(32);
         }
         const std::vector<RGBQuad> map(reference.ColormapEntries(), reference.ColormapEntries() + reference.ColormapCount());
         EXPECT_EQ(colorsOf(image), map);
         std::vector<std::uint8_t> expected(std::size_t(w) * h, 0);
         for (int x = 0; x < 6 * w; ++x)
-            expected[x] = std::uint8_t(oracle::nearestForCell(map.data(), int(map.size()), trueColour[3 * x + 2],
-                                                              trueColour[3 * x + 1], trueColour[3 * x]));
+            expected[x] = std::uint8_t(oracle::nearestForCell(map.data(), int(map.size()), trueColor[3 * x + 2],
+                                                              trueColor[3 * x + 1], trueColor[3 * x]));
         EXPECT_EQ(indexesOf(image), expected);
     }
 }
 
-TEST_F(BmpReduceTest, NoColourMapperIsOutOfMemory) {
+TEST_F(BmpReduceTest, NoColorMapperIsOutOfMemory) {
     options(true, false, 256, true);
     program.engine.colorMapper = nullptr;
     DIBImage image;

@@ -137,7 +137,7 @@ TEST_F(BmpTest, TopDownFileIsReadAsTopDown) {
     EXPECT_EQ(pixel(0, 1), 22);
 }
 
-TEST_F(BmpTest, ColoursUsedAboveTheDepthIsLimited) {
+TEST_F(BmpTest, ColorsUsedAboveTheDepthIsLimited) {
     Bytes file = windowsBmp(1, 1, 1, {0, 0xFFFFFF}, {0x80, 0, 0, 0}, 300);
     ASSERT_TRUE(load(file));
     EXPECT_EQ(image().NumColors(), 2);

@@ -17,7 +17,7 @@ const YCbCrTables& tables() {
 }
 
 // A true-colour image whose pixels are given as (r, g, b), left to right, top to bottom.
-void makeTrueColour(DIBImage& image, int w, int h, const std::vector<Rgb>& pixels) {
+void makeTrueColor(DIBImage& image, int w, int h, const std::vector<Rgb>& pixels) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
     ASSERT_TRUE(image.Lock());
     for (int y = 0; y < h; ++y)
@@ -45,20 +45,20 @@ std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
 template <class Apply>
 Rgb previewOne(Rgb in, Apply apply) {
     DIBImage image;
-    makeTrueColour(image, 1, 1, {in});
+    makeTrueColor(image, 1, 1, {in});
     AdjustSession session;
-    EXPECT_TRUE(session.Begin(image));
+    EXPECT_TRUE(session.begin(image));
     apply(session);
-    session.Finish(true);
+    session.finish(true);
     return pixelAt(image, 0, 0);
 }
 
-class ColourAdjust : public testing::Test {
+class ColorAdjust : public testing::Test {
 protected:
     HostFixture fixture;
 };
 
-TEST(ColourConversions, RangeLimitTable) {
+TEST(ColorConversions, RangeLimitTable) {
     EXPECT_EQ(kRangeLimit[-256], 0);
     EXPECT_EQ(kRangeLimit[-1], 0);
     EXPECT_EQ(kRangeLimit[0], 0);
@@ -68,7 +68,7 @@ TEST(ColourConversions, RangeLimitTable) {
     EXPECT_EQ(kRangeLimit[511], 255);
 }
 
-TEST(ColourConversions, HsvTable) {
+TEST(ColorConversions, HsvTable) {
     struct Case {
         Rgb rgb;
         Hsv hsv;
@@ -94,7 +94,7 @@ TEST(ColourConversions, HsvTable) {
     EXPECT_EQ(wrapHue(359), 359);
 }
 
-TEST(ColourConversions, YCbCrAndLuminanceTable) {
+TEST(ColorConversions, YCbCrAndLuminanceTable) {
     EXPECT_EQ(tables().RgbToYCbCr(0, 0, 0), (YCbCr{0, 128, 128}));
     EXPECT_EQ(tables().YCbCrToRgb(0, 128, 128), (Rgb{1, 0, 1}));
     struct Case {
@@ -169,7 +169,7 @@ TEST(ChannelTableBuilders, EdgeCases) {
         EXPECT_GE(t[std::size_t(i)], t[std::size_t(i - 1)]);
 }
 
-TEST_F(ColourAdjust, ThreeSliderPreviews) {
+TEST_F(ColorAdjust, ThreeSliderPreviews) {
     EXPECT_EQ(previewOne({10, 20, 30}, [](AdjustSession& s) { ApplyColorBalance(s, 255, 0, 0); }), (Rgb{255, 20, 30}));
     EXPECT_EQ(previewOne({10, 20, 30}, [](AdjustSession& s) { ApplyColorBalance(s, -255, 5, -5); }), (Rgb{0, 25, 25}));
     EXPECT_EQ(previewOne({255, 0, 0}, [](AdjustSession& s) { ApplyHsvAdjust(s, 0, 0, 0); }), (Rgb{255, 1, 1}));
@@ -189,17 +189,17 @@ TEST_F(ColourAdjust, ThreeSliderPreviews) {
               (Rgb{0, 128, 128}));
 }
 
-TEST_F(ColourAdjust, PreviewsNeverAccumulateAndCancelRestores) {
+TEST_F(ColorAdjust, PreviewsNeverAccumulateAndCancelRestores) {
     DIBImage image;
-    makeTrueColour(image, 7, 3, {{10, 20, 30}, {200, 100, 50}, {0, 0, 0}});
+    makeTrueColor(image, 7, 3, {{10, 20, 30}, {200, 100, 50}, {0, 0, 0}});
     const std::vector<std::uint8_t> before = blockBytes(image);
     {
         AdjustSession session;
-        ASSERT_TRUE(session.Begin(image));
+        ASSERT_TRUE(session.begin(image));
         ApplyColorBalance(session, 20, 0, 0);
         ApplyColorBalance(session, 20, 0, 0);
         EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{30, 20, 30}));
-        session.Finish(false);
+        session.finish(false);
     }
     EXPECT_EQ(blockBytes(image), before);
     EXPECT_FALSE(image.IsLocked());
@@ -208,31 +208,31 @@ TEST_F(ColourAdjust, PreviewsNeverAccumulateAndCancelRestores) {
     // A session left open restores the image when it ends.
     {
         AdjustSession session;
-        ASSERT_TRUE(session.Begin(image));
+        ASSERT_TRUE(session.begin(image));
         ApplyHsvAdjust(session, 90, 0, 0);
     }
     EXPECT_EQ(blockBytes(image), before);
 }
 
-TEST_F(ColourAdjust, OkKeepsPreviewWithThePreDialogImageAsUndo) {
+TEST_F(ColorAdjust, OkKeepsPreviewWithThePreDialogImageAsUndo) {
     DIBImage image;
-    makeTrueColour(image, 5, 2, {{10, 20, 30}});
+    makeTrueColor(image, 5, 2, {{10, 20, 30}});
     const std::vector<std::uint8_t> before = blockBytes(image);
     AdjustSession session;
-    ASSERT_TRUE(session.Begin(image));
+    ASSERT_TRUE(session.begin(image));
     ChannelTables curves;
     ApplyCurveAdjust(session, curves, AdjustMode::Contrast, -64);
-    session.Finish(true);
+    session.finish(true);
     EXPECT_EQ(pixelAt(image, 4, 1), (Rgb{128, 128, 128}));
     EXPECT_EQ(image.UndoKind(), kUndoImage);
     image.Undo();
     EXPECT_EQ(blockBytes(image), before);
 }
 
-TEST_F(ColourAdjust, PaletteImagesChangeOnlyTheirColours) {
-    const RGBQuad colours[3] = {{0, 0, 255, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};  // blue, green, red order
+TEST_F(ColorAdjust, PaletteImagesChangeOnlyTheirColors) {
+    const RGBQuad colors[3] = {{0, 0, 255, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};  // blue, green, red order
     DIBImage image;
-    ASSERT_TRUE(image.Create(4, 2, false, colours, 3, 0));
+    ASSERT_TRUE(image.Create(4, 2, false, colors, 3, 0));
     ASSERT_TRUE(image.Lock());
     for (int x = 0; x < 4; ++x)
         image.RowPtr(0)[x] = std::uint8_t(x % 3);
@@ -240,10 +240,10 @@ TEST_F(ColourAdjust, PaletteImagesChangeOnlyTheirColours) {
     image.Unlock();
 
     AdjustSession session;
-    ASSERT_TRUE(session.Begin(image));
+    ASSERT_TRUE(session.begin(image));
     ApplyColorBalance(session, 255, 0, 0);
     ApplyColorBalance(session, 0, 0, 1);  // from the saved colours again
-    session.Finish(true);
+    session.finish(true);
     ASSERT_TRUE(image.Lock());
     EXPECT_EQ(image.ColorsPtr()[0], (RGBQuad{1, 0, 255, 0}));
     EXPECT_EQ(image.ColorsPtr()[2], (RGBQuad{11, 20, 30, 0}));
@@ -251,7 +251,7 @@ TEST_F(ColourAdjust, PaletteImagesChangeOnlyTheirColours) {
     image.Unlock();
     EXPECT_EQ(image.UndoKind(), kUndoColors);
     image.Undo();
-    EXPECT_EQ(image.PaletteHandle()[0], colours[0]);
+    EXPECT_EQ(image.PaletteHandle()[0], colors[0]);
 
     ASSERT_TRUE(GrayScale(image, tables()));
     EXPECT_EQ(image.PaletteHandle()[0], (RGBQuad{76, 76, 76, 0}));
@@ -263,9 +263,9 @@ TEST_F(ColourAdjust, PaletteImagesChangeOnlyTheirColours) {
     EXPECT_FALSE(image.IsLocked());
 }
 
-TEST_F(ColourAdjust, GrayScaleAndNegativeInPlaceWithUndo) {
+TEST_F(ColorAdjust, GrayScaleAndNegativeInPlaceWithUndo) {
     DIBImage image;
-    makeTrueColour(image, 3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+    makeTrueColor(image, 3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
     const std::vector<std::uint8_t> before = blockBytes(image);
     ASSERT_TRUE(GrayScale(image, tables()));
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{76, 76, 76}));
@@ -286,7 +286,7 @@ TEST_F(ColourAdjust, GrayScaleAndNegativeInPlaceWithUndo) {
     EXPECT_EQ(fixture.host.messages.size(), 1u);
 }
 
-TEST_F(ColourAdjust, ChannelTablesMatchAPlainLookupAtEveryWidth) {
+TEST_F(ColorAdjust, ChannelTablesMatchAPlainLookupAtEveryWidth) {
     std::mt19937 random(7);
     ChannelTables curves;
     for (int i = 0; i < 256; ++i) {
@@ -299,11 +299,11 @@ TEST_F(ColourAdjust, ChannelTablesMatchAPlainLookupAtEveryWidth) {
         for (int i = 0; i < w * 2; ++i)
             pixels.push_back({int(random() & 255), int(random() & 255), int(random() & 255)});
         DIBImage image;
-        makeTrueColour(image, w, 2, pixels);
+        makeTrueColor(image, w, 2, pixels);
         AdjustSession session;
-        ASSERT_TRUE(session.Begin(image));
+        ASSERT_TRUE(session.begin(image));
         ApplyChannelTables(session, curves);
-        session.Finish(true);
+        session.finish(true);
         for (int i = 0; i < w * 2; ++i) {
             const Rgb& p = pixels[std::size_t(i)];
             EXPECT_EQ(pixelAt(image, i % w, i / w),
@@ -331,7 +331,7 @@ Hsv plainRgbToHsv(int r, int g, int b) {
     return {h, std::min((d * 256 + (v >> 1)) / v, 255), v};
 }
 
-TEST(ColourConversions, HsvMatchesPlainDivision) {
+TEST(ColorConversions, HsvMatchesPlainDivision) {
     for (int r = 0; r < 256; r += 3)
         for (int g = 0; g < 256; g += 5)
             for (int b = 0; b < 256; ++b)
@@ -349,12 +349,12 @@ TEST(AdjustSessionStart, AnImageThatCannotBeLockedIsReported) {
     HostFixture fixture;
     DIBImage empty;
     AdjustSession session;
-    EXPECT_FALSE(session.Begin(empty));
-    EXPECT_FALSE(session.IsOpen());
+    EXPECT_FALSE(session.begin(empty));
+    EXPECT_FALSE(session.isOpen());
     EXPECT_EQ(fixture.host.lastText(), "Not enough memory !");
     ChannelTables curves;
     ApplyChannelTables(session, curves);  // nothing to do, and no crash
-    session.Finish(true);
+    session.finish(true);
     EXPECT_FALSE(empty.HasUndo());
 }
 }  // namespace

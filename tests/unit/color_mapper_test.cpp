@@ -34,7 +34,7 @@ std::vector<RGBQuad> colormapOf(const ColorMapper& mapper) {
 
 // ---- Mapping ----
 
-TEST(ColorMapper, WindowsColoursTakeTheNearestEntry) {
+TEST(ColorMapper, WindowsColorsTakeTheNearestEntry) {
     ColorMapper mapper;
     ASSERT_EQ(mapper.LoadWindowsColors(), 16);
     struct Case { int r, g, b, index; } cases[] = {
@@ -185,7 +185,7 @@ TEST(Quantizer, HistogramSaturatesAt65535) {
     EXPECT_EQ(mapper.ColormapEntries()[8], rgb(52, 4, 4));
 }
 
-TEST(Quantizer, FixedColoursFrameTheChoice) {
+TEST(Quantizer, FixedColorsFrameTheChoice) {
     ColorMapper mapper;
     mapper.ClearColorCache();
     addPixel(mapper, 255, 0, 0, 50);
@@ -284,7 +284,7 @@ TEST(Quantizer, ChoiceAgreesWithAPlainMedianCut) {
         }
 }
 
-TEST(Quantizer, TwoHundredFiftySixColoursOfAPhoto) {
+TEST(Quantizer, TwoHundredFiftySixColorsOfAPhoto) {
     const int w = 300, h = 200;
     const auto pixels = oracle::photoLike(w, h, 7);
     ColorMapper mapper;

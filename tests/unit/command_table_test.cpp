@@ -77,9 +77,9 @@ TEST(CommandTable, AcceleratorsReachKnownCommands) {
 TEST(CommandTable, EnablingRules) {
     MenuState none;
     MenuState image;
-    image.image = image.trueColourImage = true;
+    image.image = image.trueColorImage = true;
     MenuState palette = image;
-    palette.trueColourImage = false, palette.paletteImage = true;
+    palette.trueColorImage = false, palette.paletteImage = true;
     struct Case {
         int command;
         const MenuState& state;

@@ -103,7 +103,7 @@ TEST_F(Curves, IncreasingOrderingLowersTheLeftAndRaisesTheRight) {
 }
 
 TEST_F(Curves, DecreasingOnAnIncreasingCurveMakesItConstant) {
-    editor.SetOrdering(CurveOrdering::Decreasing);
+    editor.setOrdering(CurveOrdering::Decreasing);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(tables.red[std::size_t(i)], 255);
     // Only the current curve is brought into order.
@@ -136,7 +136,7 @@ TEST_F(Curves, LockCopiesTheCurrentCurve) {
     state.current = CurveChannel::Green;
     ASSERT_TRUE(editor.ComputeCurveFromFunction("1-x"));
     EXPECT_EQ(tables.red[0], 0);
-    editor.SetLock(true);
+    editor.setLock(true);
     EXPECT_EQ(tables.red, tables.green);
     EXPECT_EQ(tables.blue, tables.green);
     EXPECT_EQ(tables.red[0], 255);
@@ -153,30 +153,30 @@ TEST_F(Curves, OpeningResetsHandDrawnCurvesAndComputesTheCurrentFunction) {
     state.functionIndex = {1, 0, 2};
     tables.green.fill(7);
     tables.blue.fill(9);  // uses a function, but is not current: kept until selected
-    editor.OpenPanel(texts);
+    editor.openPanel(texts);
     EXPECT_EQ(tables.red[128], 64);
     EXPECT_EQ(tables.green[100], 100);
     EXPECT_EQ(tables.blue[100], 9);
-    editor.SelectChannel(CurveChannel::Blue, texts);
+    editor.selectChannel(CurveChannel::Blue, texts);
     EXPECT_EQ(tables.blue[0], 255);
 
     // With the lock on, the current channel's choices go to all three.
     state.lock = true;
     state.current = CurveChannel::Red;
-    editor.OpenPanel(texts);
+    editor.openPanel(texts);
     EXPECT_EQ(state.functionIndex[2], 1);
     EXPECT_EQ(tables.blue, tables.red);
 }
 
 TEST_F(Curves, DrawingGivesUpTheFunctionAndIsSharedUnderTheLock) {
     state.useFunction = {true, true, true};
-    editor.DrawPoint(100, 10);
+    editor.drawPoint(100, 10);
     EXPECT_FALSE(state.useFunction[0]);
     EXPECT_EQ(tables.green, tables.red);
     EXPECT_EQ(tables.blue[50], 10);
 
     const std::vector<std::string> texts = {"x^2"};
-    editor.ToggleUseFunction(texts);
+    editor.toggleUseFunction(texts);
     EXPECT_TRUE(state.useFunction[2]);
     EXPECT_EQ(tables.red[128], 64);
     EXPECT_EQ(tables.blue[128], 64);

@@ -32,7 +32,7 @@ TEST(DIBImage, NumColorsRule) {
     EXPECT_EQ(numColorsOf(h), 0);
 }
 
-TEST(DIBImage, CreateWithoutColoursGivesUniformPalette) {
+TEST(DIBImage, CreateWithoutColorsGivesUniformPalette) {
     DIBImage image;
     ASSERT_TRUE(image.Create(2, 2, false, nullptr, 0, 0));
     EXPECT_EQ(image.NumColors(), 256);
@@ -84,7 +84,7 @@ TEST(DIBImage, FillRectColorOnPaletteUsesNearestEntry) {
     image.Unlock();
 }
 
-TEST(DIBImage, TrueColourFillUsesBackgroundOrder) {
+TEST(DIBImage, TrueColorFillUsesBackgroundOrder) {
     DIBImage image;
     ASSERT_TRUE(image.Create(2, 1, true, nullptr, 0, 0));
     image.SetFillColor(packBgr(1, 2, 3));
@@ -133,7 +133,7 @@ TEST(DIBImage, UndoToggleAndDisabledUndo) {
     EXPECT_TRUE(image.UndoHandle().empty());
 }
 
-TEST(DIBImage, ColourUndoSwapsColourArea) {
+TEST(DIBImage, ColorUndoSwapsColorArea) {
     RGBQuad colors[2] = {{0, 0, 0}, {255, 255, 255}};
     DIBImage image;
     ASSERT_TRUE(image.Create(1, 1, false, colors, 2, 0));

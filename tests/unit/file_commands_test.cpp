@@ -292,7 +292,7 @@ TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
         DisplayClass display;
         int quantize, system;
         bool asks;
-        int quantizeAfter, systemAfter, colours;
+        int quantizeAfter, systemAfter, colors;
     } const cases[] = {
         {DisplayClass::Palette, 0, 0, true, 1, 0, 256},
         {DisplayClass::Palette, 1, 0, false, 1, 0, 256},
@@ -311,7 +311,7 @@ TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
         EXPECT_EQ(!host.messages.empty(), c.asks);
         EXPECT_EQ(settings.NeedQuantizeRead(), c.quantizeAfter);
         EXPECT_EQ(settings.UseSysPalette(), c.systemAfter);
-        EXPECT_EQ(settings.NColorsCreatePal(), c.colours);
+        EXPECT_EQ(settings.NColorsCreatePal(), c.colors);
     }
     Settings sixteen(DisplayClass::SixteenColour);
     sixteen.setNeedQuantizeRead(1);
@@ -319,15 +319,15 @@ TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
     showDiagnosis(sixteen, 4);
     EXPECT_EQ(host.lastText(), "Device is in 16 color mode. Set Quantizing options to Palette and Windows' 16 "
                                "colors. These are currently CHECKED and UNCHECKED.");
-    Settings trueColour(DisplayClass::TrueColour);
-    trueColour.setNeedQuantizeRead(0);
-    showDiagnosis(trueColour, 32);
+    Settings trueColor(DisplayClass::TrueColour);
+    trueColor.setNeedQuantizeRead(0);
+    showDiagnosis(trueColor, 32);
     EXPECT_EQ(host.lastText(), "Device is in HIGH color mode. You can set the Quantizing options to TRUE color. "
                                "This option is currently CHECKED.");
     EXPECT_EQ(host.messages.back().style, kMbIconAsterisk | kMbOk);
 }
 
-TEST_F(FileCommandsTest, GreyscaleJpegQuestionAndColourForOneSave) {
+TEST_F(FileCommandsTest, GreyscaleJpegQuestionAndColorForOneSave) {
     const std::string source = dir.file("source.bmp");
     writeBytes(source, tinyBmp());
     ASSERT_TRUE(commands.openNamedFile(source));

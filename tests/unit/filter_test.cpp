@@ -187,12 +187,12 @@ TEST_F(FilterCommand, ExecTwiceEqualsOnceAndOkKeepsUndo) {
     const std::vector<std::uint8_t> before(image.Handle().data(), image.Handle().data() + image.Handle().size());
 
     AdjustSession session;
-    ASSERT_TRUE(session.Begin(image));
+    ASSERT_TRUE(session.begin(image));
     ApplyFilter(kSharpen, session);
     const std::vector<std::uint8_t> once(image.BitsPtr(), image.BitsPtr() + image.ImageBytes());
     ApplyFilter(kSharpen, session);
     EXPECT_EQ(std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.ImageBytes()), once);
-    session.Finish(true);
+    session.finish(true);
     EXPECT_EQ(image.UndoKind(), kUndoImage);
     image.Undo();
     EXPECT_EQ(std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size()), before);

@@ -105,7 +105,7 @@ protected:
         image.SetFormat(Gif);
         job.state = IoState::Loading;
         bool ok = readGif(program.engine, job, image);
-        leftOpen = job.in.IsOpen();
+        leftOpen = job.in.isOpen();
         leftRowBuffer = job.RowBuffer() != nullptr;
         return ok;
     }
@@ -131,7 +131,7 @@ protected:
     bool leftOpen = false, leftRowBuffer = false;
 };
 
-TEST_F(GifTest, ReadsPixelsColoursAndSizeOfAPlainFile) {
+TEST_F(GifTest, ReadsPixelsColorsAndSizeOfAPlainFile) {
     const Bytes pixels = {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 1, 1};
     ASSERT_TRUE(decode(gifFile(4, 3, pixels)));
     EXPECT_TRUE(fx.host.messages.empty());
@@ -191,7 +191,7 @@ TEST_F(GifTest, LocalTableReplacesGlobalOneAndExtensionsAreSkipped) {
     EXPECT_EQ(c[1], (RGBQuad{60, 50, 40, 0}));
 }
 
-TEST_F(GifTest, WithoutAnyTableTheColoursAreAGreyRampOfTheDeclaredSize) {
+TEST_F(GifTest, WithoutAnyTableTheColorsAreAGreyRampOfTheDeclaredSize) {
     Bytes b = gifHead(2, 1, 1, false);  // size bits 1: 4 colours, no table
     append(b, imageDescriptor(2, 1));
     b.push_back(2);
@@ -278,7 +278,7 @@ TEST_F(GifTest, IdentificationFindsTheFirstImageAndItsCodeSize) {
             EXPECT_EQ(job.probedWidth, c.width) << c.name;
             EXPECT_EQ(job.probedHeight, c.height) << c.name;
         }
-        EXPECT_FALSE(job.in.IsOpen()) << c.name;
+        EXPECT_FALSE(job.in.isOpen()) << c.name;
         // The same bytes in memory give the same answer.
         const ProbeResult fromMemory = probeBytes(program.engine, c.bytes, path);
         EXPECT_EQ(fromMemory.format, c.answer) << c.name;
@@ -382,11 +382,11 @@ TEST_F(GifTest, TruncatedAndDamagedFilesEndWithAMessage) {
 
 class GifWriteTest : public GifTest {
 protected:
-    void makePalette(int width, int height, int colours, const std::function<int(int, int)>& pixel) {
+    void makePalette(int width, int height, int colors, const std::function<int(int, int)>& pixel) {
         RGBQuad table[256];
-        for (int i = 0; i < colours; ++i)
+        for (int i = 0; i < colors; ++i)
             table[i] = RGBQuad{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3), 0};
-        ASSERT_TRUE(source.Create(width, height, false, table, colours, 0));
+        ASSERT_TRUE(source.Create(width, height, false, table, colors, 0));
         ASSERT_TRUE(source.Lock());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -401,7 +401,7 @@ protected:
     std::string out = dir.file("out.gif");
 };
 
-TEST_F(GifWriteTest, TwoColourImageIsTheExpectedByteStream) {
+TEST_F(GifWriteTest, TwoColorImageIsTheExpectedByteStream) {
     makePalette(4, 1, 2, [](int, int) { return 0; });
     ASSERT_TRUE(save());
     // Codes (3 bits, then 4 once the table passes 7): clear 4, 0, 6 for "00", 0, end 5.
@@ -414,22 +414,22 @@ TEST_F(GifWriteTest, TwoColourImageIsTheExpectedByteStream) {
     EXPECT_EQ(::readBytes(out), expected);
 }
 
-TEST_F(GifWriteTest, HeaderFollowsTheColourCount) {
-    struct Case { int colours; std::uint8_t flags; int tableEntries; int codeSize; } cases[] = {
+TEST_F(GifWriteTest, HeaderFollowsTheColorCount) {
+    struct Case { int colors; std::uint8_t flags; int tableEntries; int codeSize; } cases[] = {
         {2, 0x80, 2, 2}, {3, 0x91, 4, 2}, {16, 0xB3, 16, 4}, {17, 0xC4, 32, 5}, {256, 0xF7, 256, 8},
     };
     for (const auto& c : cases) {
-        makePalette(3, 2, c.colours, [&](int x, int y) { return (x + 3 * y) % c.colours; });
-        ASSERT_TRUE(save()) << c.colours;
+        makePalette(3, 2, c.colors, [&](int x, int y) { return (x + 3 * y) % c.colors; });
+        ASSERT_TRUE(save()) << c.colors;
         const Bytes file = ::readBytes(out);
-        EXPECT_EQ(file[10], c.flags) << c.colours;
+        EXPECT_EQ(file[10], c.flags) << c.colors;
         const std::size_t codeSizeAt = 13 + 3 * std::size_t(c.tableEntries) + 10;
         ASSERT_GT(file.size(), codeSizeAt);
-        EXPECT_EQ(file[codeSizeAt], c.codeSize) << c.colours;
-        EXPECT_EQ(file[codeSizeAt - 10], ',') << c.colours;
+        EXPECT_EQ(file[codeSizeAt], c.codeSize) << c.colors;
+        EXPECT_EQ(file[codeSizeAt - 10], ',') << c.colors;
         // Colours past the count are written black.
-        if (c.tableEntries > c.colours) {
-            EXPECT_EQ(file[13 + 3 * c.colours], 0) << c.colours;
+        if (c.tableEntries > c.colors) {
+            EXPECT_EQ(file[13 + 3 * c.colors], 0) << c.colors;
         }
         EXPECT_EQ(file.back(), ';');
     }
@@ -438,16 +438,16 @@ TEST_F(GifWriteTest, HeaderFollowsTheColourCount) {
 TEST_F(GifWriteTest, RoundTripsThroughTheReaderIncludingTableResets) {
     std::uint32_t seed = 7;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    struct Case { int width, height, colours; bool noisy; } cases[] = {
+    struct Case { int width, height, colors; bool noisy; } cases[] = {
         {1, 1, 2, false}, {17, 5, 2, true}, {64, 64, 16, false}, {300, 200, 256, true}, {255, 3, 256, false},
     };
     for (const auto& c : cases) {
-        makePalette(c.width, c.height, c.colours,
-                    [&](int x, int y) { return c.noisy ? int(next() % unsigned(c.colours)) : (x / 3 + y) % c.colours; });
+        makePalette(c.width, c.height, c.colors,
+                    [&](int x, int y) { return c.noisy ? int(next() % unsigned(c.colors)) : (x / 3 + y) % c.colors; });
         ASSERT_TRUE(save()) << c.width;
         ASSERT_TRUE(loadFile(program.engine, image, out)) << c.width << " " << fx.host.lastText();
         ASSERT_EQ(image.Width(), c.width);
-        EXPECT_EQ(image.NumColors(), c.colours);
+        EXPECT_EQ(image.NumColors(), c.colors);
         ASSERT_TRUE(source.Lock());
         for (int y = 0; y < c.height; ++y)
             ASSERT_EQ(topRow(y), Bytes(source.RowPtr(y), source.RowPtr(y) + c.width)) << c.width << " row " << y;
@@ -543,11 +543,11 @@ TEST_F(GifWriteTest, AFullDiskIsAWriteError) {
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
     FileJob job("/dev/full");
-    ASSERT_TRUE(job.out.AdoptForWriting(fd));
+    ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
     EXPECT_FALSE(writeGif(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Output file write error");
-    EXPECT_FALSE(job.out.IsOpen());
+    EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());
 }
 

@@ -53,7 +53,7 @@ protected:
         job.state = IoState::Loading;
         ScopedAbortRoutine abort([this, &job, &image] { abortFileIo(engine, job, image); });
         bool ok = readJpeg(engine, job, image);
-        leftOpen = job.in.IsOpen();
+        leftOpen = job.in.isOpen();
         return ok;
     }
 
@@ -115,9 +115,9 @@ TEST_F(JpegTest, GreyFilesAndGreyReadsGiveEqualChannels) {
     const std::string grey = savePicture("grey.jpg", 40, 30);
     EXPECT_EQ(frameComponents(readBytes(grey)), 1);
     settings.setSaveJpegGS(0);
-    const std::string colour = savePicture("colour.jpg", 40, 30);
+    const std::string color = savePicture("colour.jpg", 40, 30);
 
-    struct Case { const std::string& path; int loadGrey; } cases[] = {{grey, 0}, {colour, 1}};
+    struct Case { const std::string& path; int loadGrey; } cases[] = {{grey, 0}, {color, 1}};
     for (const Case& c : cases) {
         settings.setLoadJpegGSNormal(c.loadGrey);
         DIBImage image(settings.backgroundColor());
@@ -154,7 +154,7 @@ TEST_F(JpegTest, SetupsScaleTheOutput) {
     }
 }
 
-TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColourTable) {
+TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColorTable) {
     RGBQuad colors[16];
     for (int i = 0; i < 16; ++i)
         colors[i] = RGBQuad{std::uint8_t(i * 16), std::uint8_t(255 - i * 16), std::uint8_t(i * 5 % 256), 0};
@@ -426,7 +426,7 @@ TEST_F(JpegTest, ProbeReadsTheHeaderSilently) {
     EXPECT_EQ(fromMemory.height, 45);
     FileJob junk(dir.file("junk.jpg"));
     EXPECT_EQ(probeJpeg(engine, junk, true), NoFormat);
-    EXPECT_FALSE(junk.in.IsOpen());
+    EXPECT_FALSE(junk.in.isOpen());
     FileJob missing(dir.file("missing.jpg"));
     EXPECT_EQ(probeJpeg(engine, missing, true), CannotOpen);
     EXPECT_TRUE(fixture.host.messages.empty()) << fixture.host.lastText();

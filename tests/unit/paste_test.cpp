@@ -73,7 +73,7 @@ TEST(Redimension, ToRectTakesContentFromTheCorner) {
             EXPECT_EQ(pixelAt(image, x, y), y < 4 ? marker(x + 2, y + 1) : kZero) << x << "," << y;
 }
 
-TEST(Redimension, PaletteImageKeepsColoursAndAddsIndexZero) {
+TEST(Redimension, PaletteImageKeepsColorsAndAddsIndexZero) {
     RGBQuad colors[3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     DIBImage image;
     ASSERT_TRUE(image.Create(3, 2, false, colors, 3, 2));
@@ -102,7 +102,7 @@ TEST(Redimension, RefusedSizeLeavesTheImage) {
     EXPECT_EQ(pixelAt(image, 3, 3), marker(3, 3));
 }
 
-TEST(CopyRegionFrom, TakesTheRectangleDepthAndColours) {
+TEST(CopyRegionFrom, TakesTheRectangleDepthAndColors) {
     DIBImage source;
     makeMarked(source, 8, 6);
     DIBImage area;
@@ -269,7 +269,7 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
     }
 }
 
-TEST_F(PasteTest, PaletteIntoTrueColourExpands) {
+TEST_F(PasteTest, PaletteIntoTrueColorExpands) {
     DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(target, 7, 7);
@@ -282,7 +282,7 @@ TEST_F(PasteTest, PaletteIntoTrueColourExpands) {
         });
 }
 
-TEST_F(PasteTest, KeepDestinationColours501) {
+TEST_F(PasteTest, KeepDestinationColors501) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(501, dither);
@@ -301,7 +301,7 @@ TEST_F(PasteTest, KeepDestinationColours501) {
     }
 }
 
-TEST_F(PasteTest, AdoptPastedColours500) {
+TEST_F(PasteTest, AdoptPastedColors500) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(500, dither);
@@ -322,7 +322,7 @@ TEST_F(PasteTest, AdoptPastedColours500) {
     }
 }
 
-TEST_F(PasteTest, MergeToSixteenColoursGivesTheWindowsColours502) {
+TEST_F(PasteTest, MergeToSixteenColorsGivesTheWindowsColors502) {
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
     DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
@@ -336,7 +336,7 @@ TEST_F(PasteTest, MergeToSixteenColoursGivesTheWindowsColours502) {
         [&](int x, int y) { return windows[nearestInCell(windows, kDestColors[kDestPattern(x, y)])]; });
 }
 
-TEST_F(PasteTest, MergeChoosesColoursCloseToBothImages502) {
+TEST_F(PasteTest, MergeChoosesColorsCloseToBothImages502) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(502, dither, 256);
@@ -361,7 +361,7 @@ TEST_F(PasteTest, MergeChoosesColoursCloseToBothImages502) {
     }
 }
 
-TEST_F(PasteTest, TrueColourIntoPalette) {
+TEST_F(PasteTest, TrueColorIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
     DIBImage source(settings.backgroundColor());
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));

@@ -20,7 +20,7 @@ using oracle::Rgb;
 RGBQuad rgb(int r, int g, int b) { return RGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
 
 // Stored row s of the image holds row s of the pixels (the operations walk stored rows in order).
-void makeTrueColour(DIBImage& image, const std::vector<Rgb>& pixels, int w, int h) {
+void makeTrueColor(DIBImage& image, const std::vector<Rgb>& pixels, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
     ASSERT_TRUE(image.Lock());
     for (int s = 0; s < h; ++s) {
@@ -87,7 +87,7 @@ protected:
     const std::vector<Rgb> pixels = oracle::photoLike(w, h, 3);
 };
 
-TEST_F(ReduceTest, TrueColourToChosenOrWindowsColours) {
+TEST_F(ReduceTest, TrueColorToChosenOrWindowsColors) {
     struct Case { int n; bool dither, windows; int colors; } cases[] = {
         {256, false, false, 256}, {256, true, false, 256}, {17, true, false, 17},
         {5, false, false, 5}, {1, false, false, 2}, {256, true, true, 16}, {40, false, true, 16},
@@ -95,7 +95,7 @@ TEST_F(ReduceTest, TrueColourToChosenOrWindowsColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << " dither " << c.dither << " windows " << c.windows);
         DIBImage image;
-        makeTrueColour(image, pixels, w, h);
+        makeTrueColor(image, pixels, w, h);
         ASSERT_TRUE(image.ReduceColors(mapper, c.n, c.dither, c.windows));
         EXPECT_EQ(image.BitCount(), 8);
         ASSERT_EQ(image.NumColors(), c.colors);
@@ -109,9 +109,9 @@ TEST_F(ReduceTest, TrueColourToChosenOrWindowsColours) {
     }
 }
 
-TEST_F(ReduceTest, TrueColourWithNoCountIsLeftAlone) {
+TEST_F(ReduceTest, TrueColorWithNoCountIsLeftAlone) {
     DIBImage image;
-    makeTrueColour(image, pixels, w, h);
+    makeTrueColor(image, pixels, w, h);
     const auto before = blockBytes(image);
     EXPECT_FALSE(image.ReduceColors(mapper, 0, true, false));
     EXPECT_EQ(blockBytes(image), before);
@@ -125,11 +125,11 @@ protected:
         for (int i = 0; i < w * h; ++i)
             indexes.push_back(std::uint8_t((i * 7 + i / w) % 16));
         for (std::uint8_t i : indexes)
-            colours.push_back({sixteen[i].red, sixteen[i].green, sixteen[i].blue});
+            colors.push_back({sixteen[i].red, sixteen[i].green, sixteen[i].blue});
     }
     RGBQuad sixteen[16];
     std::vector<std::uint8_t> indexes;
-    std::vector<Rgb> colours;
+    std::vector<Rgb> colors;
 };
 
 TEST_F(PaletteReduceTest, SameCountChangesNothing) {
@@ -140,7 +140,7 @@ TEST_F(PaletteReduceTest, SameCountChangesNothing) {
     EXPECT_EQ(blockBytes(image), before);
 }
 
-TEST_F(PaletteReduceTest, MoreColoursOnlyRaiseTheCount) {
+TEST_F(PaletteReduceTest, MoreColorsOnlyRaiseTheCount) {
     DIBImage image;
     makePalette(image, sixteen, 16, indexes, w, h);
     ASSERT_TRUE(image.ReduceColors(mapper, 256, true, false));
@@ -152,39 +152,39 @@ TEST_F(PaletteReduceTest, MoreColoursOnlyRaiseTheCount) {
     EXPECT_EQ(indexesOf(image), indexes);
 }
 
-TEST_F(PaletteReduceTest, NoCountGoesBackToTrueColour) {
+TEST_F(PaletteReduceTest, NoCountGoesBackToTrueColor) {
     DIBImage image;
     makePalette(image, sixteen, 16, indexes, w, h);
     ASSERT_TRUE(image.ReduceColors(mapper, 0, false, false));
     ASSERT_TRUE(image.IsTrueColor());
     DIBImage expected;
-    makeTrueColour(expected, colours, w, h);
+    makeTrueColor(expected, colors, w, h);
     EXPECT_EQ(blockBytes(image), blockBytes(expected));
 }
 
-TEST_F(PaletteReduceTest, WindowsColoursRemapThePixels) {
+TEST_F(PaletteReduceTest, WindowsColorsRemapThePixels) {
     for (bool dither : {false, true}) {
         DIBImage image;
         makePalette(image, sixteen, 16, indexes, w, h);
         ASSERT_TRUE(image.ReduceColors(mapper, 16, dither, true));
         const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
         EXPECT_EQ(colorsOf(image), windows);
-        EXPECT_EQ(indexesOf(image), dither ? oracle::dither(colours, w, h, windows.data(), 16) : nearestOf(colours, windows));
+        EXPECT_EQ(indexesOf(image), dither ? oracle::dither(colors, w, h, windows.data(), 16) : nearestOf(colors, windows));
     }
 }
 
-TEST_F(PaletteReduceTest, FewerColoursAreChosenFromTheImage) {
+TEST_F(PaletteReduceTest, FewerColorsAreChosenFromTheImage) {
     DIBImage image;
     makePalette(image, sixteen, 16, indexes, w, h);
     ASSERT_TRUE(image.ReduceColors(mapper, 6, true, false));
-    const auto map = chosenColors(colours, w, h, 6);
+    const auto map = chosenColors(colors, w, h, 6);
     EXPECT_EQ(colorsOf(image), map);
-    EXPECT_EQ(indexesOf(image), oracle::dither(colours, w, h, map.data(), 6));
+    EXPECT_EQ(indexesOf(image), oracle::dither(colors, w, h, map.data(), 6));
 }
 
 TEST_F(ReduceTest, QuantizeFromLeavesTheSourceAlone) {
     DIBImage source;
-    makeTrueColour(source, pixels, w, h);
+    makeTrueColor(source, pixels, w, h);
     const auto before = blockBytes(source);
     DIBImage copy;
     ASSERT_TRUE(copy.QuantizeFrom(mapper, source, 64, true, false));
@@ -200,13 +200,13 @@ TEST_F(ReduceTest, QuantizeFromLeavesTheSourceAlone) {
     EXPECT_EQ(colorsOf(copy), map) << "a refused copy keeps what it held";
 }
 
-TEST_F(ReduceTest, MapToPaletteTakesExactlyTheGivenColours) {
+TEST_F(ReduceTest, MapToPaletteTakesExactlyTheGivenColors) {
     const std::vector<RGBQuad> given = {rgb(0, 0, 0), rgb(250, 20, 20), rgb(20, 250, 20), rgb(20, 20, 250),
                                         rgb(200, 200, 200), rgb(120, 60, 30)};
     // True colour, plain and dithered.
     for (bool dither : {false, true}) {
         DIBImage image;
-        makeTrueColour(image, pixels, w, h);
+        makeTrueColor(image, pixels, w, h);
         ASSERT_TRUE(image.MapToPalette(mapper, 6, dither, given.data()));
         EXPECT_EQ(colorsOf(image), given);
         EXPECT_EQ(indexesOf(image), dither ? oracle::dither(pixels, w, h, given.data(), 6) : nearestOf(pixels, given));
@@ -215,16 +215,16 @@ TEST_F(ReduceTest, MapToPaletteTakesExactlyTheGivenColours) {
     RGBQuad uniform[256];
     MakeUniformPalette(uniform, 27);
     std::vector<std::uint8_t> indexes;
-    std::vector<Rgb> colours;
+    std::vector<Rgb> colors;
     for (int i = 0; i < w * h; ++i) {
         indexes.push_back(std::uint8_t((i * 5 + i / w) % 27));
-        colours.push_back({uniform[indexes.back()].red, uniform[indexes.back()].green, uniform[indexes.back()].blue});
+        colors.push_back({uniform[indexes.back()].red, uniform[indexes.back()].green, uniform[indexes.back()].blue});
     }
     DIBImage image;
     makePalette(image, uniform, 27, indexes, w, h);
     ASSERT_TRUE(image.MapToPalette(mapper, 6, false, given.data()));
     EXPECT_EQ(colorsOf(image), given);
-    EXPECT_EQ(indexesOf(image), nearestOf(colours, given));
+    EXPECT_EQ(indexesOf(image), nearestOf(colors, given));
 
     // The same colours again: nothing changes.
     const auto before = blockBytes(image);

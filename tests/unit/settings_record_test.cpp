@@ -154,7 +154,7 @@ TEST(SettingsRecord, NormaliseTmpPath) {
     for (const Case& c : cases) EXPECT_EQ(normaliseTmpPath(c.in), c.out) << c.in;
 }
 
-TEST(SettingsRecord, ColoursKeepTheirByteOrder) {
+TEST(SettingsRecord, ColorsKeepTheirByteOrder) {
     Settings s;
     EXPECT_EQ(s.backgroundColor(), 0x00FFFFFFu);
     s.setCBackR(0x12), s.setCBackG(0x34), s.setCBackB(0x56);

@@ -110,7 +110,7 @@ TEST_F(TargaTest, PixelDecodersOfEveryDepth) {
     }
 }
 
-TEST_F(TargaTest, ColourMappedAndGreyWithMapKeepIndexesAndTheMap) {
+TEST_F(TargaTest, ColorMappedAndGreyWithMapKeepIndexesAndTheMap) {
     for (std::uint8_t type : {1, 3}) {
         Bytes body = {0, 0, 255, 0, 255, 0};  // map: red, green (blue, green, red each)
         append(body, {1, 0, 1});
@@ -203,7 +203,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
     Header depth12 = with([](Header& h) { h.depth = 12; });
     Header depth40 = with([](Header& h) { h.depth = 40; });
     Header interleaved = with([](Header& h) { h.descriptor = 0x60; });
-    Header trueColour8 = with([](Header& h) { h.depth = 8; });
+    Header trueColor8 = with([](Header& h) { h.depth = 8; });
     Header grey16 = with([](Header& h) { h.imageType = 3; h.depth = 16; });
     Header kind5 = with([](Header& h) { h.imageType = 5; });
     Header mappedNoMap = mapped(1, 1, 2);
@@ -231,7 +231,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
         {"depth 12", tga(depth12, {}), invalid},
         {"depth 40", tga(depth40, {}), invalid},
         {"interleave bits", tga(interleaved, {}), invalid},
-        {"true colour of one byte", tga(trueColour8, {}), invalid},
+        {"true colour of one byte", tga(trueColor8, {}), invalid},
         {"grey of two bytes", tga(grey16, {}), invalid},
         {"type 5", tga(kind5, {}), invalid},
         {"colour-mapped without a map", tga(mappedNoMap, {}), invalid},
@@ -254,7 +254,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
         EXPECT_FALSE(readTarga(program.engine, job, image)) << c.name;
         ASSERT_EQ(fx.host.messages.size(), 1u) << c.name;
         EXPECT_EQ(fx.host.lastText(), c.message) << c.name;
-        EXPECT_FALSE(job.in.IsOpen()) << c.name;
+        EXPECT_FALSE(job.in.isOpen()) << c.name;
         EXPECT_EQ(job.RowBuffer(), nullptr) << c.name;
     }
 }
@@ -285,7 +285,7 @@ TEST_F(TargaTest, IdentificationChecksTheHeaderAndSelectsTheDecoder) {
     EXPECT_EQ(fx.host.lastText(), "Unexpected end of file");
 }
 
-TEST_F(TargaTest, TrueColourFileWithAColourMapStaysTrueColour) {
+TEST_F(TargaTest, TrueColorFileWithAColorMapStaysTrueColor) {
     Header h;
     h.mapType = 1;
     h.mapLength = 2;
@@ -322,7 +322,7 @@ protected:
     std::string out = dir.file("out.tga");
 };
 
-TEST_F(TargaWriteTest, PaletteImageIsAnUncompressedColourMappedFile) {
+TEST_F(TargaWriteTest, PaletteImageIsAnUncompressedColorMappedFile) {
     const RGBQuad colors[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
     DIBImage source;
     ASSERT_TRUE(source.Create(3, 2, false, colors, 2, 0));
@@ -337,7 +337,7 @@ TEST_F(TargaWriteTest, PaletteImageIsAnUncompressedColourMappedFile) {
     EXPECT_EQ(readBytes(out), expected);
 }
 
-TEST_F(TargaWriteTest, TrueColourImageIsType2Depth24TopRowFirst) {
+TEST_F(TargaWriteTest, TrueColorImageIsType2Depth24TopRowFirst) {
     DIBImage source;
     ASSERT_TRUE(source.Create(2, 2, true, nullptr, 0, 0));
     ASSERT_TRUE(source.Lock());
@@ -384,11 +384,11 @@ TEST_F(TargaWriteTest, AFullDiskIsAWriteError) {
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
     FileJob job("/dev/full");
-    ASSERT_TRUE(job.out.AdoptForWriting(fd));
+    ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
     EXPECT_FALSE(writeTarga(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Write error.");
-    EXPECT_FALSE(job.out.IsOpen());
+    EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());
 }
 

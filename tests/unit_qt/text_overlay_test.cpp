@@ -182,7 +182,7 @@ TEST(TextOverlay, VerticalLinesRunAlongTheRectanglesHeight) {
     }
 }
 
-TEST(TextOverlay, TrueColourWritesForegroundAndOptionallyBackground) {
+TEST(TextOverlay, TrueColorWritesForegroundAndOptionallyBackground) {
     for (bool opaque : {false, true}) {
         SCOPED_TRACE(opaque);
         DIBImage image;
