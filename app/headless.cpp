@@ -56,22 +56,11 @@ bool parseType(const std::string& t, int& format) {
     return named != NoFormat;
 }
 
-// Identification answers "bitmap" for both flavours; --info tells them apart by the header size.
-bool isOs2Bitmap(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    unsigned char b[18];
-    bool os2 = std::fread(b, 1, sizeof b, f) == sizeof b && b[14] == 12 && !b[15] && !b[16] && !b[17];
-    std::fclose(f);
-    return os2;
-}
-
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
     for (const std::string& path : files) {
         const ProbeResult probe = probeFormatAndSize(program.engine, path);
-        int format = probe.format;
+        const int format = probe.format;
         if (format == CannotOpen) {
             std::printf("%s: cannot open\n", path.c_str());
             status = 1;
@@ -79,9 +68,7 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
             std::printf("%s: file type is not supported\n", path.c_str());
             status = 1;
         } else {
-            if (format == WindowsBmp && isOs2Bitmap(path))
-                format = Os2Bmp;
-            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(format), probe.width,
+            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(probe.flavor), probe.width,
                         probe.height);
         }
     }

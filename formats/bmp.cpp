@@ -416,6 +416,7 @@ int probeBitmap(Engine&, FileJob& job, bool) {
     ByteReader header(b, got);
     header.seek(kFileHeaderBytes);
     const std::uint32_t size = header.le32();
+    job.probedFlavor = size == kCoreHeaderBytes ? Os2Bmp : 0;
     if (got >= kFileHeaderBytes + kCoreHeaderBytes && size == kCoreHeaderBytes) {
         job.probedWidth = static_cast<std::int16_t>(header.le16());
         job.probedHeight = static_cast<std::int16_t>(header.le16());

@@ -1,10 +1,12 @@
 #pragma once
 // Where a reader takes its bytes from: an open file, or a span of memory (tests and fuzz
 // targets). Reads return how many bytes arrived and never run past the data; seeking past
-// the end succeeds, as it does on a file, and the reads after it give nothing.
+// the end succeeds, as it does on a file, and the reads after it give nothing. A file is
+// read through a window of its own, so byte and pixel reads cost no call into the library.
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -23,24 +25,28 @@ public:
 
     std::uint64_t read(void* to, std::uint64_t bytes);
     // One byte, or -1 at the end.
-    int readByte() {
-        if (!inMemory_)
-            return file_.readByte();
-        return memoryOpen_ && at_ < memory_.size() ? memory_[at_++] : -1;
-    }
+    int readByte() { return next_ < end_ ? *next_++ : refillAndReadByte(); }
     bool seek(std::uint64_t offset);
     bool skip(std::uint64_t bytes);
     std::uint64_t position() const;
 
     bool inMemory() const { return inMemory_; }
-    // The open file, for the JPEG codec; nullptr when reading memory.
-    std::FILE* stream() { return inMemory_ ? nullptr : file_.stream(); }
+    // The open file at the reader's position, for the JPEG codec; nullptr when reading memory.
+    std::FILE* stream();
     std::span<const std::uint8_t> memory() const { return memory_; }
 
 private:
+    static constexpr std::size_t kWindowBytes = 1 << 16;
+    int refillAndReadByte();
+    bool refill();
+    void dropWindow();
+
     FileHandle file_;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::uint64_t windowStart_ = 0;  // file offset of window_[0]
     std::span<const std::uint8_t> memory_;
-    std::uint64_t at_ = 0;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     bool inMemory_ = false;
     bool memoryOpen_ = false;
 };

@@ -28,7 +28,7 @@ int probeInOrder(Engine& engine, FileJob& job, bool wantSize) {
 
 ProbeResult probeJob(Engine& engine, FileJob& job) {
     const int format = probeInOrder(engine, job, true);
-    return ProbeResult{format, job.probedWidth, job.probedHeight};
+    return ProbeResult{format, job.probedWidth, job.probedHeight, job.probedFlavor ? job.probedFlavor : format};
 }
 
 // The jobs running now, so that the window can tell whether its image is being read.

@@ -16,6 +16,7 @@ struct ProbeResult {
     int format = NoFormat;
     int width = 0;
     int height = 0;
+    int flavor = NoFormat;  // the format whose name describes the file: Os2Bmp for an OS/2 bitmap
 };
 
 // The format of the job's file, tried in the table's order: 0, 1, 3, 4, 5, or 6.

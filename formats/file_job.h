@@ -37,6 +37,8 @@ struct FileJob {
     FileHandle out;  // writing: the file the save writes
     IoState state = IoState::Idle;
     int probedWidth = 0, probedHeight = 0;
+    // The flavour a probe found where identification answers one code for two (OS/2 bitmaps).
+    int probedFlavor = 0;
 
 private:
     Block rowBuffer_;

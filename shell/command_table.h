@@ -105,7 +105,7 @@ struct CommandInfo {
     int number;
     const char* text;         // menu text; null for commands without a menu item
     Enable rule;
-    CommandHandler handler;   // null while the command's operation is not part of the program yet
+    CommandHandler handler;   // null: the item is shown and stays grayed
 };
 
 // The entry for a command number, or null for a number that does nothing.

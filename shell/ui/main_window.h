@@ -62,7 +62,7 @@ public:
     int menuBarHeight() const override;
     void showProgressTitle(const QString& title) override { setWindowTitle(title); }
     void restoreTitle() override { updateTitle(); }
-    // The toolbar joins the window with its own work; nothing to enable yet.
+    // The window has no toolbar of its own to enable.
     void setToolbarEnabled(bool) override {}
     void showProgressMenu(int menu) override;
     void restoreMainMenu() override;

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(open);
         QCOMPARE(open->data().toInt(), 152);
         QVERIFY(open->isEnabled());
-        // Rules: no image grays Save and Full screen; later operations stay grayed.
+        // Rules: no image grays Save and Full screen.
         QVERIFY(!window().findChild<QAction*>("cmd153")->isEnabled());
         QVERIFY(!window().findChild<QAction*>("cmd144")->isEnabled());
         QVERIFY(!window().findChild<QAction*>("cmd195")->isEnabled());
