@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/color_mapper.h"
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "shell/program_state.h"
 #include "tests/unit/color_oracle.h"
@@ -64,12 +65,12 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std:
 
 std::vector<std::uint8_t> indexesOf(DIBImage& image) {
     std::vector<std::uint8_t> out;
-    EXPECT_TRUE(image.Lock());
+    ImageLock lock(image);
+    EXPECT_TRUE(lock);
     for (int s = 0; s < image.Height(); ++s) {
         const std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
         out.insert(out.end(), row, row + image.Width());
     }
-    image.Unlock();
     return out;
 }
 

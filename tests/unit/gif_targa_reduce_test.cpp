@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "shell/program_state.h"
@@ -43,9 +44,9 @@ protected:
         return loadFile(program.engine, image, dir.file(name));
     }
     RGBQuad colorAt(int x, int y) {
-        EXPECT_TRUE(image.Lock());
+        ImageLock lock(image);
+        EXPECT_TRUE(lock);
         RGBQuad c = image.ColorsPtr()[image.RowPtr(y)[x]];
-        image.Unlock();
         return c;
     }
     void setOptions(bool quantize, bool windows, bool dither) {
@@ -109,14 +110,16 @@ TEST_F(GifTargaReduceTest, TrueColorImageSavedAsGifThroughAPaletteCopy) {
     DIBImage source(program.settings.backgroundColor());
     ASSERT_TRUE(source.Create(16, 8, true, nullptr, 0, 0));
     const RGBQuad colors[3] = {{255, 0, 0, 0}, {0, 200, 0, 0}, {10, 20, 30, 0}};
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const RGBQuad& c = colors[(x + y) % 3];
-            std::uint8_t* p = source.RowPtr(y) + 3 * x;
-            p[0] = c.blue, p[1] = c.green, p[2] = c.red;
-        }
-    source.Unlock();
+    {
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const RGBQuad& c = colors[(x + y) % 3];
+                std::uint8_t* p = source.RowPtr(y) + 3 * x;
+                p[0] = c.blue, p[1] = c.green, p[2] = c.red;
+            }
+    }
     const Block before = source.Duplicate();
     source.SetFormat(Gif);
     ASSERT_TRUE(saveFile(program.engine, source, dir.file("t.gif"))) << fx.host.lastText();

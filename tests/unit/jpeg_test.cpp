@@ -9,6 +9,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/readers.h"
 #include "services/settings.h"
@@ -26,7 +27,8 @@ protected:
     // A picture with gradients and mild edges: lossy coding keeps it close.
     void makePicture(DIBImage& image, int width, int height) {
         ASSERT_TRUE(image.Create(width, height, true, nullptr, 0, 0));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = image.RowPtr(y);
             for (int x = 0; x < width; ++x) {
@@ -35,7 +37,6 @@ protected:
                 row[3 * x + 2] = ((x / 8 + y / 8) & 1) ? 150 : 110;
             }
         }
-        image.Unlock();
     }
 
     std::string savePicture(const std::string& name, int width, int height) {
@@ -100,7 +101,8 @@ TEST_F(JpegTest, RoundTripKeepsSizeAndPixels) {
     ASSERT_EQ(loaded.Width(), 61);
     ASSERT_EQ(loaded.Height(), 47);
     EXPECT_TRUE(loaded.IsTrueColor());
-    ASSERT_TRUE(original.Lock() && loaded.Lock());
+    ImageLock originalLock(original), loadedLock(loaded);
+    ASSERT_TRUE(originalLock && loadedLock);
     EXPECT_LT(meanAbsoluteDifference(original, loaded), 3.0);
     EXPECT_EQ(frameComponents(readBytes(path)), 3);
     const std::vector<std::string> titles = {"starting compression...", "finishing compression...",
@@ -123,7 +125,8 @@ TEST_F(JpegTest, GreyFilesAndGreyReadsGiveEqualChannels) {
         DIBImage image(settings.backgroundColor());
         ASSERT_TRUE(read(image, c.path)) << c.path;
         ASSERT_TRUE(image.IsTrueColor());
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         int unequal = 0, distinct = 0;
         for (int y = 0; y < image.Height(); ++y)
             for (int x = 0; x < image.Width(); ++x) {
@@ -161,18 +164,19 @@ TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColorTable) {
     DIBImage palette(settings.backgroundColor()), expanded(settings.backgroundColor());
     ASSERT_TRUE(palette.Create(37, 19, false, colors, 16, 0));
     ASSERT_TRUE(expanded.Create(37, 19, true, nullptr, 0, 0));
-    ASSERT_TRUE(palette.Lock() && expanded.Lock());
-    for (int y = 0; y < 19; ++y)
-        for (int x = 0; x < 37; ++x) {
-            const int index = (x / 3 + y) % 16;
-            palette.RowPtr(y)[x] = std::uint8_t(index);
-            std::uint8_t* p = expanded.RowPtr(y) + 3 * x;
-            p[0] = colors[index].blue;
-            p[1] = colors[index].green;
-            p[2] = colors[index].red;
-        }
-    palette.Unlock();
-    expanded.Unlock();
+    {
+        ImageLock paletteLock(palette), expandedLock(expanded);
+        ASSERT_TRUE(paletteLock && expandedLock);
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int index = (x / 3 + y) % 16;
+                palette.RowPtr(y)[x] = std::uint8_t(index);
+                std::uint8_t* p = expanded.RowPtr(y) + 3 * x;
+                p[0] = colors[index].blue;
+                p[1] = colors[index].green;
+                p[2] = colors[index].red;
+            }
+    }
     palette.SetFormat(Jpeg);
     expanded.SetFormat(Jpeg);
     ASSERT_TRUE(saveFile(engine, palette, dir.file("palette.jpg")));
@@ -214,7 +218,8 @@ TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
     const std::string path = savePicture("reduce.jpg", 50, 400);
     DIBImage truth(settings.backgroundColor());
     ASSERT_TRUE(read(truth, path));
-    ASSERT_TRUE(truth.Lock());
+    ImageLock truthLock(truth);
+    ASSERT_TRUE(truthLock);
 
     struct Case { int sysPalette; int colors; int dither; } cases[] = {{1, 256, 0}, {1, 256, 1}, {0, 16, 0}, {0, 200, 1}};
     for (const Case& c : cases) {
@@ -239,7 +244,8 @@ TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
         ASSERT_FALSE(image.IsTrueColor());
         ASSERT_EQ(image.NumColors(), oracle.ColormapCount());
         EXPECT_LE(image.NumColors(), c.sysPalette ? 16 : c.colors);
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         EXPECT_EQ(0, std::memcmp(image.ColorsPtr(), oracle.ColormapEntries(), sizeof(RGBQuad) * image.NumColors()));
         std::vector<std::uint8_t> expected(std::size_t(image.Width()));
         int wrong = 0;
@@ -314,7 +320,8 @@ TEST_F(JpegTest, AdobeCmykIsConvertedToRgb) {
     writeAdobeCmyk(dir.file("cmyk.jpg"), inks, 16);
     DIBImage image(settings.backgroundColor());
     ASSERT_TRUE(read(image, dir.file("cmyk.jpg"))) << fixture.host.lastText();
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     const std::uint8_t* p = image.RowPtr(8) + 3 * 8;
     EXPECT_NEAR(p[2], 200, 2);  // 255 * 200 / 255
     EXPECT_NEAR(p[1], 100, 2);  // 128 * 200 / 255

@@ -8,6 +8,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "services/settings.h"
 #include "tests/unit/test_support.h"
 
@@ -18,25 +19,25 @@ std::array<std::uint8_t, 3> marker(int x, int y) { return {std::uint8_t(x + 1), 
 
 void makeMarked(DIBImage& image, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             std::memcpy(image.RowPtr(y) + 3 * x, marker(x, y).data(), 3);
-    image.Unlock();
 }
 
 std::array<std::uint8_t, 3> pixelAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
+    ImageLock lock(image);
+    EXPECT_TRUE(lock);
     std::array<std::uint8_t, 3> p;
     std::memcpy(p.data(), image.RowPtr(y) + 3 * x, 3);
-    image.Unlock();
     return p;
 }
 
 int indexAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
+    ImageLock lock(image);
+    EXPECT_TRUE(lock);
     const int v = image.RowPtr(y)[x];
-    image.Unlock();
     return v;
 }
 
@@ -77,11 +78,13 @@ TEST(Redimension, PaletteImageKeepsColorsAndAddsIndexZero) {
     RGBQuad colors[3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     DIBImage image;
     ASSERT_TRUE(image.Create(3, 2, false, colors, 3, 2));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            image.RowPtr(y)[x] = std::uint8_t(1 + (x + y) % 2);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                image.RowPtr(y)[x] = std::uint8_t(1 + (x + y) % 2);
+    }
     ASSERT_TRUE(image.Redimension(5, 3));
     EXPECT_EQ(image.NumColors(), 3);
     RGBQuad got[3];
@@ -132,16 +135,17 @@ using IndexAt = std::function<int(int, int)>;
 
 void makePalette(DIBImage& image, const std::vector<RGBQuad>& colors, int w, int h, const IndexAt& index) {
     ASSERT_TRUE(image.Create(w, h, false, colors.data(), int(colors.size()), 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.RowPtr(y)[x] = std::uint8_t(index(x, y));
-    image.Unlock();
 }
 
 // The colour a pixel shows, whatever the depth.
 RGBQuad colorAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
+    ImageLock lock(image);
+    EXPECT_TRUE(lock);
     RGBQuad c;
     if (image.IsTrueColor()) {
         const std::uint8_t* p = image.RowPtr(y) + 3 * x;
@@ -149,7 +153,6 @@ RGBQuad colorAt(DIBImage& image, int x, int y) {
     } else {
         c = image.ColorsPtr()[image.RowPtr(y)[x]];
     }
-    image.Unlock();
     return c;
 }
 
@@ -227,11 +230,13 @@ TEST_F(PasteTest, ClipsAtEveryEdge) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         makeMarked(target, 8, 6);
         // Recolour the target so that its own pixels differ from the source's.
-        ASSERT_TRUE(target.Lock());
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 8; ++x)
-                target.RowPtr(y)[3 * x + 2] = 0xEE;
-        target.Unlock();
+        {
+            ImageLock targetLock(target);
+            ASSERT_TRUE(targetLock);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x)
+                    target.RowPtr(y)[3 * x + 2] = 0xEE;
+        }
         ASSERT_TRUE(target.Paste(c.x, c.y, source, c.rect, mapper, settings.pasteOptions()));
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -258,13 +263,13 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
             makePalette(target, colors, 6, 6, [](int, int) { return 3; });
             ASSERT_TRUE(target.Paste(1, 2, source, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target).size(), 4u);
-            ASSERT_TRUE(target.Lock());
+            ImageLock targetLock(target);
+            ASSERT_TRUE(targetLock);
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const bool in = x >= 1 && x <= 4 && y >= 2;
                     ASSERT_EQ(target.RowPtr(y)[x], in ? (x - 1 + y - 2) % 4 : 3) << x << "," << y;
                 }
-            target.Unlock();
         }
     }
 }
@@ -365,14 +370,16 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
     DIBImage source(settings.backgroundColor());
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const RGBQuad& c = kDestColors[(x + y) % 5];
-            std::uint8_t* p = source.RowPtr(y) + 3 * x;
-            p[0] = c.blue; p[1] = c.green; p[2] = c.red;
-        }
-    source.Unlock();
+    {
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const RGBQuad& c = kDestColors[(x + y) % 5];
+                std::uint8_t* p = source.RowPtr(y) + 3 * x;
+                p[0] = c.blue; p[1] = c.green; p[2] = c.red;
+            }
+    }
     for (int mode : {500, 501}) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
