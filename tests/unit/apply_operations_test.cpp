@@ -3,6 +3,7 @@
 
 #include "app/apply_operations.h"
 #include "core/image_lock.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -21,12 +22,7 @@ protected:
         error.clear();
         return applyOperation(program, name + "=" + args, program.mainImage, error);
     }
-    int blueAt(int x, int y) {
-        ImageLock mainImageLock(program.mainImage);
-        EXPECT_TRUE(mainImageLock);
-        const int v = program.mainImage.RowPtr(y)[3 * x];
-        return v;
-    }
+    int blueAt(int x, int y) { return colorAt(program.mainImage, x, y).blue; }
 
     HostFixture hosts;
     ProgramState program;

@@ -6,6 +6,7 @@
 #include "formats/dispatch.h"
 #include "formats/byte_reader.h"
 #include "shell/program_state.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -79,11 +80,7 @@ protected:
         return loadFile(program.engine, program.mainImage, dir.file(name));
     }
     DIBImage& image() { return program.mainImage; }
-    int pixel(int x, int y) {
-        ImageLock lock(image());
-        int v = image().RowPtr(y)[x];
-        return v;
-    }
+    int pixel(int x, int y) { return indexAt(image(), x, y); }
 };
 
 TEST_F(BmpTest, ReadsEveryDepth) {

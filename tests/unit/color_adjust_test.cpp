@@ -8,6 +8,7 @@
 #include "core/image_lock.h"
 #include "retouch/hsv.h"
 #include "retouch/range_limit.h"
+#include "tests/unit/pixel_support.h"
 #include "test_support.h"
 
 namespace {
@@ -20,26 +21,15 @@ const YCbCrTables& tables() {
 // A true-colour image whose pixels are given as (r, g, b), left to right, top to bottom.
 void makeTrueColor(DIBImage& image, int w, int h, const std::vector<Rgb>& pixels) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ImageLock lock(image);
-    ASSERT_TRUE(lock);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgb& c = pixels[std::size_t(y * w + x) % pixels.size()];
-            std::uint8_t* p = image.RowPtr(y) + 3 * x;
-            p[0] = std::uint8_t(c.b), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.r);
-        }
+    paintTrueColor(image, [&](int x, int y) {
+        const Rgb& c = pixels[std::size_t(y * w + x) % pixels.size()];
+        return rgb(c.r, c.g, c.b);
+    });
 }
 
 Rgb pixelAt(DIBImage& image, int x, int y) {
-    ImageLock lock(image);
-    EXPECT_TRUE(lock);
-    const std::uint8_t* p = image.RowPtr(y) + 3 * x;
-    Rgb c{p[2], p[1], p[0]};
-    return c;
-}
-
-std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
+    const RGBQuad c = colorAt(image, x, y);
+    return Rgb{c.red, c.green, c.blue};
 }
 
 // The one-pixel result of a three-slider preview on (r, g, b).

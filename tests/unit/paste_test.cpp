@@ -10,6 +10,7 @@
 #include "core/dibimage.h"
 #include "core/image_lock.h"
 #include "services/settings.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -32,13 +33,6 @@ std::array<std::uint8_t, 3> pixelAt(DIBImage& image, int x, int y) {
     std::array<std::uint8_t, 3> p;
     std::memcpy(p.data(), image.RowPtr(y) + 3 * x, 3);
     return p;
-}
-
-int indexAt(DIBImage& image, int x, int y) {
-    ImageLock lock(image);
-    EXPECT_TRUE(lock);
-    const int v = image.RowPtr(y)[x];
-    return v;
 }
 
 const std::array<std::uint8_t, 3> kZero = {0, 0, 0};
@@ -140,26 +134,6 @@ void makePalette(DIBImage& image, const std::vector<RGBQuad>& colors, int w, int
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.RowPtr(y)[x] = std::uint8_t(index(x, y));
-}
-
-// The colour a pixel shows, whatever the depth.
-RGBQuad colorAt(DIBImage& image, int x, int y) {
-    ImageLock lock(image);
-    EXPECT_TRUE(lock);
-    RGBQuad c;
-    if (image.IsTrueColor()) {
-        const std::uint8_t* p = image.RowPtr(y) + 3 * x;
-        c = {p[0], p[1], p[2], 0};
-    } else {
-        c = image.ColorsPtr()[image.RowPtr(y)[x]];
-    }
-    return c;
-}
-
-std::vector<RGBQuad> colorsOf(const DIBImage& image) {
-    std::vector<RGBQuad> c(std::size_t(image.NumColors()));
-    image.GetColors(c.data());
-    return c;
 }
 
 int distance2(RGBQuad a, int r, int g, int b) {
@@ -370,16 +344,7 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
     DIBImage source(settings.backgroundColor());
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));
-    {
-        ImageLock sourceLock(source);
-        ASSERT_TRUE(sourceLock);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x) {
-                const RGBQuad& c = kDestColors[(x + y) % 5];
-                std::uint8_t* p = source.RowPtr(y) + 3 * x;
-                p[0] = c.blue; p[1] = c.green; p[2] = c.red;
-            }
-    }
+    paintTrueColor(source, [](int x, int y) { return kDestColors[(x + y) % 5]; });
     for (int mode : {500, 501}) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);

@@ -12,13 +12,13 @@
 #include "core/image_lock.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/color_oracle.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
 using oracle::Rgb;
 
-RGBQuad rgb(int r, int g, int b) { return RGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
 
 // Stored row s of the image holds row s of the pixels (the operations walk stored rows in order).
 void makeTrueColor(DIBImage& image, const std::vector<Rgb>& pixels, int w, int h) {
@@ -39,28 +39,6 @@ void makePalette(DIBImage& image, const RGBQuad* colors, int count, const std::v
     for (int s = 0; s < h; ++s)
         std::copy(indexes.begin() + std::ptrdiff_t(s) * w, indexes.begin() + std::ptrdiff_t(s + 1) * w,
                   image.BitsPtr() + std::uint64_t(s) * image.RowBytes());
-}
-
-std::vector<std::uint8_t> indexesOf(DIBImage& image) {
-    const int w = image.Width(), h = image.Height();
-    std::vector<std::uint8_t> out;
-    ImageLock lock(image);
-    EXPECT_TRUE(lock);
-    for (int s = 0; s < h; ++s) {
-        const std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
-        out.insert(out.end(), row, row + w);
-    }
-    return out;
-}
-
-std::vector<RGBQuad> colorsOf(const DIBImage& image) {
-    std::vector<RGBQuad> colors(image.NumColors());
-    image.GetColors(colors.data());
-    return colors;
-}
-
-std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
 }
 
 // What the quantizer chooses for these pixels, from a mapper of its own.
