@@ -88,7 +88,7 @@ void makeFiles() {
     image.SetFormat(Gif);
     saveFile(program.engine, image, kGif);
     // The same picture in true colour.
-    DIBImage rgb(program.settings.backgroundColor());
+    DIBImage rgb;
     rgb.Create(kWidth, kHeight, true, nullptr, 0, 0);
     {
         ImageLock imageLock(image), rgbLock(rgb);

@@ -101,7 +101,7 @@ TEST_F(GifTargaReduceTest, WindowsColorsForTargaAndGifFiles) {
 
 TEST_F(GifTargaReduceTest, TrueColorImageSavedAsGifThroughAPaletteCopy) {
     setOptions(false, false, false);
-    DIBImage source(program.settings.backgroundColor());
+    DIBImage source;
     ASSERT_TRUE(source.Create(16, 8, true, nullptr, 0, 0));
     const RGBQuad colors[3] = {{255, 0, 0, 0}, {0, 200, 0, 0}, {10, 20, 30, 0}};
     paintTrueColor(source, [&](int x, int y) { return colors[(x + y) % 3]; });

@@ -40,7 +40,7 @@ protected:
     }
 
     std::string savePicture(const std::string& name, int width, int height) {
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         makePicture(image, width, height);
         image.SetFormat(Jpeg);
         std::string path = dir.file(name);
@@ -94,7 +94,7 @@ double meanAbsoluteDifference(const DIBImage& a, const DIBImage& b) {
 TEST_F(JpegTest, RoundTripKeepsSizeAndPixels) {
     settings.setJpegQuality(95);
     const std::string path = savePicture("round.jpg", 61, 47);
-    DIBImage original, loaded(settings.backgroundColor());
+    DIBImage original, loaded;
     makePicture(original, 61, 47);
     ASSERT_TRUE(loadFile(engine, loaded, path)) << fixture.host.lastText();
     EXPECT_EQ(loaded.GetFormat(), Jpeg);
@@ -122,7 +122,7 @@ TEST_F(JpegTest, GreyFilesAndGreyReadsGiveEqualChannels) {
     struct Case { const std::string& path; int loadGrey; } cases[] = {{grey, 0}, {color, 1}};
     for (const Case& c : cases) {
         settings.setLoadJpegGSNormal(c.loadGrey);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, c.path)) << c.path;
         ASSERT_TRUE(image.IsTrueColor());
         ImageLock lock(image);
@@ -150,7 +150,7 @@ TEST_F(JpegTest, SetupsScaleTheOutput) {
     for (const Case& c : cases) {
         settings.setJpegDecompressionSetup(c.setup);
         (c.setup ? settings.setJpegDenomPreview(c.denominator) : settings.setJpegDenomNormal(c.denominator));
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, c.path)) << fixture.host.lastText();
         EXPECT_EQ(image.Width(), c.width) << c.denominator;
         EXPECT_EQ(image.Height(), c.height) << c.denominator;
@@ -161,7 +161,7 @@ TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColorTable) {
     RGBQuad colors[16];
     for (int i = 0; i < 16; ++i)
         colors[i] = RGBQuad{std::uint8_t(i * 16), std::uint8_t(255 - i * 16), std::uint8_t(i * 5 % 256), 0};
-    DIBImage palette(settings.backgroundColor()), expanded(settings.backgroundColor());
+    DIBImage palette, expanded;
     ASSERT_TRUE(palette.Create(37, 19, false, colors, 16, 0));
     ASSERT_TRUE(expanded.Create(37, 19, true, nullptr, 0, 0));
     {
@@ -216,7 +216,7 @@ std::pair<int, int> progressPeaks(const std::vector<std::string>& titles) {
 // mapper over the true-colour read of the same file.
 TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
     const std::string path = savePicture("reduce.jpg", 50, 400);
-    DIBImage truth(settings.backgroundColor());
+    DIBImage truth;
     ASSERT_TRUE(read(truth, path));
     ImageLock truthLock(truth);
     ASSERT_TRUE(truthLock);
@@ -239,7 +239,7 @@ TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
         oracle.ResetDither();
 
         fixture.host.titles.clear();
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, path)) << fixture.host.lastText();
         ASSERT_FALSE(image.IsTrueColor());
         ASSERT_EQ(image.NumColors(), oracle.ColormapCount());
@@ -274,14 +274,14 @@ TEST_F(JpegTest, CancelledSecondPassFailsTheRead) {
     const std::string path = savePicture("cancel.jpg", 50, 400);
     settings.setNeedQuantizeRead(1);
     settings.setUseSysPalette(0);
-    DIBImage whole(settings.backgroundColor());
+    DIBImage whole;
     fixture.host.pumps = 0;
     ASSERT_TRUE(loadFile(engine, whole, path));
     const int pumps = fixture.host.pumps;  // the last 25 map the histogram, one per 16 rows
     for (int pump : {5, pumps - 2}) {  // while decoding, and while mapping
         fixture.host.pumps = 0;
         fixture.host.cancelAtPump(pump);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_FALSE(loadFile(engine, image, path)) << pump;
         EXPECT_GT(fixture.host.pumps, 0);
     }
@@ -318,7 +318,7 @@ TEST_F(JpegTest, AdobeCmykIsConvertedToRgb) {
     // Stored (inverted) inks C, M, Y, K: red = C * K / 255 and so on.
     const std::uint8_t inks[4] = {255, 128, 0, 200};
     writeAdobeCmyk(dir.file("cmyk.jpg"), inks, 16);
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     ASSERT_TRUE(read(image, dir.file("cmyk.jpg"))) << fixture.host.lastText();
     ImageLock lock(image);
     ASSERT_TRUE(lock);
@@ -351,7 +351,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
     for (const Case& c : cases) {
         fixture.host.messages.clear();
         writeBytes(dir.file("bad.jpg"), c.bytes);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_FALSE(read(image, dir.file("bad.jpg"))) << c.name;
         ASSERT_FALSE(fixture.host.messages.empty()) << c.name;
         if (c.message)
@@ -362,7 +362,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
     // A file gone between identification and reading: the image is left alone.
     fixture.host.messages.clear();
     fixture.host.titleRestores = 0;
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     EXPECT_FALSE(read(image, dir.file("gone.jpg")));
     EXPECT_EQ(fixture.host.lastText(), "Cannot open:\n\n" + dir.file("gone.jpg"));
     EXPECT_TRUE(image.IsEmpty());
@@ -377,7 +377,7 @@ TEST_F(JpegTest, PrematureEndAsksAndNoFinishesTheImage) {
     for (const Case& c : cases) {
         fixture.host.messages.clear();
         fixture.host.answer(c.answer);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_EQ(read(image, dir.file("cut.jpg")), c.loads) << c.answer;
         ASSERT_FALSE(fixture.host.messages.empty());
         EXPECT_EQ(fixture.host.messages.front().text, "Premature end of JPEG file.\nAbort decompression?");
@@ -398,12 +398,12 @@ TEST_F(JpegTest, CancelledReadKeepsRowsAndCancelledSaveKeepsThePreviousFile) {
 
     fixture.host.pumps = 0;
     fixture.host.cancelAtPump(3);
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     EXPECT_FALSE(loadFile(engine, image, path));
     EXPECT_FALSE(image.IsEmpty());  // the rows decoded so far stay
     EXPECT_GT(fixture.host.titleRestores, 0);
 
-    DIBImage other(settings.backgroundColor());
+    DIBImage other;
     makePicture(other, 20, 300);
     other.SetFormat(Jpeg);
     for (const std::string& target : {path, dir.file("new.jpg")}) {

@@ -188,7 +188,7 @@ protected:
 };
 
 TEST_F(PasteTest, ClipsAtEveryEdge) {
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makeMarked(source, 6, 5);
     struct Case { int x, y; Rect rect; } cases[] = {
         {-3, 0, {0, 0, 5, 4}},   // from the fourth column on, at the left edge
@@ -232,7 +232,7 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither, 2);
-            DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+            DIBImage source, target;
             makePalette(source, colors, 4, 4, [](int x, int y) { return (x + y) % 4; });
             makePalette(target, colors, 6, 6, [](int, int) { return 3; });
             ASSERT_TRUE(target.Paste(1, 2, source, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
@@ -249,7 +249,7 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
 }
 
 TEST_F(PasteTest, PaletteIntoTrueColorExpands) {
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(target, 7, 7);
     ASSERT_TRUE(target.Paste(2, 1, source, {1, 0, 4, 3}, mapper, settings.pasteOptions()));
@@ -265,7 +265,7 @@ TEST_F(PasteTest, KeepDestinationColors501) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(501, dither);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         // Dithering is exact only when every source colour is in the destination's table.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[3], kDestColors[1], kDestColors[4], kDestColors[2]} : kSourceColors;
@@ -284,7 +284,7 @@ TEST_F(PasteTest, AdoptPastedColors500) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(500, dither);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         // With dithering the destination's colours must all be in the source's table to stay exact.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[4], kDestColors[2], kDestColors[0], kDestColors[3], kDestColors[1], {90, 60, 30}}
@@ -304,7 +304,7 @@ TEST_F(PasteTest, AdoptPastedColors500) {
 TEST_F(PasteTest, MergeToSixteenColorsGivesTheWindowsColors502) {
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
     ASSERT_TRUE(target.Paste(4, 0, source, {0, 1, 4, 3}, mapper, settings.pasteOptions()));
@@ -319,7 +319,7 @@ TEST_F(PasteTest, MergeChoosesColorsCloseToBothImages502) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(502, dither, 256);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         makePalette(source, kSourceColors, 5, 4, kSourcePattern);
         makePalette(target, kDestColors, 8, 6, kDestPattern);
         ASSERT_TRUE(target.Paste(1, 1, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
@@ -342,14 +342,14 @@ TEST_F(PasteTest, MergeChoosesColorsCloseToBothImages502) {
 
 TEST_F(PasteTest, TrueColorIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
-    DIBImage source(settings.backgroundColor());
+    DIBImage source;
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));
     paintTrueColor(source, [](int x, int y) { return kDestColors[(x + y) % 5]; });
     for (int mode : {500, 501}) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither);
-            DIBImage target(settings.backgroundColor());
+            DIBImage target;
             makePalette(target, kDestColors, 6, 5, kDestPattern);
             ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target), kDestColors);
@@ -361,7 +361,7 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
     // Merging to 16 colours: the Windows colours, each pixel at its nearest.
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage target(settings.backgroundColor());
+    DIBImage target;
     makePalette(target, kSourceColors, 6, 5, kSourcePattern);
     ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
     EXPECT_EQ(colorsOf(target), windows);
@@ -372,7 +372,7 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
 
 TEST_F(PasteTest, UnknownModeCopiesNothing) {
     options(600, false);
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor()), trueSource(settings.backgroundColor());
+    DIBImage source, target, trueSource;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(trueSource, 5, 4);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
@@ -385,7 +385,7 @@ TEST_F(PasteTest, UnknownModeCopiesNothing) {
 }
 
 TEST_F(PasteTest, EmptyImagesAreRefused) {
-    DIBImage empty(settings.backgroundColor()), image(settings.backgroundColor());
+    DIBImage empty, image;
     makeMarked(image, 4, 4);
     EXPECT_FALSE(image.Paste(0, 0, empty, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
     EXPECT_FALSE(empty.Paste(0, 0, image, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
