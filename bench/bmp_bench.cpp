@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "platform/test_host.h"
 #include "shell/program_state.h"
@@ -25,13 +26,14 @@ std::string benchFile(bool trueColor) {
     ProgramState program;
     DIBImage& image = program.mainImage;
     image.Create(kWidth, kHeight, trueColor, nullptr, 0, 0);
-    image.Lock();
-    std::uint32_t seed = 1;
-    for (std::uint64_t i = 0; i < image.ImageBytes(); ++i) {
-        seed = seed * 1103515245 + 12345;
-        image.BitsPtr()[i] = std::uint8_t((i % 251) + (seed >> 28));
+    {
+        ImageLock lock(image);
+        std::uint32_t seed = 1;
+        for (std::uint64_t i = 0; i < image.ImageBytes(); ++i) {
+            seed = seed * 1103515245 + 12345;
+            image.BitsPtr()[i] = std::uint8_t((i % 251) + (seed >> 28));
+        }
     }
-    image.Unlock();
     image.SetFormat(WindowsBmp);
     saveFile(program.engine, image, path);
     return path;

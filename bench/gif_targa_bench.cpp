@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "platform/test_host.h"
 #include "shell/program_state.h"
@@ -28,7 +29,7 @@ const std::string kTargaRle = "/tmp/vuzad-bench-24rle.tga";
 // have it too easy: index = a slow diagonal ramp plus noise in one band of rows in four.
 void paint(DIBImage& image) {
     image.Create(kWidth, kHeight, false, nullptr, 256, 0);
-    image.Lock();
+    ImageLock lock(image);
     std::uint32_t seed = 1;
     for (int y = 0; y < kHeight; ++y) {
         std::uint8_t* row = image.RowPtr(y);
@@ -39,7 +40,6 @@ void paint(DIBImage& image) {
             row[x] = std::uint8_t(noisy ? flat + (seed >> 29) : flat);
         }
     }
-    image.Unlock();
 }
 
 // Run-length Targa of a true-colour image, written here: the program writes only plain files.
@@ -47,7 +47,7 @@ void writeTargaRle(DIBImage& image, const std::string& path) {
     std::vector<std::uint8_t> out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                      std::uint8_t(kWidth), std::uint8_t(kWidth >> 8),
                                      std::uint8_t(kHeight), std::uint8_t(kHeight >> 8), 24, 0x20};
-    image.Lock();
+    ImageLock lock(image);
     for (int y = 0; y < kHeight; ++y) {
         const std::uint8_t* row = image.RowPtr(y);
         auto same = [&](int a, int b) { return b < kWidth && std::equal(row + 3 * a, row + 3 * a + 3, row + 3 * b); };
@@ -70,7 +70,6 @@ void writeTargaRle(DIBImage& image, const std::string& path) {
             x += literal;
         }
     }
-    image.Unlock();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
@@ -89,18 +88,17 @@ void makeFiles() {
     image.SetFormat(Gif);
     saveFile(program.engine, image, kGif);
     // The same picture in true colour.
-    DIBImage rgb(program.settings.backgroundColor());
+    DIBImage rgb;
     rgb.Create(kWidth, kHeight, true, nullptr, 0, 0);
-    image.Lock();
-    rgb.Lock();
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const RGBQuad c = image.ColorsPtr()[image.RowPtr(y)[x]];
-            std::uint8_t* p = rgb.RowPtr(y) + 3 * x;
-            p[0] = c.blue, p[1] = c.green, p[2] = c.red;
-        }
-    rgb.Unlock();
-    image.Unlock();
+    {
+        ImageLock imageLock(image), rgbLock(rgb);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const RGBQuad c = image.ColorsPtr()[image.RowPtr(y)[x]];
+                std::uint8_t* p = rgb.RowPtr(y) + 3 * x;
+                p[0] = c.blue, p[1] = c.green, p[2] = c.red;
+            }
+    }
     rgb.SetFormat(Targa);
     saveFile(program.engine, rgb, kTarga);
     writeTargaRle(rgb, kTargaRle);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "platform/test_host.h"
 #include "shell/program_state.h"
@@ -18,7 +19,7 @@ constexpr double kMegapixels = kWidth * kHeight / 1e6;
 // A picture with smooth areas, edges and fine noise, so the codec does photograph-like work.
 void paint(DIBImage& image) {
     image.Create(kWidth, kHeight, true, nullptr, 0, 0);
-    image.Lock();
+    ImageLock lock(image);
     std::uint32_t seed = 1;
     for (int y = 0; y < kHeight; ++y) {
         std::uint8_t* row = image.RowPtr(y);
@@ -31,7 +32,6 @@ void paint(DIBImage& image) {
             row[3 * x + 2] = std::uint8_t(std::clamp((x + y) * 120 / (kWidth + kHeight) + edge + noise, 0, 255));
         }
     }
-    image.Unlock();
 }
 
 const std::string& benchJpeg() {

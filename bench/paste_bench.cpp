@@ -7,6 +7,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "services/settings.h"
 
 namespace {
@@ -22,17 +23,18 @@ void perMegapixel(benchmark::State& state) {
 void makeTrueColor(DIBImage& image) {
     if (!image.Create(kWidth, kHeight, true, nullptr, 0, 0))
         std::abort();
-    image.Lock();
-    std::mt19937 random(1);
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < kWidth; ++x) {
-            row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
-            row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
-            row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
+    {
+        ImageLock lock(image);
+        std::mt19937 random(1);
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* row = image.RowPtr(y);
+            for (int x = 0; x < kWidth; ++x) {
+                row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
+                row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
+                row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
+            }
         }
     }
-    image.Unlock();
     image.SetUndoEnabled(false);
 }
 
@@ -44,14 +46,15 @@ void makePalette(DIBImage& image, int seed) {
                      std::uint8_t((i * 5 + 7 * seed) & 255), 0};
     if (!image.Create(kWidth, kHeight, false, colors, 256, 0))
         std::abort();
-    image.Lock();
-    std::mt19937 random{std::uint32_t(seed)};
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < kWidth; ++x)
-            row[x] = std::uint8_t((x / 16 + y / 12 + (random() & 3)) & 255);
+    {
+        ImageLock lock(image);
+        std::mt19937 random{std::uint32_t(seed)};
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* row = image.RowPtr(y);
+            for (int x = 0; x < kWidth; ++x)
+                row[x] = std::uint8_t((x / 16 + y / 12 + (random() & 3)) & 255);
+        }
     }
-    image.Unlock();
     image.SetUndoEnabled(false);
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "platform/headless_host.h"
 #include "shell/program_state.h"
@@ -40,7 +41,10 @@ std::uint8_t clampByte(double v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255
 // Sky shading into a wavy horizon, ground with texture, a few shaded round objects and
 // film grain: smooth areas, edges and noise, clustered colours as in a photograph.
 bool makePhotoLike(DIBImage& image, int w, int h) {
-    if (!image.Create(w, h, true, nullptr, 0, 0) || !image.Lock())
+    if (!image.Create(w, h, true, nullptr, 0, 0))
+        return false;
+    ImageLock lock(image);
+    if (!lock)
         return false;
     struct Blob { double x, y, r, red, green, blue; };
     const Blob blobs[] = {{0.25, 0.62, 0.13, 200, 40, 30}, {0.7, 0.55, 0.18, 240, 200, 60},
@@ -82,7 +86,6 @@ bool makePhotoLike(DIBImage& image, int w, int h) {
             row[3 * x + 2] = clampByte(r + grain);
         }
     }
-    image.Unlock();
     return true;
 }
 
@@ -92,7 +95,9 @@ bool readPpm(const std::string& path, DIBImage& image) {
         return false;
     int w = 0, h = 0, max = 0;
     bool ok = std::fscanf(f, "P6 %d %d %d", &w, &h, &max) == 3 && max == 255 && std::fgetc(f) != EOF &&
-              image.Create(w, h, true, nullptr, 0, 0) && image.Lock();
+              image.Create(w, h, true, nullptr, 0, 0);
+    ImageLock lock(image);
+    ok = ok && lock;
     std::vector<std::uint8_t> line(std::size_t(w) * 3);
     for (int y = 0; ok && y < h; ++y) {
         ok = std::fread(line.data(), 1, line.size(), f) == line.size();
@@ -103,15 +108,14 @@ bool readPpm(const std::string& path, DIBImage& image) {
             row[3 * x + 2] = line[3 * x];
         }
     }
-    if (image.IsLocked())
-        image.Unlock();
     std::fclose(f);
     return ok;
 }
 
 bool writePpm(DIBImage& image, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || !image.Lock())
+    ImageLock lock(image);
+    if (!f || !lock)
         return false;
     const int w = image.Width(), h = image.Height();
     std::fprintf(f, "P6\n%d %d\n255\n", w, h);
@@ -125,13 +129,15 @@ bool writePpm(DIBImage& image, const std::string& path) {
         }
         std::fwrite(line.data(), 1, line.size(), f);
     }
-    image.Unlock();
     return std::fclose(f) == 0;
 }
 
 // Mean squared error per channel between two images of the same size (either may be a palette image).
 double meanSquaredError(DIBImage& a, DIBImage& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height() || !a.Lock() || !b.Lock())
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return -1;
+    ImageLock lockA(a), lockB(b);
+    if (!lockA || !lockB)
         return -1;
     auto colorAt = [](DIBImage& image, const std::uint8_t* row, int x, int c) {
         if (image.IsTrueColor())
@@ -148,8 +154,6 @@ double meanSquaredError(DIBImage& a, DIBImage& b) {
                 sum += d * d;
             }
     }
-    a.Unlock();
-    b.Unlock();
     return sum / (3.0 * a.Width() * a.Height());
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "retouch/color_adjust.h"
 #include "retouch/filter.h"
 
@@ -16,18 +17,19 @@ constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
 void makeImage(DIBImage& image, int w = kWidth, int h = kHeight) {
     if (!image.Create(w, h, true, nullptr, 0, 0))
         std::abort();
-    image.Lock();
-    std::mt19937 random(1);
-    // Smooth content with some noise, as photographs have.
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
-            row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
-            row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
+    {
+        ImageLock lock(image);
+        std::mt19937 random(1);
+        // Smooth content with some noise, as photographs have.
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = image.RowPtr(y);
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
+                row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
+                row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
+            }
         }
     }
-    image.Unlock();
     image.SetUndoEnabled(false);
 }
 
@@ -41,7 +43,7 @@ void PlainTablePass(benchmark::State& state) {
     DIBImage image;
     makeImage(image);
     Block copy = image.Duplicate();
-    image.Lock();
+    ImageLock lock(image);
     std::uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = std::uint8_t(255 - i);
@@ -54,7 +56,6 @@ void PlainTablePass(benchmark::State& state) {
             out[i] = table[in[i]];
         benchmark::ClobberMemory();
     }
-    image.Unlock();
     perMegapixel(state);
 }
 BENCHMARK(PlainTablePass)->Unit(benchmark::kMillisecond);

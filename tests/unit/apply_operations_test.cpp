@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/apply_operations.h"
+#include "core/image_lock.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -10,22 +12,17 @@ class OverlayStepsTest : public ::testing::Test {
 protected:
     OverlayStepsTest() {
         EXPECT_TRUE(program.mainImage.Create(10, 8, true, nullptr, 0, 0));
-        EXPECT_TRUE(program.mainImage.Lock());
+        ImageLock mainImageLock(program.mainImage);
+        EXPECT_TRUE(mainImageLock);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 10; ++x)
                 program.mainImage.RowPtr(y)[3 * x] = std::uint8_t(10 * y + x);
-        program.mainImage.Unlock();
     }
     int run(const std::string& name, const std::string& args) {
         error.clear();
         return applyOperation(program, name + "=" + args, program.mainImage, error);
     }
-    int blueAt(int x, int y) {
-        EXPECT_TRUE(program.mainImage.Lock());
-        const int v = program.mainImage.RowPtr(y)[3 * x];
-        program.mainImage.Unlock();
-        return v;
-    }
+    int blueAt(int x, int y) { return colorAt(program.mainImage, x, y).blue; }
 
     HostFixture hosts;
     ProgramState program;

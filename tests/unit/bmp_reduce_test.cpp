@@ -6,6 +6,7 @@
 #include "formats/dispatch.h"
 #include "shell/program_state.h"
 #include "tests/unit/color_oracle.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -60,23 +61,6 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std:
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
-}
-
-std::vector<std::uint8_t> indexesOf(DIBImage& image) {
-    std::vector<std::uint8_t> out;
-    EXPECT_TRUE(image.Lock());
-    for (int s = 0; s < image.Height(); ++s) {
-        const std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
-        out.insert(out.end(), row, row + image.Width());
-    }
-    image.Unlock();
-    return out;
-}
-
-std::vector<RGBQuad> colorsOf(const DIBImage& image) {
-    std::vector<RGBQuad> colors(image.NumColors());
-    image.GetColors(colors.data());
-    return colors;
 }
 
 class BmpReduceTest : public ::testing::Test {

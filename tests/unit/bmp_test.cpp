@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/byte_reader.h"
 #include "shell/program_state.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -78,12 +80,7 @@ protected:
         return loadFile(program.engine, program.mainImage, dir.file(name));
     }
     DIBImage& image() { return program.mainImage; }
-    int pixel(int x, int y) {
-        image().Lock();
-        int v = image().RowPtr(y)[x];
-        image().Unlock();
-        return v;
-    }
+    int pixel(int x, int y) { return indexAt(image(), x, y); }
 };
 
 TEST_F(BmpTest, ReadsEveryDepth) {
@@ -209,13 +206,14 @@ TEST_F(BmpTest, WriterChoosesTheSmallestDepth) {
         std::vector<RGBQuad> table(std::max(c.colors, 1));
         for (int i = 0; i < c.colors; ++i) table[i] = {std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i)};
         ASSERT_TRUE(img.Create(5, 3, c.colors == 0, table.data(), c.colors, 0));
-        img.Lock();
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) {
-                if (c.colors) img.RowPtr(y)[x] = std::uint8_t((x + 2 * y) % c.colors);
-                else for (int k = 0; k < 3; ++k) img.RowPtr(y)[3 * x + k] = std::uint8_t(x * 40 + y * 7 + k);
-            }
-        img.Unlock();
+        {
+            ImageLock imgLock(img);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    if (c.colors) img.RowPtr(y)[x] = std::uint8_t((x + 2 * y) % c.colors);
+                    else for (int k = 0; k < 3; ++k) img.RowPtr(y)[3 * x + k] = std::uint8_t(x * 40 + y * 7 + k);
+                }
+        }
         Block before = img.Duplicate();
         img.SetFormat(c.os2 ? Os2Bmp : WindowsBmp);
         const std::string path = dir.file("out.bmp");
@@ -234,12 +232,11 @@ TEST_F(BmpTest, WriterChoosesTheSmallestDepth) {
         DIBImage back;
         ASSERT_TRUE(loadFile(program.engine, back, path));
         EXPECT_EQ(back.NumColors(), entries);
-        back.Lock();
-        img.Lock();
-        for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(0, std::memcmp(back.RowPtr(y), img.RowPtr(y), 5 * (c.colors ? 1 : 3)));
-        img.Unlock();
-        back.Unlock();
+        {
+            ImageLock backLock(back), imgLock(img);
+            for (int y = 0; y < 3; ++y)
+                EXPECT_EQ(0, std::memcmp(back.RowPtr(y), img.RowPtr(y), 5 * (c.colors ? 1 : 3)));
+        }
         EXPECT_EQ(0, std::memcmp(before.data(), img.Handle().data(), before.size())) << "saving changed the image";
     }
 }

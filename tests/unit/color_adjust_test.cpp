@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/image_lock.h"
 #include "retouch/hsv.h"
 #include "retouch/range_limit.h"
+#include "tests/unit/pixel_support.h"
 #include "test_support.h"
 
 namespace {
@@ -19,26 +21,15 @@ const YCbCrTables& tables() {
 // A true-colour image whose pixels are given as (r, g, b), left to right, top to bottom.
 void makeTrueColor(DIBImage& image, int w, int h, const std::vector<Rgb>& pixels) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgb& c = pixels[std::size_t(y * w + x) % pixels.size()];
-            std::uint8_t* p = image.RowPtr(y) + 3 * x;
-            p[0] = std::uint8_t(c.b), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.r);
-        }
-    image.Unlock();
+    paintTrueColor(image, [&](int x, int y) {
+        const Rgb& c = pixels[std::size_t(y * w + x) % pixels.size()];
+        return rgb(c.r, c.g, c.b);
+    });
 }
 
 Rgb pixelAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
-    const std::uint8_t* p = image.RowPtr(y) + 3 * x;
-    Rgb c{p[2], p[1], p[0]};
-    image.Unlock();
-    return c;
-}
-
-std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
+    const RGBQuad c = colorAt(image, x, y);
+    return Rgb{c.red, c.green, c.blue};
 }
 
 // The one-pixel result of a three-slider preview on (r, g, b).
@@ -233,22 +224,27 @@ TEST_F(ColorAdjust, PaletteImagesChangeOnlyTheirColors) {
     const RGBQuad colors[3] = {{0, 0, 255, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};  // blue, green, red order
     DIBImage image;
     ASSERT_TRUE(image.Create(4, 2, false, colors, 3, 0));
-    ASSERT_TRUE(image.Lock());
-    for (int x = 0; x < 4; ++x)
-        image.RowPtr(0)[x] = std::uint8_t(x % 3);
-    std::vector<std::uint8_t> indices(image.BitsPtr(), image.BitsPtr() + image.ImageBytes());
-    image.Unlock();
+    std::vector<std::uint8_t> indices;
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int x = 0; x < 4; ++x)
+            image.RowPtr(0)[x] = std::uint8_t(x % 3);
+        indices.assign(image.BitsPtr(), image.BitsPtr() + image.ImageBytes());
+    }
 
     AdjustSession session;
     ASSERT_TRUE(session.begin(image));
     ApplyColorBalance(session, 255, 0, 0);
     ApplyColorBalance(session, 0, 0, 1);  // from the saved colours again
     session.finish(true);
-    ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.ColorsPtr()[0], (RGBQuad{1, 0, 255, 0}));
-    EXPECT_EQ(image.ColorsPtr()[2], (RGBQuad{11, 20, 30, 0}));
-    EXPECT_EQ(std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.ImageBytes()), indices);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(image.ColorsPtr()[0], (RGBQuad{1, 0, 255, 0}));
+        EXPECT_EQ(image.ColorsPtr()[2], (RGBQuad{11, 20, 30, 0}));
+        EXPECT_EQ(std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.ImageBytes()), indices);
+    }
     EXPECT_EQ(image.UndoKind(), kUndoColors);
     image.Undo();
     EXPECT_EQ(image.PaletteHandle()[0], colors[0]);

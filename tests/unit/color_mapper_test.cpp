@@ -10,10 +10,10 @@
 #include "core/dibimage.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/color_oracle.h"
+#include "tests/unit/pixel_support.h"
 
 namespace {
 
-RGBQuad rgb(int r, int g, int b) { return RGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
 
 int mapOne(ColorMapper& mapper, int r, int g, int b) {
     const std::uint8_t pixel[3] = {std::uint8_t(b), std::uint8_t(g), std::uint8_t(r)};

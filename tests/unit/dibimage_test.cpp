@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/image_lock.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/test_support.h"
 
@@ -51,26 +52,30 @@ TEST(DIBImage, FillRectIndexClipsAndLimitsIndex) {
     Rect r{2, 1, 10, 10};
     image.FillRectIndex(r, 3);
     EXPECT_EQ(r, (Rect{2, 1, 3, 2}));
-    ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.RowPtr(0)[2], 0);
-    EXPECT_EQ(image.RowPtr(1)[2], 3);
-    EXPECT_EQ(image.RowPtr(2)[3], 3);
-    EXPECT_EQ(image.RowPtr(2)[1], 0);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(image.RowPtr(0)[2], 0);
+        EXPECT_EQ(image.RowPtr(1)[2], 3);
+        EXPECT_EQ(image.RowPtr(2)[3], 3);
+        EXPECT_EQ(image.RowPtr(2)[1], 0);
+    }
 
     Rect all{0, 0, 3, 2};
     image.FillRectIndex(all, 4);  // not below NumColors: written as 0
-    ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.RowPtr(2)[3], 0);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(image.RowPtr(2)[3], 0);
+    }
 
     Rect outside{10, 10, 12, 12};
     image.FillRectIndex(outside, 1);
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(image.RowPtr(y)[x], 0);
-    image.Unlock();
 }
 
 TEST(DIBImage, FillRectColorOnPaletteUsesNearestEntry) {
@@ -79,9 +84,9 @@ TEST(DIBImage, FillRectColorOnPaletteUsesNearestEntry) {
     ASSERT_TRUE(image.Create(2, 2, false, colors, 3, 0));
     Rect r{0, 0, 1, 1};
     image.FillRectColor(r, packBgr(0, 0, 190));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     EXPECT_EQ(image.RowPtr(0)[0], 1);  // duplicates: the lower index wins
-    image.Unlock();
 }
 
 TEST(DIBImage, TrueColorFillUsesBackgroundOrder) {
@@ -90,11 +95,11 @@ TEST(DIBImage, TrueColorFillUsesBackgroundOrder) {
     image.SetFillColor(packBgr(1, 2, 3));
     Rect r{0, 0, 1, 0};
     image.FillRect(r);
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     EXPECT_EQ(image.RowPtr(0)[3], 1);
     EXPECT_EQ(image.RowPtr(0)[4], 2);
     EXPECT_EQ(image.RowPtr(0)[5], 3);
-    image.Unlock();
 }
 
 TEST(DIBImage, LockNesting) {
@@ -137,9 +142,11 @@ TEST(DIBImage, ColorUndoSwapsColorArea) {
     RGBQuad colors[2] = {{0, 0, 0}, {255, 255, 255}};
     DIBImage image;
     ASSERT_TRUE(image.Create(1, 1, false, colors, 2, 0));
-    ASSERT_TRUE(image.Lock());
-    image.SaveColorsForUndo(reinterpret_cast<const std::uint8_t*>(image.ColorsPtr()));
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        image.SaveColorsForUndo(reinterpret_cast<const std::uint8_t*>(image.ColorsPtr()));
+    }
     RGBQuad changed[2] = {{9, 9, 9}, {8, 8, 8}};
     image.SetColors(changed);
     image.Undo();
@@ -163,28 +170,32 @@ TEST(DIBImage, TakeAndSetHandleMoveTheBlock) {
 TEST(Geometry, RotateThreeByTwoClockwise) {
     DIBImage image;
     ASSERT_TRUE(image.Create(3, 2, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            image.RowPtr(y)[3 * x] = std::uint8_t(10 * y + x);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                image.RowPtr(y)[3 * x] = std::uint8_t(10 * y + x);
+    }
     ASSERT_TRUE(image.Rotate(true));
     EXPECT_EQ(image.Width(), 2);
     EXPECT_EQ(image.Height(), 3);
     EXPECT_EQ(image.RowBytes(), 8u);
-    ASSERT_TRUE(image.Lock());
-    // The new top row is the old left column read upwards: (0,1) then (0,0).
-    EXPECT_EQ(image.RowPtr(0)[0], 10);
-    EXPECT_EQ(image.RowPtr(0)[3], 0);
-    EXPECT_EQ(image.RowPtr(2)[0], 12);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        // The new top row is the old left column read upwards: (0,1) then (0,0).
+        EXPECT_EQ(image.RowPtr(0)[0], 10);
+        EXPECT_EQ(image.RowPtr(0)[3], 0);
+        EXPECT_EQ(image.RowPtr(2)[0], 12);
+    }
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(image.Rotate(true));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(image.RowPtr(y)[3 * x], 10 * y + x);
-    image.Unlock();
 }
 
 TEST(Geometry, ResizeKeepsStoredColumnsAndRows) {
@@ -193,35 +204,41 @@ TEST(Geometry, ResizeKeepsStoredColumnsAndRows) {
         colors[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
     DIBImage image;
     ASSERT_TRUE(image.Create(4, 4, false, colors, 256, 0));
-    ASSERT_TRUE(image.Lock());
-    for (int s = 0; s < 4; ++s)
-        for (int x = 0; x < 4; ++x)
-            image.BitsPtr()[s * 4 + x] = std::uint8_t(s * 4 + x);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int s = 0; s < 4; ++s)
+            for (int x = 0; x < 4; ++x)
+                image.BitsPtr()[s * 4 + x] = std::uint8_t(s * 4 + x);
+    }
     ASSERT_TRUE(image.Resize(2, 2));
     EXPECT_TRUE(image.HasUndo());
-    ASSERT_TRUE(image.Lock());
-    EXPECT_EQ(image.BitsPtr()[0], 0);
-    EXPECT_EQ(image.BitsPtr()[1], 2);
-    EXPECT_EQ(image.BitsPtr()[4], 8);
-    EXPECT_EQ(image.BitsPtr()[5], 10);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(image.BitsPtr()[0], 0);
+        EXPECT_EQ(image.BitsPtr()[1], 2);
+        EXPECT_EQ(image.BitsPtr()[4], 8);
+        EXPECT_EQ(image.BitsPtr()[5], 10);
+    }
     ASSERT_TRUE(image.Resize(4, 4));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     EXPECT_EQ(image.BitsPtr()[0], 0);
     EXPECT_EQ(image.BitsPtr()[1], 0);
     EXPECT_EQ(image.BitsPtr()[2], 2);
     EXPECT_EQ(image.BitsPtr()[4 * 2], 8);
-    image.Unlock();
 }
 
 TEST(Geometry, FlipsTwiceRestore) {
     DIBImage image;
     ASSERT_TRUE(image.Create(3, 3, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
-        image.BitsPtr()[i] = std::uint8_t(i * 7);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
+            image.BitsPtr()[i] = std::uint8_t(i * 7);
+    }
     Block original = image.Duplicate();
     ASSERT_TRUE(image.FlipHorizontal());
     ASSERT_TRUE(image.FlipVertical());
@@ -239,18 +256,20 @@ namespace {
 TEST(Geometry, RotateCounterClockwiseAcrossTiles) {
     DIBImage image;
     ASSERT_TRUE(image.Create(130, 70, false, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 130; ++x)
-            image.RowPtr(y)[x] = std::uint8_t((x * 7 + y * 3) & 0xFF);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 130; ++x)
+                image.RowPtr(y)[x] = std::uint8_t((x * 7 + y * 3) & 0xFF);
+    }
     ASSERT_TRUE(image.Rotate(false));
     ASSERT_EQ(image.Width(), 70);
     ASSERT_EQ(image.Height(), 130);
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int yNew = 0; yNew < 130; ++yNew)
         for (int xNew = 0; xNew < 70; ++xNew)
             ASSERT_EQ(image.RowPtr(yNew)[xNew], ((129 - yNew) * 7 + xNew * 3) & 0xFF) << xNew << "," << yNew;
-    image.Unlock();
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/image_lock.h"
 #include "test_support.h"
 
 namespace {
@@ -178,11 +179,13 @@ protected:
 TEST_F(FilterCommand, ExecTwiceEqualsOnceAndOkKeepsUndo) {
     DIBImage image;
     ASSERT_TRUE(image.Create(14, 8, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    std::mt19937 random(9);
-    for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
-        image.BitsPtr()[i] = std::uint8_t(random());
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        std::mt19937 random(9);
+        for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
+            image.BitsPtr()[i] = std::uint8_t(random());
+    }
     ASSERT_TRUE(filterApplies(image));
     const std::vector<std::uint8_t> before(image.Handle().data(), image.Handle().data() + image.Handle().size());
 

@@ -13,6 +13,7 @@
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "shell/program_state.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -42,12 +43,6 @@ protected:
         writeBytes(dir.file(name), bytes);
         return loadFile(program.engine, image, dir.file(name));
     }
-    RGBQuad colorAt(int x, int y) {
-        EXPECT_TRUE(image.Lock());
-        RGBQuad c = image.ColorsPtr()[image.RowPtr(y)[x]];
-        image.Unlock();
-        return c;
-    }
     void setOptions(bool quantize, bool windows, bool dither) {
         program.settings.setNeedQuantizeRead(quantize);
         program.settings.setUseSysPalette(windows);
@@ -70,9 +65,9 @@ TEST_F(GifTargaReduceTest, TrueColorTargaIsReducedInTwoPassesWithRunsRestarted) 
     ASSERT_TRUE(load(file, "t.tga")) << fx.host.lastText();
     EXPECT_FALSE(image.IsTrueColor());
     EXPECT_LE(image.NumColors(), 16);
-    EXPECT_TRUE(near(colorAt(0, 0), RGBQuad{255, 0, 0, 0}));
-    EXPECT_TRUE(near(colorAt(1, 0), RGBQuad{0, 0, 255, 0}));
-    EXPECT_TRUE(near(colorAt(2, 1), RGBQuad{0, 0, 255, 0}));
+    EXPECT_TRUE(near(colorAt(image, 0, 0), RGBQuad{255, 0, 0, 0}));
+    EXPECT_TRUE(near(colorAt(image, 1, 0), RGBQuad{0, 0, 255, 0}));
+    EXPECT_TRUE(near(colorAt(image, 2, 1), RGBQuad{0, 0, 255, 0}));
     // Progress runs over both passes.
     EXPECT_TRUE(std::any_of(fx.host.titles.begin(), fx.host.titles.end(),
                             [](const std::string& t) { return t.ends_with("-50%"); }));
@@ -85,38 +80,31 @@ TEST_F(GifTargaReduceTest, WindowsColorsForTargaAndGifFiles) {
     rgb.insert(rgb.end(), {0, 0, 250, 250, 250, 250});
     ASSERT_TRUE(load(rgb, "rgb.tga"));
     EXPECT_EQ(image.NumColors(), 16);
-    EXPECT_EQ(colorAt(0, 0), (RGBQuad{0, 0, 255, 0}));
-    EXPECT_EQ(colorAt(1, 0), (RGBQuad{255, 255, 255, 0}));
+    EXPECT_EQ(colorAt(image, 0, 0), (RGBQuad{0, 0, 255, 0}));
+    EXPECT_EQ(colorAt(image, 1, 0), (RGBQuad{255, 255, 255, 0}));
 
     Bytes mapped = targaHeader(1, 1, 2, 2, 1, 8);
     mapped.insert(mapped.end(), {0, 0, 0, 10, 250, 10, 1, 0});
     ASSERT_TRUE(load(mapped, "map.tga"));
     EXPECT_EQ(image.NumColors(), 16);
-    EXPECT_EQ(colorAt(0, 0), (RGBQuad{0, 255, 0, 0}));
-    EXPECT_EQ(colorAt(1, 0), (RGBQuad{0, 0, 0, 0}));
+    EXPECT_EQ(colorAt(image, 0, 0), (RGBQuad{0, 255, 0, 0}));
+    EXPECT_EQ(colorAt(image, 1, 0), (RGBQuad{0, 0, 0, 0}));
 
     // GIF: 2 colours (dark blue, near white), pixels 1 0 as literal codes 4 1 0 5 at 3 bits.
     Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0, 0, 120, 240, 240, 240,
                  ',', 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x0C, 0x0A, 0, ';'};
     ASSERT_TRUE(load(gif, "w.gif")) << fx.host.lastText();
     EXPECT_EQ(image.NumColors(), 16);
-    EXPECT_EQ(colorAt(0, 0), (RGBQuad{255, 255, 255, 0}));
-    EXPECT_EQ(colorAt(1, 0), (RGBQuad{128, 0, 0, 0}));
+    EXPECT_EQ(colorAt(image, 0, 0), (RGBQuad{255, 255, 255, 0}));
+    EXPECT_EQ(colorAt(image, 1, 0), (RGBQuad{128, 0, 0, 0}));
 }
 
 TEST_F(GifTargaReduceTest, TrueColorImageSavedAsGifThroughAPaletteCopy) {
     setOptions(false, false, false);
-    DIBImage source(program.settings.backgroundColor());
+    DIBImage source;
     ASSERT_TRUE(source.Create(16, 8, true, nullptr, 0, 0));
     const RGBQuad colors[3] = {{255, 0, 0, 0}, {0, 200, 0, 0}, {10, 20, 30, 0}};
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const RGBQuad& c = colors[(x + y) % 3];
-            std::uint8_t* p = source.RowPtr(y) + 3 * x;
-            p[0] = c.blue, p[1] = c.green, p[2] = c.red;
-        }
-    source.Unlock();
+    paintTrueColor(source, [&](int x, int y) { return colors[(x + y) % 3]; });
     const Block before = source.Duplicate();
     source.SetFormat(Gif);
     ASSERT_TRUE(saveFile(program.engine, source, dir.file("t.gif"))) << fx.host.lastText();
@@ -126,7 +114,7 @@ TEST_F(GifTargaReduceTest, TrueColorImageSavedAsGifThroughAPaletteCopy) {
     ASSERT_TRUE(loadFile(program.engine, image, dir.file("t.gif")));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_TRUE(near(colorAt(x, y), colors[(x + y) % 3])) << x << "," << y;
+            ASSERT_TRUE(near(colorAt(image, x, y), colors[(x + y) % 3])) << x << "," << y;
 }
 
 }  // namespace

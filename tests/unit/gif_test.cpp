@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "formats/readers.h"
@@ -110,10 +111,10 @@ protected:
         return ok;
     }
     Bytes topRow(int y) {
-        EXPECT_TRUE(image.Lock());
+        ImageLock lock(image);
+        EXPECT_TRUE(lock);
         const std::uint8_t* row = image.RowPtr(y);
         Bytes out(row, row + image.Width());
-        image.Unlock();
         return out;
     }
     Bytes allPixels() {
@@ -387,11 +388,11 @@ protected:
         for (int i = 0; i < colors; ++i)
             table[i] = RGBQuad{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3), 0};
         ASSERT_TRUE(source.Create(width, height, false, table, colors, 0));
-        ASSERT_TRUE(source.Lock());
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 source.RowPtr(y)[x] = std::uint8_t(pixel(x, y));
-        source.Unlock();
     }
     bool save() {
         source.SetFormat(Gif);
@@ -448,10 +449,10 @@ TEST_F(GifWriteTest, RoundTripsThroughTheReaderIncludingTableResets) {
         ASSERT_TRUE(loadFile(program.engine, image, out)) << c.width << " " << fx.host.lastText();
         ASSERT_EQ(image.Width(), c.width);
         EXPECT_EQ(image.NumColors(), c.colors);
-        ASSERT_TRUE(source.Lock());
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
         for (int y = 0; y < c.height; ++y)
             ASSERT_EQ(topRow(y), Bytes(source.RowPtr(y), source.RowPtr(y) + c.width)) << c.width << " row " << y;
-        source.Unlock();
     }
     EXPECT_TRUE(fx.host.messages.empty()) << fx.host.lastText();
 }

@@ -9,6 +9,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/readers.h"
 #include "services/settings.h"
@@ -26,7 +27,8 @@ protected:
     // A picture with gradients and mild edges: lossy coding keeps it close.
     void makePicture(DIBImage& image, int width, int height) {
         ASSERT_TRUE(image.Create(width, height, true, nullptr, 0, 0));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = image.RowPtr(y);
             for (int x = 0; x < width; ++x) {
@@ -35,11 +37,10 @@ protected:
                 row[3 * x + 2] = ((x / 8 + y / 8) & 1) ? 150 : 110;
             }
         }
-        image.Unlock();
     }
 
     std::string savePicture(const std::string& name, int width, int height) {
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         makePicture(image, width, height);
         image.SetFormat(Jpeg);
         std::string path = dir.file(name);
@@ -93,14 +94,15 @@ double meanAbsoluteDifference(const DIBImage& a, const DIBImage& b) {
 TEST_F(JpegTest, RoundTripKeepsSizeAndPixels) {
     settings.setJpegQuality(95);
     const std::string path = savePicture("round.jpg", 61, 47);
-    DIBImage original, loaded(settings.backgroundColor());
+    DIBImage original, loaded;
     makePicture(original, 61, 47);
     ASSERT_TRUE(loadFile(engine, loaded, path)) << fixture.host.lastText();
     EXPECT_EQ(loaded.GetFormat(), Jpeg);
     ASSERT_EQ(loaded.Width(), 61);
     ASSERT_EQ(loaded.Height(), 47);
     EXPECT_TRUE(loaded.IsTrueColor());
-    ASSERT_TRUE(original.Lock() && loaded.Lock());
+    ImageLock originalLock(original), loadedLock(loaded);
+    ASSERT_TRUE(originalLock && loadedLock);
     EXPECT_LT(meanAbsoluteDifference(original, loaded), 3.0);
     EXPECT_EQ(frameComponents(readBytes(path)), 3);
     const std::vector<std::string> titles = {"starting compression...", "finishing compression...",
@@ -120,10 +122,11 @@ TEST_F(JpegTest, GreyFilesAndGreyReadsGiveEqualChannels) {
     struct Case { const std::string& path; int loadGrey; } cases[] = {{grey, 0}, {color, 1}};
     for (const Case& c : cases) {
         settings.setLoadJpegGSNormal(c.loadGrey);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, c.path)) << c.path;
         ASSERT_TRUE(image.IsTrueColor());
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         int unequal = 0, distinct = 0;
         for (int y = 0; y < image.Height(); ++y)
             for (int x = 0; x < image.Width(); ++x) {
@@ -147,7 +150,7 @@ TEST_F(JpegTest, SetupsScaleTheOutput) {
     for (const Case& c : cases) {
         settings.setJpegDecompressionSetup(c.setup);
         (c.setup ? settings.setJpegDenomPreview(c.denominator) : settings.setJpegDenomNormal(c.denominator));
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, c.path)) << fixture.host.lastText();
         EXPECT_EQ(image.Width(), c.width) << c.denominator;
         EXPECT_EQ(image.Height(), c.height) << c.denominator;
@@ -158,21 +161,22 @@ TEST_F(JpegTest, PaletteImageIsWrittenThroughItsColorTable) {
     RGBQuad colors[16];
     for (int i = 0; i < 16; ++i)
         colors[i] = RGBQuad{std::uint8_t(i * 16), std::uint8_t(255 - i * 16), std::uint8_t(i * 5 % 256), 0};
-    DIBImage palette(settings.backgroundColor()), expanded(settings.backgroundColor());
+    DIBImage palette, expanded;
     ASSERT_TRUE(palette.Create(37, 19, false, colors, 16, 0));
     ASSERT_TRUE(expanded.Create(37, 19, true, nullptr, 0, 0));
-    ASSERT_TRUE(palette.Lock() && expanded.Lock());
-    for (int y = 0; y < 19; ++y)
-        for (int x = 0; x < 37; ++x) {
-            const int index = (x / 3 + y) % 16;
-            palette.RowPtr(y)[x] = std::uint8_t(index);
-            std::uint8_t* p = expanded.RowPtr(y) + 3 * x;
-            p[0] = colors[index].blue;
-            p[1] = colors[index].green;
-            p[2] = colors[index].red;
-        }
-    palette.Unlock();
-    expanded.Unlock();
+    {
+        ImageLock paletteLock(palette), expandedLock(expanded);
+        ASSERT_TRUE(paletteLock && expandedLock);
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int index = (x / 3 + y) % 16;
+                palette.RowPtr(y)[x] = std::uint8_t(index);
+                std::uint8_t* p = expanded.RowPtr(y) + 3 * x;
+                p[0] = colors[index].blue;
+                p[1] = colors[index].green;
+                p[2] = colors[index].red;
+            }
+    }
     palette.SetFormat(Jpeg);
     expanded.SetFormat(Jpeg);
     ASSERT_TRUE(saveFile(engine, palette, dir.file("palette.jpg")));
@@ -212,9 +216,10 @@ std::pair<int, int> progressPeaks(const std::vector<std::string>& titles) {
 // mapper over the true-colour read of the same file.
 TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
     const std::string path = savePicture("reduce.jpg", 50, 400);
-    DIBImage truth(settings.backgroundColor());
+    DIBImage truth;
     ASSERT_TRUE(read(truth, path));
-    ASSERT_TRUE(truth.Lock());
+    ImageLock truthLock(truth);
+    ASSERT_TRUE(truthLock);
 
     struct Case { int sysPalette; int colors; int dither; } cases[] = {{1, 256, 0}, {1, 256, 1}, {0, 16, 0}, {0, 200, 1}};
     for (const Case& c : cases) {
@@ -234,12 +239,13 @@ TEST_F(JpegTest, ReducedReadsMapTheDecodedRows) {
         oracle.ResetDither();
 
         fixture.host.titles.clear();
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         ASSERT_TRUE(read(image, path)) << fixture.host.lastText();
         ASSERT_FALSE(image.IsTrueColor());
         ASSERT_EQ(image.NumColors(), oracle.ColormapCount());
         EXPECT_LE(image.NumColors(), c.sysPalette ? 16 : c.colors);
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         EXPECT_EQ(0, std::memcmp(image.ColorsPtr(), oracle.ColormapEntries(), sizeof(RGBQuad) * image.NumColors()));
         std::vector<std::uint8_t> expected(std::size_t(image.Width()));
         int wrong = 0;
@@ -268,14 +274,14 @@ TEST_F(JpegTest, CancelledSecondPassFailsTheRead) {
     const std::string path = savePicture("cancel.jpg", 50, 400);
     settings.setNeedQuantizeRead(1);
     settings.setUseSysPalette(0);
-    DIBImage whole(settings.backgroundColor());
+    DIBImage whole;
     fixture.host.pumps = 0;
     ASSERT_TRUE(loadFile(engine, whole, path));
     const int pumps = fixture.host.pumps;  // the last 25 map the histogram, one per 16 rows
     for (int pump : {5, pumps - 2}) {  // while decoding, and while mapping
         fixture.host.pumps = 0;
         fixture.host.cancelAtPump(pump);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_FALSE(loadFile(engine, image, path)) << pump;
         EXPECT_GT(fixture.host.pumps, 0);
     }
@@ -312,9 +318,10 @@ TEST_F(JpegTest, AdobeCmykIsConvertedToRgb) {
     // Stored (inverted) inks C, M, Y, K: red = C * K / 255 and so on.
     const std::uint8_t inks[4] = {255, 128, 0, 200};
     writeAdobeCmyk(dir.file("cmyk.jpg"), inks, 16);
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     ASSERT_TRUE(read(image, dir.file("cmyk.jpg"))) << fixture.host.lastText();
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     const std::uint8_t* p = image.RowPtr(8) + 3 * 8;
     EXPECT_NEAR(p[2], 200, 2);  // 255 * 200 / 255
     EXPECT_NEAR(p[1], 100, 2);  // 128 * 200 / 255
@@ -344,7 +351,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
     for (const Case& c : cases) {
         fixture.host.messages.clear();
         writeBytes(dir.file("bad.jpg"), c.bytes);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_FALSE(read(image, dir.file("bad.jpg"))) << c.name;
         ASSERT_FALSE(fixture.host.messages.empty()) << c.name;
         if (c.message)
@@ -355,7 +362,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
     // A file gone between identification and reading: the image is left alone.
     fixture.host.messages.clear();
     fixture.host.titleRestores = 0;
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     EXPECT_FALSE(read(image, dir.file("gone.jpg")));
     EXPECT_EQ(fixture.host.lastText(), "Cannot open:\n\n" + dir.file("gone.jpg"));
     EXPECT_TRUE(image.IsEmpty());
@@ -370,7 +377,7 @@ TEST_F(JpegTest, PrematureEndAsksAndNoFinishesTheImage) {
     for (const Case& c : cases) {
         fixture.host.messages.clear();
         fixture.host.answer(c.answer);
-        DIBImage image(settings.backgroundColor());
+        DIBImage image;
         EXPECT_EQ(read(image, dir.file("cut.jpg")), c.loads) << c.answer;
         ASSERT_FALSE(fixture.host.messages.empty());
         EXPECT_EQ(fixture.host.messages.front().text, "Premature end of JPEG file.\nAbort decompression?");
@@ -391,12 +398,12 @@ TEST_F(JpegTest, CancelledReadKeepsRowsAndCancelledSaveKeepsThePreviousFile) {
 
     fixture.host.pumps = 0;
     fixture.host.cancelAtPump(3);
-    DIBImage image(settings.backgroundColor());
+    DIBImage image;
     EXPECT_FALSE(loadFile(engine, image, path));
     EXPECT_FALSE(image.IsEmpty());  // the rows decoded so far stay
     EXPECT_GT(fixture.host.titleRestores, 0);
 
-    DIBImage other(settings.backgroundColor());
+    DIBImage other;
     makePicture(other, 20, 300);
     other.SetFormat(Jpeg);
     for (const std::string& target : {path, dir.file("new.jpg")}) {

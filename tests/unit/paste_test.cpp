@@ -8,7 +8,9 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "services/settings.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -18,26 +20,19 @@ std::array<std::uint8_t, 3> marker(int x, int y) { return {std::uint8_t(x + 1), 
 
 void makeMarked(DIBImage& image, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             std::memcpy(image.RowPtr(y) + 3 * x, marker(x, y).data(), 3);
-    image.Unlock();
 }
 
 std::array<std::uint8_t, 3> pixelAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
+    ImageLock lock(image);
+    EXPECT_TRUE(lock);
     std::array<std::uint8_t, 3> p;
     std::memcpy(p.data(), image.RowPtr(y) + 3 * x, 3);
-    image.Unlock();
     return p;
-}
-
-int indexAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
-    const int v = image.RowPtr(y)[x];
-    image.Unlock();
-    return v;
 }
 
 const std::array<std::uint8_t, 3> kZero = {0, 0, 0};
@@ -77,11 +72,13 @@ TEST(Redimension, PaletteImageKeepsColorsAndAddsIndexZero) {
     RGBQuad colors[3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     DIBImage image;
     ASSERT_TRUE(image.Create(3, 2, false, colors, 3, 2));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            image.RowPtr(y)[x] = std::uint8_t(1 + (x + y) % 2);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                image.RowPtr(y)[x] = std::uint8_t(1 + (x + y) % 2);
+    }
     ASSERT_TRUE(image.Redimension(5, 3));
     EXPECT_EQ(image.NumColors(), 3);
     RGBQuad got[3];
@@ -132,31 +129,11 @@ using IndexAt = std::function<int(int, int)>;
 
 void makePalette(DIBImage& image, const std::vector<RGBQuad>& colors, int w, int h, const IndexAt& index) {
     ASSERT_TRUE(image.Create(w, h, false, colors.data(), int(colors.size()), 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.RowPtr(y)[x] = std::uint8_t(index(x, y));
-    image.Unlock();
-}
-
-// The colour a pixel shows, whatever the depth.
-RGBQuad colorAt(DIBImage& image, int x, int y) {
-    EXPECT_TRUE(image.Lock());
-    RGBQuad c;
-    if (image.IsTrueColor()) {
-        const std::uint8_t* p = image.RowPtr(y) + 3 * x;
-        c = {p[0], p[1], p[2], 0};
-    } else {
-        c = image.ColorsPtr()[image.RowPtr(y)[x]];
-    }
-    image.Unlock();
-    return c;
-}
-
-std::vector<RGBQuad> colorsOf(const DIBImage& image) {
-    std::vector<RGBQuad> c(std::size_t(image.NumColors()));
-    image.GetColors(c.data());
-    return c;
 }
 
 int distance2(RGBQuad a, int r, int g, int b) {
@@ -211,7 +188,7 @@ protected:
 };
 
 TEST_F(PasteTest, ClipsAtEveryEdge) {
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makeMarked(source, 6, 5);
     struct Case { int x, y; Rect rect; } cases[] = {
         {-3, 0, {0, 0, 5, 4}},   // from the fourth column on, at the left edge
@@ -227,11 +204,13 @@ TEST_F(PasteTest, ClipsAtEveryEdge) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         makeMarked(target, 8, 6);
         // Recolour the target so that its own pixels differ from the source's.
-        ASSERT_TRUE(target.Lock());
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 8; ++x)
-                target.RowPtr(y)[3 * x + 2] = 0xEE;
-        target.Unlock();
+        {
+            ImageLock targetLock(target);
+            ASSERT_TRUE(targetLock);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x)
+                    target.RowPtr(y)[3 * x + 2] = 0xEE;
+        }
         ASSERT_TRUE(target.Paste(c.x, c.y, source, c.rect, mapper, settings.pasteOptions()));
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -253,24 +232,24 @@ TEST_F(PasteTest, IdenticalTablesCopyBytesWhateverTheMode) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither, 2);
-            DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+            DIBImage source, target;
             makePalette(source, colors, 4, 4, [](int x, int y) { return (x + y) % 4; });
             makePalette(target, colors, 6, 6, [](int, int) { return 3; });
             ASSERT_TRUE(target.Paste(1, 2, source, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target).size(), 4u);
-            ASSERT_TRUE(target.Lock());
+            ImageLock targetLock(target);
+            ASSERT_TRUE(targetLock);
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const bool in = x >= 1 && x <= 4 && y >= 2;
                     ASSERT_EQ(target.RowPtr(y)[x], in ? (x - 1 + y - 2) % 4 : 3) << x << "," << y;
                 }
-            target.Unlock();
         }
     }
 }
 
 TEST_F(PasteTest, PaletteIntoTrueColorExpands) {
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(target, 7, 7);
     ASSERT_TRUE(target.Paste(2, 1, source, {1, 0, 4, 3}, mapper, settings.pasteOptions()));
@@ -286,7 +265,7 @@ TEST_F(PasteTest, KeepDestinationColors501) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(501, dither);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         // Dithering is exact only when every source colour is in the destination's table.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[3], kDestColors[1], kDestColors[4], kDestColors[2]} : kSourceColors;
@@ -305,7 +284,7 @@ TEST_F(PasteTest, AdoptPastedColors500) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(500, dither);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         // With dithering the destination's colours must all be in the source's table to stay exact.
         const std::vector<RGBQuad> sourceColors =
             dither ? std::vector<RGBQuad>{kDestColors[4], kDestColors[2], kDestColors[0], kDestColors[3], kDestColors[1], {90, 60, 30}}
@@ -325,7 +304,7 @@ TEST_F(PasteTest, AdoptPastedColors500) {
 TEST_F(PasteTest, MergeToSixteenColorsGivesTheWindowsColors502) {
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+    DIBImage source, target;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
     ASSERT_TRUE(target.Paste(4, 0, source, {0, 1, 4, 3}, mapper, settings.pasteOptions()));
@@ -340,7 +319,7 @@ TEST_F(PasteTest, MergeChoosesColorsCloseToBothImages502) {
     for (bool dither : {false, true}) {
         SCOPED_TRACE(dither);
         options(502, dither, 256);
-        DIBImage source(settings.backgroundColor()), target(settings.backgroundColor());
+        DIBImage source, target;
         makePalette(source, kSourceColors, 5, 4, kSourcePattern);
         makePalette(target, kDestColors, 8, 6, kDestPattern);
         ASSERT_TRUE(target.Paste(1, 1, source, {0, 0, 4, 3}, mapper, settings.pasteOptions()));
@@ -363,21 +342,14 @@ TEST_F(PasteTest, MergeChoosesColorsCloseToBothImages502) {
 
 TEST_F(PasteTest, TrueColorIntoPalette) {
     // Exact palette colours: mapping and dithering both land on their entries.
-    DIBImage source(settings.backgroundColor());
+    DIBImage source;
     ASSERT_TRUE(source.Create(4, 3, true, nullptr, 0, 0));
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const RGBQuad& c = kDestColors[(x + y) % 5];
-            std::uint8_t* p = source.RowPtr(y) + 3 * x;
-            p[0] = c.blue; p[1] = c.green; p[2] = c.red;
-        }
-    source.Unlock();
+    paintTrueColor(source, [](int x, int y) { return kDestColors[(x + y) % 5]; });
     for (int mode : {500, 501}) {
         for (bool dither : {false, true}) {
             SCOPED_TRACE(::testing::Message() << mode << " dither " << dither);
             options(mode, dither);
-            DIBImage target(settings.backgroundColor());
+            DIBImage target;
             makePalette(target, kDestColors, 6, 5, kDestPattern);
             ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
             EXPECT_EQ(colorsOf(target), kDestColors);
@@ -389,7 +361,7 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
     // Merging to 16 colours: the Windows colours, each pixel at its nearest.
     const std::vector<RGBQuad> windows(ColorMapper::kWindowsColors, ColorMapper::kWindowsColors + 16);
     options(502, false, 16);
-    DIBImage target(settings.backgroundColor());
+    DIBImage target;
     makePalette(target, kSourceColors, 6, 5, kSourcePattern);
     ASSERT_TRUE(target.Paste(2, 2, source, {0, 0, 3, 2}, mapper, settings.pasteOptions()));
     EXPECT_EQ(colorsOf(target), windows);
@@ -400,7 +372,7 @@ TEST_F(PasteTest, TrueColorIntoPalette) {
 
 TEST_F(PasteTest, UnknownModeCopiesNothing) {
     options(600, false);
-    DIBImage source(settings.backgroundColor()), target(settings.backgroundColor()), trueSource(settings.backgroundColor());
+    DIBImage source, target, trueSource;
     makePalette(source, kSourceColors, 5, 4, kSourcePattern);
     makeMarked(trueSource, 5, 4);
     makePalette(target, kDestColors, 8, 6, kDestPattern);
@@ -413,7 +385,7 @@ TEST_F(PasteTest, UnknownModeCopiesNothing) {
 }
 
 TEST_F(PasteTest, EmptyImagesAreRefused) {
-    DIBImage empty(settings.backgroundColor()), image(settings.backgroundColor());
+    DIBImage empty, image;
     makeMarked(image, 4, 4);
     EXPECT_FALSE(image.Paste(0, 0, empty, {0, 0, 3, 3}, mapper, settings.pasteOptions()));
     EXPECT_FALSE(empty.Paste(0, 0, image, {0, 0, 3, 3}, mapper, settings.pasteOptions()));

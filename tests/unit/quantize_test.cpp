@@ -9,57 +9,36 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/image_lock.h"
 #include "core/uniform_palette.h"
 #include "tests/unit/color_oracle.h"
+#include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
 using oracle::Rgb;
 
-RGBQuad rgb(int r, int g, int b) { return RGBQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
 
 // Stored row s of the image holds row s of the pixels (the operations walk stored rows in order).
 void makeTrueColor(DIBImage& image, const std::vector<Rgb>& pixels, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int s = 0; s < h; ++s) {
         std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
         const auto bgr = oracle::bgrRow(pixels, w, s);
         std::copy(bgr.begin(), bgr.end(), row);
     }
-    image.Unlock();
 }
 
 void makePalette(DIBImage& image, const RGBQuad* colors, int count, const std::vector<std::uint8_t>& indexes, int w, int h) {
     ASSERT_TRUE(image.Create(w, h, false, colors, count, 0));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     for (int s = 0; s < h; ++s)
         std::copy(indexes.begin() + std::ptrdiff_t(s) * w, indexes.begin() + std::ptrdiff_t(s + 1) * w,
                   image.BitsPtr() + std::uint64_t(s) * image.RowBytes());
-    image.Unlock();
-}
-
-std::vector<std::uint8_t> indexesOf(DIBImage& image) {
-    const int w = image.Width(), h = image.Height();
-    std::vector<std::uint8_t> out;
-    EXPECT_TRUE(image.Lock());
-    for (int s = 0; s < h; ++s) {
-        const std::uint8_t* row = image.BitsPtr() + std::uint64_t(s) * image.RowBytes();
-        out.insert(out.end(), row, row + w);
-    }
-    image.Unlock();
-    return out;
-}
-
-std::vector<RGBQuad> colorsOf(const DIBImage& image) {
-    std::vector<RGBQuad> colors(image.NumColors());
-    image.GetColors(colors.data());
-    return colors;
-}
-
-std::vector<std::uint8_t> blockBytes(const DIBImage& image) {
-    return std::vector<std::uint8_t>(image.Handle().data(), image.Handle().data() + image.Handle().size());
 }
 
 // What the quantizer chooses for these pixels, from a mapper of its own.
@@ -274,10 +253,12 @@ TEST(ReduceColorsMemory, OutOfMemoryLeavesTheImageUnchanged) {
     const int w = 3000, h = 3000;  // a 27 MB true-colour image; its palette copy needs 9 MB
     DIBImage image;
     ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
-    ASSERT_TRUE(image.Lock());
-    for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
-        image.BitsPtr()[i] = std::uint8_t(i * 31 / 7);
-    image.Unlock();
+    {
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
+        for (std::uint64_t i = 0; i < image.ImageBytes(); ++i)
+            image.BitsPtr()[i] = std::uint8_t(i * 31 / 7);
+    }
     const auto before = blockBytes(image);
     const RGBQuad given[2] = {rgb(0, 0, 0), rgb(255, 255, 255)};
     bool reduced, mapped;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "formats/readers.h"
@@ -68,10 +69,10 @@ protected:
     }
     // Picture row y (0 = top), as stored bytes.
     Bytes row(int y) {
-        EXPECT_TRUE(image.Lock());
+        ImageLock lock(image);
+        EXPECT_TRUE(lock);
         const std::uint8_t* p = image.RowPtr(y);
         Bytes out(p, p + image.Width() * (image.IsTrueColor() ? 3 : 1));
-        image.Unlock();
         return out;
     }
 
@@ -139,10 +140,10 @@ TEST_F(TargaTest, MapEntriesOf16And32BitsAndAMapThatStartsLate) {
     for (const auto& c : cases) {
         ASSERT_TRUE(decode(c.file)) << c.name << ": " << fx.host.lastText();
         EXPECT_EQ(image.NumColors(), c.count) << c.name;
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         EXPECT_EQ(image.ColorsPtr()[image.RowPtr(0)[0]], c.c0) << c.name;
         EXPECT_EQ(image.ColorsPtr()[image.RowPtr(0)[1]], c.c1) << c.name;
-        image.Unlock();
     }
 }
 
@@ -326,10 +327,12 @@ TEST_F(TargaWriteTest, PaletteImageIsAnUncompressedColorMappedFile) {
     const RGBQuad colors[2] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
     DIBImage source;
     ASSERT_TRUE(source.Create(3, 2, false, colors, 2, 0));
-    ASSERT_TRUE(source.Lock());
-    source.RowPtr(0)[1] = 1;
-    source.RowPtr(1)[2] = 1;
-    source.Unlock();
+    {
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
+        source.RowPtr(0)[1] = 1;
+        source.RowPtr(1)[2] = 1;
+    }
     ASSERT_TRUE(save(source));
     Bytes expected = mapped(3, 2, 2).bytes();
     append(expected, {1, 2, 3, 4, 5, 6});  // blue, green, red
@@ -340,11 +343,13 @@ TEST_F(TargaWriteTest, PaletteImageIsAnUncompressedColorMappedFile) {
 TEST_F(TargaWriteTest, TrueColorImageIsType2Depth24TopRowFirst) {
     DIBImage source;
     ASSERT_TRUE(source.Create(2, 2, true, nullptr, 0, 0));
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 2; ++y)
-        for (int i = 0; i < 6; ++i)
-            source.RowPtr(y)[i] = std::uint8_t(10 * y + i);
-    source.Unlock();
+    {
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < 6; ++i)
+                source.RowPtr(y)[i] = std::uint8_t(10 * y + i);
+    }
     ASSERT_TRUE(save(source));
     Header h;
     h.width = h.height = 2;
@@ -359,10 +364,12 @@ TEST_F(TargaWriteTest, TrueColorImageIsType2Depth24TopRowFirst) {
 TEST_F(TargaWriteTest, CancelledSaveLeavesThePreviousFileAndCancelledLoadKeepsRows) {
     DIBImage source;
     ASSERT_TRUE(source.Create(4, 30, true, nullptr, 0, 0));
-    ASSERT_TRUE(source.Lock());
-    for (int y = 0; y < 30; ++y)
-        std::memset(source.RowPtr(y), y, 12);
-    source.Unlock();
+    {
+        ImageLock sourceLock(source);
+        ASSERT_TRUE(sourceLock);
+        for (int y = 0; y < 30; ++y)
+            std::memset(source.RowPtr(y), y, 12);
+    }
     writeBytes(out, {'o', 'l', 'd'});
     fx.host.cancelAtPump(4);
     EXPECT_FALSE(save(source));

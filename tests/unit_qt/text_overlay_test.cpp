@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 
+#include "core/image_lock.h"
 #include "platform/qt/qt_text_rasterizer.h"
 #include "retouch/text_overlay.h"
 
@@ -91,19 +92,17 @@ TEST(TextOverlay, LettersFallWhereTheDirectionPutsThem) {
         DIBImage image;
         ASSERT_TRUE(image.Create(240, 240, true, nullptr, 0, 0));
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, bigLetters("L", c.direction, 1), &c.rect));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);  // the ink's edge tests read the pixels again
+        ASSERT_TRUE(lock);
         const Ink ink = inkOf(image);
-        image.Unlock();
         ASSERT_GT(ink.count, 100);
         Rect inside = ink.box;
         ASSERT_TRUE(intersectRect(inside, c.rect));
         EXPECT_EQ(inside, ink.box) << "ink outside the rectangle";
-        ASSERT_TRUE(image.Lock());
         EXPECT_EQ(ink.rowFill(ink.box.top) > 0.9, c.topFull);
         EXPECT_EQ(ink.rowFill(ink.box.bottom) > 0.9, c.bottomFull);
         EXPECT_EQ(ink.columnFill(ink.box.left) > 0.9, c.leftFull);
         EXPECT_EQ(ink.columnFill(ink.box.right) > 0.9, c.rightFull);
-        image.Unlock();
         const int slack = 20;
         EXPECT_EQ(ink.box.top - c.rect.top < slack, c.nearTop);
         EXPECT_EQ(c.rect.bottom - ink.box.bottom < slack, c.nearBottom);
@@ -120,9 +119,9 @@ TEST(TextOverlay, AlignmentPlacesTheLine) {
         DIBImage image;
         ASSERT_TRUE(image.Create(300, 80, true, nullptr, 0, 0));
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, bigLetters("HH", kHorizontal, c.alignment), &rect));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         const Ink ink = inkOf(image);
-        image.Unlock();
         EXPECT_NEAR((ink.box.left + ink.box.right) / 2, c.expectedCentre, 25);
     }
 }
@@ -137,7 +136,8 @@ TEST(TextOverlay, LongTextWrapsAtWordsAndAtLineBreaks) {
         DIBImage image;
         ASSERT_TRUE(image.Create(w, 4 * word.height, true, nullptr, 0, 0));
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, bigLetters(text, kHorizontal, 1)));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         const Ink ink = inkOf(image);
         // Count the bands of rows holding ink.
         int bands = 0;
@@ -149,7 +149,6 @@ TEST(TextOverlay, LongTextWrapsAtWordsAndAtLineBreaks) {
             bands += any && !inBand;
             inBand = any;
         }
-        image.Unlock();
         EXPECT_EQ(bands, 2);
     }
 }
@@ -165,7 +164,8 @@ TEST(TextOverlay, VerticalLinesRunAlongTheRectanglesHeight) {
         DIBImage image;
         ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, bigLetters("HH HH", direction, 1)));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         const Ink ink = inkOf(image);
         int bands = 0;
         bool inBand = false;
@@ -176,7 +176,6 @@ TEST(TextOverlay, VerticalLinesRunAlongTheRectanglesHeight) {
             bands += any && !inBand;
             inBand = any;
         }
-        image.Unlock();
         EXPECT_EQ(bands, 2);
         EXPECT_GT(ink.box.height(), word.width / 2);  // a word's length runs down the rectangle
     }
@@ -195,7 +194,8 @@ TEST(TextOverlay, TrueColorWritesForegroundAndOptionallyBackground) {
         a.opaque = opaque;
         const Rect rect{10, 5, 109, 54};
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, a, &rect));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         int fore = 0, back = 0, kept = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 120; ++x) {
@@ -210,7 +210,6 @@ TEST(TextOverlay, TrueColorWritesForegroundAndOptionallyBackground) {
                 else
                     ADD_FAILURE() << "unexpected colour at " << x << "," << y;
             }
-        image.Unlock();
         EXPECT_GT(fore, 50);
         EXPECT_LT(fore, 100 * 50 / 2);
         EXPECT_EQ(back, opaque ? 100 * 50 - fore : 0);
@@ -228,7 +227,8 @@ TEST(TextOverlay, PaletteImageTakesIndexesWithOutOfRangeOnesLimited) {
     DIBImage reference;
     ASSERT_TRUE(reference.Create(90, 50, true, nullptr, 0, 0));
     ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, reference, bigLetters("Ag", kHorizontal, 0)));
-    ASSERT_TRUE(reference.Lock());
+    ImageLock referenceLock(reference);
+    ASSERT_TRUE(referenceLock);
     const int inkPixels = inkOf(reference).count;
     ASSERT_GT(inkPixels, 50);
     for (const auto& c : cases) {
@@ -242,7 +242,8 @@ TEST(TextOverlay, PaletteImageTakesIndexesWithOutOfRangeOnesLimited) {
         a.backgroundIndex = c.backIndex;
         a.opaque = c.opaque;
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, image, a));
-        ASSERT_TRUE(image.Lock());
+        ImageLock lock(image);
+        ASSERT_TRUE(lock);
         int fore = 0, other = 0;
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 90; ++x) {
@@ -251,7 +252,6 @@ TEST(TextOverlay, PaletteImageTakesIndexesWithOutOfRangeOnesLimited) {
                 fore += isInk && v == c.expectedFore;
                 other += !isInk && v == c.expectedOther;
             }
-        image.Unlock();
         EXPECT_EQ(fore, inkPixels);
         EXPECT_EQ(other, 90 * 50 - inkPixels);
     }
@@ -265,9 +265,9 @@ TEST(TextOverlay, WithoutRasterizerNothingIsDrawn) {
     a.background = 0xFFFFFF;
     EXPECT_FALSE(CreateTextFont(nullptr, a));
     EXPECT_FALSE(DrawTextIntoImage(nullptr, image, a));
-    ASSERT_TRUE(image.Lock());
+    ImageLock lock(image);
+    ASSERT_TRUE(lock);
     EXPECT_EQ(inkOf(image).count, 0);
-    image.Unlock();
 }
 
 TEST(TextRasterizer, FamiliesAreSortedAndSystemIsTheDefaultFont) {
@@ -318,15 +318,14 @@ TEST(TextStep, DrawsTheNormalRecordIntoTheClippedRectangle) {
         const Rect clipped{30, 20, 119, 89};
         ASSERT_TRUE(DrawTextIntoImage(&kRasterizer, expected, program.settings.textAttributes(TextRecord::Normal),
                                       &clipped));
-        ASSERT_TRUE(program.mainImage.Lock());
-        ASSERT_TRUE(expected.Lock());
+        ImageLock mainLock(program.mainImage), expectedLock(expected);
+        ASSERT_TRUE(mainLock);
+        ASSERT_TRUE(expectedLock);
         EXPECT_EQ(0, std::memcmp(program.mainImage.BitsPtr(), expected.BitsPtr(), expected.ImageBytes()));
         const Ink ink = findInk(120, 90, [&](int x, int y) {
             const std::uint8_t* p = pixel(program.mainImage, x, y);
             return trueColor ? p[1] == 255 : p[0] == 9;
         });
-        program.mainImage.Unlock();
-        expected.Unlock();
         EXPECT_GT(ink.count, 50);
         EXPECT_GE(ink.box.left, 30);
         EXPECT_GE(ink.box.top, 20);
