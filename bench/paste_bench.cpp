@@ -1,6 +1,6 @@
 // Paste and the canvas changes on a 4000 x 3000 image, in milliseconds per megapixel (ms/MP).
 // The same-layout copy is the floor; the palette modes show what the colour mapper adds.
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <cstdlib>
 #include <random>
@@ -12,31 +12,10 @@
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 3000;
-constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
+constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
+constexpr double kMegapixels = kBenchMegapixels;
 
-void perMegapixel(benchmark::State& state) {
-    state.counters["ms/MP"] = benchmark::Counter(
-        kMegapixels / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
-void makeTrueColor(DIBImage& image) {
-    if (!image.Create(kWidth, kHeight, true, nullptr, 0, 0))
-        std::abort();
-    {
-        ImageLock lock(image);
-        std::mt19937 random(1);
-        for (int y = 0; y < kHeight; ++y) {
-            std::uint8_t* row = image.RowPtr(y);
-            for (int x = 0; x < kWidth; ++x) {
-                row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
-                row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
-                row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
-            }
-        }
-    }
-    image.SetUndoEnabled(false);
-}
 
 // A palette image of 256 colours of its own (a shifted uniform palette per seed).
 void makePalette(DIBImage& image, int seed) {
@@ -60,8 +39,8 @@ void makePalette(DIBImage& image, int seed) {
 
 void PasteSameLayout(benchmark::State& state) {
     DIBImage source, target;
-    makeTrueColor(source);
-    makeTrueColor(target);
+    makePhotoLike(source);
+    makePhotoLike(target);
     ColorMapper mapper;
     for (auto _ : state)
         target.Paste(0, 0, source, {0, 0, kWidth - 1, kHeight - 1}, mapper);
@@ -94,7 +73,7 @@ void PasteTrueColorIntoPalette(benchmark::State& state) {
     settings.setCombineMode(501);
     settings.setUseDithering(int(state.range(0)));
     DIBImage source, target;
-    makeTrueColor(source);
+    makePhotoLike(source);
     makePalette(target, 2);
     ColorMapper mapper;
     for (auto _ : state)
@@ -105,7 +84,7 @@ BENCHMARK(PasteTrueColorIntoPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 void RedimensionLarger(benchmark::State& state) {
     DIBImage original, image;
-    makeTrueColor(original);
+    makePhotoLike(original);
     for (auto _ : state) {
         state.PauseTiming();
         image.CopyFrom(original);

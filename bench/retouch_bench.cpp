@@ -1,6 +1,6 @@
 // The retouch operations on a 4000 x 3000 true-colour image, in milliseconds per megapixel
 // (the ms/MP counter), beside a plain 256-entry table pass over the same bytes.
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
 #include <random>
 
@@ -11,37 +11,14 @@
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 3000;
-constexpr double kMegapixels = kWidth * double(kHeight) / 1e6;
+constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
+constexpr double kMegapixels = kBenchMegapixels;
 
-void makeImage(DIBImage& image, int w = kWidth, int h = kHeight) {
-    if (!image.Create(w, h, true, nullptr, 0, 0))
-        std::abort();
-    {
-        ImageLock lock(image);
-        std::mt19937 random(1);
-        // Smooth content with some noise, as photographs have.
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* row = image.RowPtr(y);
-            for (int x = 0; x < w; ++x) {
-                row[3 * x] = std::uint8_t((x / 16 + (random() & 7)) & 255);
-                row[3 * x + 1] = std::uint8_t((y / 12 + (random() & 7)) & 255);
-                row[3 * x + 2] = std::uint8_t(((x + y) / 28) & 255);
-            }
-        }
-    }
-    image.SetUndoEnabled(false);
-}
 
-void perMegapixel(benchmark::State& state, double megapixels = kMegapixels) {
-    // Iteration-invariant rate, inverted: seconds per megapixel; scaled to milliseconds.
-    state.counters["ms/MP"] =
-        benchmark::Counter(megapixels / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void PlainTablePass(benchmark::State& state) {
     DIBImage image;
-    makeImage(image);
+    makePhotoLike(image);
     Block copy = image.Duplicate();
     ImageLock lock(image);
     std::uint8_t table[256];
@@ -63,7 +40,7 @@ BENCHMARK(PlainTablePass)->Unit(benchmark::kMillisecond);
 template <class F>
 void inSession(benchmark::State& state, F apply) {
     DIBImage image;
-    makeImage(image);
+    makePhotoLike(image);
     AdjustSession session;
     if (!session.begin(image))
         std::abort();
@@ -119,7 +96,7 @@ BENCHMARK(FilterSmoothPlus)->Unit(benchmark::kMillisecond);
 
 void RotateClockwise(benchmark::State& state) {
     DIBImage image;
-    makeImage(image);
+    makePhotoLike(image);
     for (auto _ : state)
         if (!image.Rotate(true))
             state.SkipWithError("no memory");
@@ -129,7 +106,7 @@ BENCHMARK(RotateClockwise)->Unit(benchmark::kMillisecond);
 
 void FlipVertical(benchmark::State& state) {
     DIBImage image;
-    makeImage(image);
+    makePhotoLike(image);
     for (auto _ : state)
         image.FlipVertical();
     perMegapixel(state);
@@ -139,7 +116,7 @@ BENCHMARK(FlipVertical)->Unit(benchmark::kMillisecond);
 // Resizing measured per megapixel of the source; each run starts from the original size.
 void ResizeTo(benchmark::State& state, double scale) {
     DIBImage original, image;
-    makeImage(original);
+    makePhotoLike(original);
     for (auto _ : state) {
         state.PauseTiming();
         image.CopyFrom(original);
