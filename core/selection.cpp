@@ -202,6 +202,17 @@ void Selection::showPastedArea() {
     drawFrame();
 }
 
+void Selection::dropDetachedPixels() {
+    if (!isDetached())
+        return;
+    eraseFrame();
+    invalidateArea();
+    area_.Clear();
+    detached_ = 0;
+    state_ = SelectionState::Defined;
+    drawFrame();
+}
+
 void Selection::imageUndone() {
     if (exists() && !isDetached())
         cancelSelection();

@@ -5,6 +5,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "core/selection.h"
 #include "retouch/channel_tables.h"
 #include "retouch/expression.h"
 #include "retouch/ycbcr.h"
@@ -48,6 +49,8 @@ struct ProgramState {
     ExpressionEvaluator evaluator;
     // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
     ChannelTables channelTables;
+    // The selection area over the main image; its pixels, once detached, are areaImage.
+    Selection selection{mainImage, areaImage, colorMapper, settings};
 
 private:
     Host* previousHost_ = nullptr;

@@ -33,6 +33,17 @@ private:
 
 int openDialogDepth() { return depth; }
 
+namespace {
+void (*helpHandler)(int) = nullptr;
+}
+
+void setHelpContextHandler(void (*handler)(int)) { helpHandler = handler; }
+
+void helpContext(int number) {
+    if (helpHandler)
+        helpHandler(number);
+}
+
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings) {
     if (depth >= kMaxDepth)
         return QDialog::Rejected;

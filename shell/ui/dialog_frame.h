@@ -13,3 +13,8 @@ class Settings;
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings);
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
+
+// Opens the help page of a context number (a dialog's Help button). Until the help window
+// exists the hook is empty and the button does nothing.
+void helpContext(int number);
+void setHelpContextHandler(void (*handler)(int number));

@@ -8,6 +8,7 @@
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "shell/command_table.h"
+#include "shell/ui/selection_view.h"
 
 ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(parent), image_(image) {
     setObjectName("imageView");
@@ -65,8 +66,12 @@ void ImageView::scrollByCommand(int command) {
 }
 
 void ImageView::scrollContentsBy(int dx, int dy) {
-    // Moves the pixels already shown; only the uncovered strip is painted.
-    viewport()->scroll(dx, dy);
+    // Moves the pixels already shown; only the uncovered strip is painted. A frame is clamped
+    // to the image's shown part, so with one the whole client area is painted again.
+    if (selection_ && selection_->selection().exists())
+        viewport()->update();
+    else
+        viewport()->scroll(dx, dy);
 }
 
 void ImageView::keyPressEvent(QKeyEvent* event) {
@@ -82,8 +87,25 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QRegion surround(paintRect);
     if (!image_.IsEmpty() && fileIoState(image_) != IoState::Loading) {
         const QPoint origin = -scrollPosition();
-        const QRect shown = QRect(origin, QSize(image_.Width(), image_.Height())) & paintRect;
-        paintImageRows(painter, image_, origin, paintRect);
+        const QRect visible(origin, QSize(image_.Width(), image_.Height()));
+        const QRect shown = visible & paintRect;
+        QRegion imagePart(shown);
+        const Selection* area = selection_ ? &selection_->selection() : nullptr;
+        const bool floating = area && area->isDetached() && area_ && !area_->IsEmpty() &&
+                              area->state() != SelectionState::RepaintingArea;
+        if (floating) {
+            // The image beneath the floating area is not drawn.
+            const Box b = area->areaWindowBox();
+            imagePart -= QRect(b.left, b.top, area_->Width(), area_->Height());
+        }
+        for (const QRect& r : imagePart)
+            paintImageRows(painter, image_, origin, r);
+        if (floating) {
+            const Box b = area->areaWindowBox();
+            paintImageRows(painter, *area_, QPoint(b.left, b.top), shown & visible);
+        }
+        if (selection_)
+            paintSelection(painter, paintRect, shown);
         surround -= shown;
         if (onFirstImagePaint && !shown.isEmpty()) {
             auto report = std::move(onFirstImagePaint);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DIBImage;
+class ViewSelection;
 
 class ImageView : public QAbstractScrollArea {
     Q_OBJECT
@@ -26,6 +27,11 @@ public:
     // Painting is skipped while the window is being placed.
     void setPainting(bool on) { painting_ = on; }
 
+    // The selection area drawn over the image and fed with the mouse; the area image it detaches.
+    void setSelection(ViewSelection* selection, const DIBImage* areaImage);
+    // The mouse reaches the selection only while this holds (an image is shown, no full screen).
+    std::function<bool()> mouseAllowed;
+
     // Called after the first paint that showed image pixels (start-up timing); then cleared.
     std::function<void()> onFirstImagePaint;
 
@@ -36,9 +42,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintSelection(QPainter& painter, const QRect& paintRect, const QRect& shown);
+
     DIBImage& image_;
+    ViewSelection* selection_ = nullptr;
+    const DIBImage* area_ = nullptr;
     bool barsShown_ = true;
     bool painting_ = true;
     int pageX_ = 0, pageY_ = 0;

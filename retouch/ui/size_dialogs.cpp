@@ -1,0 +1,257 @@
+#include "retouch/ui/size_dialogs.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "services/messages.h"
+#include "shell/ui/dialog_frame.h"
+
+namespace {
+enum class Kind { Label, Edit, Radio, Check, Button, DefaultButton };
+
+struct ControlRow {
+    int number;  // 0: a label without a number
+    Kind kind;
+    const char* text;
+    int x, y, w, h;  // dialog units
+};
+
+const ControlRow kSizeRows[] = {
+    {0, Kind::Label, "&Width:", 8, 10, 30, 8},
+    {101, Kind::Edit, "", 40, 8, 36, 12},
+    {0, Kind::Label, "&Height:", 8, 26, 30, 8},
+    {102, Kind::Edit, "", 40, 24, 36, 12},
+    {103, Kind::Radio, "640 x &480", 90, 6, 70, 10},
+    {104, Kind::Radio, "800 x &600", 90, 18, 70, 10},
+    {105, Kind::Radio, "1024 x &768", 90, 30, 70, 10},
+    {106, Kind::Radio, "1280 x &1024", 90, 42, 70, 10},
+    {107, Kind::Radio, "&Desktop size", 90, 54, 70, 10},
+    {108, Kind::Radio, "&Max client size", 90, 66, 70, 10},
+    {1, Kind::DefaultButton, "OK", 8, 84, 40, 14},
+    {2, Kind::Button, "Cancel", 58, 84, 40, 14},
+    {998, Kind::Button, "&Help", 108, 84, 40, 14},
+};
+
+const ControlRow kResizeRows[] = {
+    {0, Kind::Label, "Present size:", 8, 8, 50, 8},
+    {101, Kind::Label, "", 60, 8, 30, 8},
+    {102, Kind::Label, "", 94, 8, 30, 8},
+    {0, Kind::Label, "&Width:", 8, 24, 30, 8},
+    {103, Kind::Edit, "", 40, 22, 36, 12},
+    {0, Kind::Label, "&Height:", 8, 40, 30, 8},
+    {104, Kind::Edit, "", 40, 38, 36, 12},
+    {105, Kind::Check, "&Preserve aspect ratio", 8, 56, 90, 10},
+    {106, Kind::Radio, "640 x &480", 110, 20, 70, 10},
+    {107, Kind::Radio, "800 x &600", 110, 32, 70, 10},
+    {108, Kind::Radio, "1024 x &768", 110, 44, 70, 10},
+    {109, Kind::Radio, "1280 x &1024", 110, 56, 70, 10},
+    {110, Kind::Radio, "Fit to &desktop", 110, 68, 70, 10},
+    {111, Kind::Radio, "Fit to &max client", 110, 80, 70, 10},
+    {1, Kind::DefaultButton, "OK", 8, 98, 40, 14},
+    {2, Kind::Button, "Cancel", 58, 98, 40, 14},
+    {998, Kind::Button, "&Help", 108, 98, 40, 14},
+};
+
+template <std::size_t N>
+void buildControls(QDialog* dialog, const ControlRow (&rows)[N], int& width, int& height) {
+    QFontMetrics metrics(dialog->font());
+    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
+    auto dx = [baseX](int units) { return units * baseX / 4; };
+    auto dy = [baseY](int units) { return units * baseY / 8; };
+    width = height = 0;
+    for (const ControlRow& row : rows) {
+        QWidget* w = nullptr;
+        const QString text = QString::fromUtf8(row.text);
+        switch (row.kind) {
+        case Kind::Label: w = new QLabel(text, dialog); break;
+        case Kind::Edit: w = new QLineEdit(dialog); break;
+        case Kind::Radio: w = new QRadioButton(text, dialog); break;
+        case Kind::Check: w = new QCheckBox(text, dialog); break;
+        case Kind::Button:
+        case Kind::DefaultButton: {
+            auto* b = new QPushButton(text, dialog);
+            b->setAutoDefault(true);
+            b->setDefault(row.kind == Kind::DefaultButton);
+            w = b;
+            break;
+        }
+        }
+        if (row.number)
+            w->setObjectName(QStringLiteral("ctl%1").arg(row.number));
+        w->setGeometry(dx(row.x), dy(row.y), dx(row.w), dy(row.h));
+        width = std::max(width, dx(row.x + row.w + 8));
+        height = std::max(height, dy(row.y + row.h + 6));
+    }
+}
+
+template <class T>
+T* control(QDialog* dialog, int number) {
+    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(number));
+}
+
+void connectButtons(QDialog* dialog, int helpTopic) {
+    QObject::connect(control<QPushButton>(dialog, 1), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Accepted); });
+    QObject::connect(control<QPushButton>(dialog, 2), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Rejected); });
+    QObject::connect(control<QPushButton>(dialog, 998), &QPushButton::clicked, dialog, [helpTopic] { helpContext(helpTopic); });
+}
+}  // namespace
+
+std::array<SizeWH, 6> currentSizePresets(QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    const QRect all = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect usable = screen ? screen->availableGeometry() : all;
+    // The largest client area: the usable desktop less the frame, caption and menu of a window.
+    const int menu = 20, caption = 24, frame = 4;
+    return sizePresets({all.width(), all.height()},
+                       {usable.width() - 2 * frame, usable.height() - caption - menu - 2 * frame});
+}
+
+// ---- Template 36 ----
+
+SizeDialog::SizeDialog(QWidget* parent, const QString& caption, SizeWH start) : QDialog(parent), size_(start) {
+    setObjectName("dlg36");
+    setWindowTitle(caption);
+    int w, h;
+    buildControls(this, kSizeRows, w, h);
+    setFixedSize(w, h);
+    presetSizes_ = currentSizePresets(parent);
+    for (int i = 0; i < 2; ++i) {
+        edits_[i] = control<QLineEdit>(this, 101 + i);
+        edits_[i]->installEventFilter(this);
+    }
+    for (int i = 0; i < 6; ++i) {
+        presets_[i] = control<QRadioButton>(this, 103 + i);
+        connect(presets_[i], &QRadioButton::clicked, this, [this, i] { show(presetSizes_[i]); });
+    }
+    connectButtons(this, 7);
+    show(size_);
+}
+
+void SizeDialog::show(SizeWH s) {
+    size_ = s;
+    edits_[0]->setText(QString::number(s.width));
+    edits_[1]->setText(QString::number(s.height));
+}
+
+bool SizeDialog::readEdit(int which) {
+    const int value = positiveSide(edits_[which]->text().toStdString());
+    if (value <= 0) {
+        inMessage_ = true;
+        showWarning("Use a positive number !");
+        inMessage_ = false;
+        edits_[which]->setFocus();
+        return false;
+    }
+    (which == 0 ? size_.width : size_.height) = value;
+    edits_[which]->setModified(false);
+    edits_[1 - which]->setModified(false);
+    return true;
+}
+
+bool SizeDialog::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !ending_ && !inMessage_) {
+        for (int i = 0; i < 2; ++i)
+            if (object == edits_[i] && edits_[i]->isModified()) {
+                for (QRadioButton* r : presets_) {
+                    r->setAutoExclusive(false);
+                    r->setChecked(false);
+                    r->setAutoExclusive(true);
+                }
+                readEdit(i);
+            }
+    }
+    return QDialog::eventFilter(object, event);
+}
+
+void SizeDialog::done(int result) {
+    if (result == Accepted) {
+        if (edits_[0]->isModified() ? !readEdit(0) : edits_[1]->isModified() && !readEdit(1))
+            return;
+    }
+    ending_ = true;
+    QDialog::done(result);
+}
+
+// ---- Template 33 ----
+
+ResizeDialog::ResizeDialog(QWidget* parent, bool area, SizeWH present)
+    : QDialog(parent), present_(present), size_(present) {
+    setObjectName("dlg33");
+    setWindowTitle(area ? "Resize Area" : "Resize Image");
+    int w, h;
+    buildControls(this, kResizeRows, w, h);
+    setFixedSize(w, h);
+    presetSizes_ = currentSizePresets(parent);
+    control<QLabel>(this, 101)->setText(QString::number(present.width));
+    control<QLabel>(this, 102)->setText(QString::number(present.height));
+    keepAspect_ = control<QCheckBox>(this, 105);
+    keepAspect_->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        edits_[i] = control<QLineEdit>(this, 103 + i);
+        edits_[i]->installEventFilter(this);
+    }
+    for (int i = 0; i < 6; ++i) {
+        presets_[i] = control<QRadioButton>(this, 106 + i);
+        connect(presets_[i], &QRadioButton::clicked, this, [this, i] { setSize(presetSizes_[i], Modified::None); });
+    }
+    connectButtons(this, 25);
+    edits_[0]->setText(QString::number(size_.width));
+    edits_[1]->setText(QString::number(size_.height));
+}
+
+void ResizeDialog::setSize(SizeWH requested, Modified modified) {
+    if (setting_)
+        return;
+    setting_ = true;
+    size_ = aspectSize(present_, requested, keepAspect_->isChecked(), modified);
+    edits_[0]->setText(QString::number(size_.width));
+    edits_[1]->setText(QString::number(size_.height));
+    setting_ = false;
+}
+
+bool ResizeDialog::readEdit(int which) {
+    const int value = positiveSide(edits_[which]->text().toStdString());
+    if (value <= 0) {
+        inMessage_ = true;
+        showWarning("Use a positive number !");
+        inMessage_ = false;
+        edits_[which]->setFocus();
+        return false;
+    }
+    edits_[1 - which]->setModified(false);
+    if (which == 0)
+        setSize({value, size_.height}, Modified::Width);
+    else
+        setSize({size_.width, value}, Modified::Height);
+    return true;
+}
+
+bool ResizeDialog::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !ending_ && !inMessage_) {
+        for (int i = 0; i < 2; ++i)
+            if (object == edits_[i] && edits_[i]->isModified()) {
+                for (QRadioButton* r : presets_) {
+                    r->setAutoExclusive(false);
+                    r->setChecked(false);
+                    r->setAutoExclusive(true);
+                }
+                readEdit(i);
+            }
+    }
+    return QDialog::eventFilter(object, event);
+}
+
+void ResizeDialog::done(int result) {
+    if (result == Accepted) {
+        if (edits_[0]->isModified() ? !readEdit(0) : edits_[1]->isModified() && !readEdit(1))
+            return;
+    }
+    ending_ = true;
+    QDialog::done(result);
+}

@@ -1,0 +1,85 @@
+#include "shell/ui/selection_view.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QScrollBar>
+
+#include "shell/ui/image_view.h"
+
+QBrush frameBrush(int index) {
+    QImage pattern(8, 8, QImage::Format_RGB32);
+    const QRgb clear = index < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 248);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pattern.setPixel(x, y, (kFramePatterns[index & 3][y] >> (7 - x)) & 1 ? qRgb(255, 255, 255) : clear);
+    return QBrush(pattern);
+}
+
+ViewSelection::ViewSelection(Selection& selection, ImageView& view) : selection_(selection), view_(view) {
+    for (int i = 0; i < 8; ++i)
+        brushes_[i] = frameBrush(i);
+    timer_.setInterval(100);
+    connect(&timer_, &QTimer::timeout, this, [this] { selection_.tick(); });
+    selection_.setView(this);
+}
+
+ViewSelection::~ViewSelection() { selection_.setView(nullptr); }
+
+Point ViewSelection::scrollOffset() const {
+    const QPoint p = view_.scrollPosition();
+    return {p.x(), p.y()};
+}
+int ViewSelection::clientWidth() const { return view_.viewport()->width(); }
+int ViewSelection::clientHeight() const { return view_.viewport()->height(); }
+bool ViewSelection::canScrollX() const { return view_.rangeX() > 0; }
+bool ViewSelection::canScrollY() const { return view_.rangeY() > 0; }
+
+void ViewSelection::scrollHalfPage(int stepX, int stepY) {
+    QScrollBar* h = view_.horizontalScrollBar();
+    QScrollBar* v = view_.verticalScrollBar();
+    h->setValue(h->value() + stepX * std::max(1, view_.pageX() / 2));
+    v->setValue(v->value() + stepY * std::max(1, view_.pageY() / 2));
+}
+
+void ViewSelection::invalidate(const Box& b) {
+    const QRect r(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    if (r.isEmpty())
+        return;
+    pending_ += r;
+    view_.viewport()->update(r);
+}
+
+void ViewSelection::updateNow() {
+    if (pending_.isEmpty())
+        return;
+    const QRegion region = pending_;
+    pending_ = QRegion();
+    view_.viewport()->repaint(region);
+}
+
+Point ViewSelection::cursorPosition() const {
+    const QPoint p = view_.viewport()->mapFromGlobal(QCursor::pos());
+    return {p.x(), p.y()};
+}
+
+void ViewSelection::showCaption(const std::string& text) {
+    if (onCaption)
+        onCaption(QString::fromStdString(text));
+}
+
+void ViewSelection::restoreCaption() {
+    if (onCaptionRestored)
+        onCaptionRestored();
+}
+
+void ViewSelection::setTimerRunning(bool on) {
+    if (on)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void ViewSelection::imageModified() {
+    if (onImageModified)
+        onImageModified();
+}
