@@ -96,6 +96,18 @@ public:
     virtual void openCommandLine() = 0;
     virtual void cancelOperation() = 0;
     virtual void activated(bool active) = 0;
+    // Selection area, geometry and clipboard
+    virtual void newCommand() = 0;
+    virtual void resizeCommand() = 0;
+    virtual void redimensionCommand() = 0;
+    virtual void cropCommand() = 0;
+    virtual void undefineCommand() = 0;
+    virtual void applyAreaCommand() = 0;
+    virtual void cutCommand() = 0;
+    virtual void copyCommand() = 0;
+    virtual void pasteCommand() = 0;
+    virtual void deleteAreaCommand() = 0;
+    virtual void captureCommand(int command) = 0;
 };
 
 // What a command does with the window, given the command's number and parameter.

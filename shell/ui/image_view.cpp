@@ -95,13 +95,13 @@ void ImageView::paintEvent(QPaintEvent* event) {
                               area->state() != SelectionState::RepaintingArea;
         if (floating) {
             // The image beneath the floating area is not drawn.
-            const Box b = area->areaWindowBox();
+            const ::Box b = area->areaWindowBox();
             imagePart -= QRect(b.left, b.top, area_->Width(), area_->Height());
         }
         for (const QRect& r : imagePart)
             paintImageRows(painter, image_, origin, r);
         if (floating) {
-            const Box b = area->areaWindowBox();
+            const ::Box b = area->areaWindowBox();
             paintImageRows(painter, *area_, QPoint(b.left, b.top), shown & visible);
         }
         if (selection_)

@@ -16,7 +16,7 @@ void ImageView::paintSelection(QPainter& painter, const QRect& paintRect, const 
     if (!s.frameShown())
         return;
     const QBrush& brush = selection_->brush(s.brushIndex());
-    for (const Box& b : s.windowPieces()) {
+    for (const ::Box& b : s.windowPieces()) {
         const QRect piece = QRect(b.left, b.top, b.right - b.left, b.bottom - b.top) & paintRect & shown;
         if (!piece.isEmpty())
             painter.fillRect(piece, brush);

@@ -21,6 +21,8 @@
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/message_box_dialog.h"
+#include "shell/ui/desktop_clipboard.h"
+#include "shell/ui/selection_view.h"
 
 namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
@@ -35,6 +37,7 @@ MainWindow::MainWindow(ProgramState& program)
     buildMenus();
     buildAccelerators();
     connectSettings();
+    connectSelection();
     view_->showScrollBars(program_.settings.ShowSBars() != 0);
     files_.dialogDirectory = QDir::currentPath().toStdString();
     files_.setTitleFile("UNTITLED");
@@ -53,6 +56,7 @@ MainWindow::~MainWindow() {
     program_.settings.onEnableUndo = nullptr;
     program_.settings.onBackgroundColor = nullptr;
     program_.settings.onAutoQuantize = nullptr;
+    program_.settings.onThickAreaFrame = nullptr;
 }
 
 void MainWindow::buildMenus() {
@@ -154,6 +158,9 @@ MenuState MainWindow::menuState() const {
     s.canReopen = !files_.reopenPath.empty();
     s.paletteImage = s.image && !image.IsTrueColor();
     s.trueColorImage = s.image && image.IsTrueColor();
+    s.area = program_.selection.exists();
+    s.detachedArea = program_.selection.isDetached();
+    s.clipboardBitmap = clipboard_ && clipboard_->hasImage();
     return s;
 }
 
@@ -172,6 +179,11 @@ void MainWindow::refreshMenuState() {
 // ---- Title and painting ----
 
 void MainWindow::updateTitle() {
+    // While an area is dragged the caption shows its rectangle.
+    const SelectionState state = program_.selection.state();
+    if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
+        state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
+        return;
     setWindowTitle(QString::fromStdString(mainWindowTitle(program_.mainImage, files_.currentName)));
 }
 
@@ -402,44 +414,13 @@ void MainWindow::imageEdited(bool sizeChanged) {
     updateTitle();
 }
 
-void MainWindow::undoCommand() {
-    DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !image.HasUndo())
-        return;
-    const QSize before(image.Width(), image.Height());
-    image.Undo();
-    imageEdited(before != QSize(image.Width(), image.Height()));
-}
-
-void MainWindow::flipCommand(bool horizontal) {
-    DIBImage& image = program_.mainImage;
-    if (image.IsEmpty())
-        return;
-    if (!(horizontal ? image.FlipHorizontal() : image.FlipVertical())) {
-        reportNoMemory();
-        return;
-    }
-    imageEdited(false);
-}
-
-void MainWindow::rotateCommand(bool clockwise) {
-    DIBImage& image = program_.mainImage;
-    if (image.IsEmpty())
-        return;
-    if (!image.Rotate(clockwise)) {
-        reportNoMemory();
-        return;
-    }
-    imageEdited(true);
-}
-
 void MainWindow::grayScaleCommand() {
-    if (!program_.mainImage.IsEmpty() && GrayScale(program_.mainImage, program_.ycbcr))
+    if (!program_.mainImage.IsEmpty() && settleSelection() && GrayScale(program_.mainImage, program_.ycbcr))
         imageEdited(false);
 }
 
 void MainWindow::negativeCommand() {
-    if (!program_.mainImage.IsEmpty() && Negative(program_.mainImage, program_.ycbcr))
+    if (!program_.mainImage.IsEmpty() && settleSelection() && Negative(program_.mainImage, program_.ycbcr))
         imageEdited(false);
 }
 

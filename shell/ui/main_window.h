@@ -14,14 +14,17 @@
 #include "formats/ui/file_dialog.h"
 #include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
+#include "shell/edit_commands.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
 
+class DesktopClipboard;
 class FullScreenView;
 class ImageView;
+class ViewSelection;
 class QMenu;
 
-class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi {
+class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi, public EditUi {
     Q_OBJECT
 public:
     explicit MainWindow(ProgramState& program);
@@ -80,8 +83,14 @@ public:
     // CommandTarget
     void openCommand() override { commands_.openCommand(); }
     void reopenCommand() override { commands_.reopenCommand(); }
-    void saveCommand() override { commands_.saveCommand(); }
-    void saveAsCommand() override { commands_.saveAsCommand(); }
+    void saveCommand() override {
+        if (settleSelection())
+            commands_.saveCommand();
+    }
+    void saveAsCommand() override {
+        if (settleSelection())
+            commands_.saveAsCommand();
+    }
     void deleteCommand() override { commands_.deleteCommand(); }
     void exitCommand() override;
     void undoCommand() override;
@@ -101,6 +110,29 @@ public:
     void openCommandLine() override;
     void cancelOperation() override;
     void activated(bool active) override;
+    // Selection area, geometry and clipboard (main_window_edit.cpp, main_window_capture.cpp)
+    void newCommand() override { edits_->newImage(); }
+    void resizeCommand() override { edits_->resize(); }
+    void redimensionCommand() override { edits_->redimension(); }
+    void cropCommand() override { edits_->crop(); }
+    void undefineCommand() override { edits_->undefine(); }
+    void applyAreaCommand() override { edits_->apply(); }
+    void cutCommand() override;
+    void copyCommand() override;
+    void pasteCommand() override;
+    void deleteAreaCommand() override { edits_->deleteImage(); }
+    void captureCommand(int command) override;
+    ViewSelection* viewSelection() const { return selection_.get(); }
+    EditCommands& edits() { return *edits_; }
+    // A detached area asks "Apply detached selection area ?"; false when the user cancelled.
+    bool settleSelection();
+
+    // EditUi
+    bool askSaveChanges() override { return commands_.askSaveChanges(); }
+    bool askSize(bool redimension, bool area, int& width, int& height) override;
+    bool askResize(bool area, int width0, int height0, int& width, int& height) override;
+    void mainImageChanged(bool sizeChanged, bool modified) override;
+    void mainImageUntitled(bool modified) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,5 +165,10 @@ private:
     int fullMenuWidth_ = 0, shortMenuWidth_ = 0;
     std::vector<std::string> commandLine_;
     std::unique_ptr<FullScreenView> fullScreen_;
+    void connectSelection();
+    bool capturing_ = false;
+    std::unique_ptr<ViewSelection> selection_;
+    std::unique_ptr<EditCommands> edits_;
+    std::unique_ptr<DesktopClipboard> clipboard_;
     bool leavingFullScreen_ = false;
 };

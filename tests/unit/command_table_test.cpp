@@ -32,6 +32,17 @@ public:
     void openCommandLine() override { calls.push_back("commandLine"); }
     void cancelOperation() override { calls.push_back("cancel"); }
     void activated(bool active) override { calls.push_back(active ? "active" : "inactive"); }
+    void newCommand() override { calls.push_back("new"); }
+    void resizeCommand() override { calls.push_back("resize"); }
+    void redimensionCommand() override { calls.push_back("redimension"); }
+    void cropCommand() override { calls.push_back("crop"); }
+    void undefineCommand() override { calls.push_back("undefine"); }
+    void applyAreaCommand() override { calls.push_back("apply"); }
+    void cutCommand() override { calls.push_back("cut"); }
+    void copyCommand() override { calls.push_back("copy"); }
+    void pasteCommand() override { calls.push_back("paste"); }
+    void deleteAreaCommand() override { calls.push_back("deleteArea"); }
+    void captureCommand(int command) override { calls.push_back("capture" + std::to_string(command)); }
 };
 }  // namespace
 
@@ -99,6 +110,29 @@ TEST(CommandTable, EnablingRules) {
     EXPECT_TRUE(commandEnabled(*findCommand(195), withFile));
     EXPECT_TRUE(ruleHolds(Enable::PaletteImage, palette));
     EXPECT_FALSE(ruleHolds(Enable::DetachedArea, MenuState{.area = true}));
+
+    // The edit commands follow the area, detached-area and clipboard flags.
+    MenuState area = image;
+    area.area = true;
+    MenuState detached = area;
+    detached.detachedArea = true;
+    MenuState clipboard = none;
+    clipboard.clipboardBitmap = true;
+    const Case editCases[] = {
+        {166, image, false}, {166, area, true}, {167, area, true}, {168, area, false}, {168, detached, true},
+        {162, image, false}, {162, clipboard, true}, {160, none, false}, {164, image, true}, {151, none, true},
+    };
+    for (const Case& c : editCases)
+        EXPECT_EQ(commandEnabled(*findCommand(c.command), c.state), c.enabled) << c.command;
+}
+
+TEST(CommandTable, EditCommandsReachTheirOperations) {
+    RecordingTarget target;
+    for (int command : {151, 160, 161, 162, 163, 145, 148, 164, 165, 166, 167, 168})
+        dispatchCommand(target, command);
+    const std::vector<std::string> expected = {"new", "cut", "copy", "paste", "deleteArea", "capture145",
+                                               "capture148", "resize", "redimension", "crop", "undefine", "apply"};
+    EXPECT_EQ(target.calls, expected);
 }
 
 TEST(CommandTable, DispatchRunsTheHandlerOfTheNumber) {
