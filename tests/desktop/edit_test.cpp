@@ -1,0 +1,303 @@
+// The Edit menu driven through the real window: the mouse draws, moves and drags a
+// selection area; the geometry commands with their size dialogs, Undo, the clipboard and
+// the question that a pending detached area raises.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/image_lock.h"
+#include "desktop_support.h"
+#include "platform/qt/desktop_host.h"
+#include "shell/ui/image_view.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/message_box_dialog.h"
+#include "shell/ui/selection_view.h"
+
+namespace {
+// The colour of a pixel as 0xRRGGBB.
+std::uint32_t pixel(const DIBImage& image, int x, int y) {
+    ImageLock lock(image);
+    const std::uint8_t* p = image.RowPtr(y) + 3 * x;
+    return std::uint32_t(p[2]) << 16 | p[1] << 8 | p[0];
+}
+}  // namespace
+
+class EditTest : public QObject {
+    Q_OBJECT
+
+    DesktopHost* host_ = nullptr;
+    std::unique_ptr<ProgramState> program_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    MainWindow& window() { return *window_; }
+    DIBImage& image() { return program_->mainImage; }
+    Selection& selection() { return program_->selection; }
+    QAction* command(int n) { return window().findChild<QAction*>(QStringLiteral("cmd%1").arg(n)); }
+    void run(int n) {
+        QAction* a = command(n);
+        QVERIFY2(a && a->isEnabled(), qPrintable(QStringLiteral("cmd%1").arg(n)));
+        a->trigger();
+    }
+
+    // A 200 x 150 picture: red above, blue below.
+    void openPicture() {
+        const QString path = dir_->filePath("two.bmp");
+        writeTwoColorBmp(path.toStdString(), 200, 150, 0xFF0000, 0x0000FF);
+        QVERIFY(window().fileCommands().openNamedFile(path.toStdString()));
+        window().refreshMenuState();
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QWidget* viewport = window().view()->viewport();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, from, button);
+        mouse(QEvent::MouseMove, to, button);
+        mouse(QEvent::MouseButtonRelease, to, button);
+        window().refreshMenuState();
+    }
+
+private slots:
+    void init() {
+        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+        host_ = host.get();
+        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
+        program_->settings.setThickAreaFrame(0);
+        window_ = std::make_unique<MainWindow>(*program_);
+        host_->setMainWindow(window_.get());
+        window_->finishStarting();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        dir_ = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        host_->setMainWindow(nullptr);
+        window_.reset();
+        program_.reset();
+        host_ = nullptr;
+        dir_.reset();
+    }
+
+    void drawingShowsTheRectangleInTheCaption() {
+        openPicture();
+        const QString normal = window().windowTitle();
+        QVERIFY(!command(166)->isEnabled());
+        mouse(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {80, 60}, Qt::LeftButton);
+        QCOMPARE(window().windowTitle(), QString("20, 20: 61x41"));
+        mouse(QEvent::MouseButtonRelease, {80, 60}, Qt::LeftButton);
+        window().refreshMenuState();
+        QCOMPARE(window().windowTitle(), normal);
+        QCOMPARE(selection().state(), SelectionState::Defined);
+        QVERIFY(window().viewSelection()->timerRunning());
+        QVERIFY(command(166)->isEnabled() && command(167)->isEnabled());
+        QVERIFY(!command(168)->isEnabled());
+        // The frame is painted with the red pattern over the image.
+        const QImage shown = window().view()->viewport()->grab().toImage();
+        const QRgb band = shown.pixel(19, 40);
+        QVERIFY2(band == qRgb(255, 255, 255) || band == qRgb(255, 0, 0), qPrintable(QString::number(band, 16)));
+        QCOMPARE(shown.pixel(40, 40), qRgb(255, 0, 0));
+        run(167);  // Undefine!
+        QCOMPARE(selection().state(), SelectionState::None);
+        QVERIFY(!window().viewSelection()->timerRunning());
+    }
+
+    void leftDragMovesPixelsApplyAndUndo() {
+        openPicture();
+        drag({10, 10}, {49, 29});
+        drag({20, 20}, {120, 100});  // inside: detach with cut and move by (100, 80)
+        QVERIFY(selection().isDetached());
+        QVERIFY(command(168)->isEnabled());
+        QCOMPARE(selection().frame().left, 110);
+        QCOMPARE(pixel(image(), 20, 20), 0xFFFFFFu);  // background left behind
+        // The floating area is painted where it now is, over the blue half.
+        QCOMPARE(window().view()->viewport()->grab().toImage().pixel(115, 95), qRgb(255, 0, 0));
+        run(168);  // Apply!
+        QCOMPARE(selection().state(), SelectionState::None);
+        QCOMPARE(pixel(image(), 115, 95), 0xFF0000u);
+        run(159);  // Undo removes the pasted pixels
+        QCOMPARE(pixel(image(), 115, 95), 0x0000FFu);
+    }
+
+    void rightDragMovesACopyAndClickOutsideApplies() {
+        openPicture();
+        drag({10, 10}, {29, 29});
+        drag({15, 15}, {15, 115}, Qt::RightButton);
+        QCOMPARE(pixel(image(), 15, 15), 0xFF0000u);  // the source stays
+        mouse(QEvent::MouseButtonPress, {180, 10}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {180, 10}, Qt::LeftButton);
+        QCOMPARE(selection().state(), SelectionState::None);
+        QCOMPARE(pixel(image(), 15, 115), 0xFF0000u);
+    }
+
+    void resizeWithTheAspectRuleAndUndoRedo() {
+        openPicture();
+        UiScript script;
+        script.onDialog("dlg33", [](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Resize Image"));
+            QVERIFY(d->findChild<QCheckBox*>("ctl105")->isChecked());
+            auto* width = d->findChild<QLineEdit*>("ctl103");
+            width->setText("100");
+            width->setModified(true);
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        run(164);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(image().Width(), 100);
+        QCOMPARE(image().Height(), 75);
+        run(159);
+        QCOMPARE(image().Width(), 200);
+        run(159);
+        QCOMPARE(image().Width(), 100);
+    }
+
+    void redimensionOfAnAreaKeepsItsCorner() {
+        openPicture();
+        drag({30, 40}, {69, 59});
+        UiScript script;
+        script.onDialog("dlg36", [](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Redimension Area"));
+            QCOMPARE(d->findChild<QLineEdit*>("ctl101")->text(), QString("40"));
+            auto* h = d->findChild<QLineEdit*>("ctl102");
+            h->setText("50");
+            h->setModified(true);
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        run(165);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(selection().frame(), (Rect{30, 40, 69, 89}));
+        QVERIFY(selection().isDetached());
+        QCOMPARE(image().Width(), 200);
+    }
+
+    void newImageFromAPresetAndAZeroIsRefused() {
+        UiScript script;
+        QString said;
+        script.onDialog("dlg36", [](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("New Image"));
+            QCOMPARE(d->findChild<QLineEdit*>("ctl101")->text(), QString("640"));
+            auto* w = d->findChild<QLineEdit*>("ctl101");
+            w->setText("0");
+            w->setModified(true);
+            d->findChild<QPushButton*>("ctl1")->click();  // refused: the message, the dialog stays
+        });
+        script.answerBox(1, &said);
+        script.onDialog("dlg36", [](QDialog* d) {
+            d->findChild<QRadioButton*>("ctl104")->click();
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        run(151);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(said, QString("Use a positive number !"));
+        QCOMPARE(image().Width(), 800);
+        QCOMPARE(image().Height(), 600);
+        QVERIFY(image().IsTrueColor());
+        QVERIFY(window().windowTitle().startsWith("untitled", Qt::CaseInsensitive));
+    }
+
+    void cropMakesTheAreaTheImage() {
+        openPicture();
+        drag({0, 60}, {49, 89});
+        run(166);
+        QCOMPARE(image().Width(), 50);
+        QCOMPARE(image().Height(), 30);
+        QCOMPARE(pixel(image(), 0, 0), 0xFF0000u);
+        QCOMPARE(pixel(image(), 0, 29), 0x0000FFu);
+        QCOMPARE(selection().state(), SelectionState::None);
+        run(159);
+        QCOMPARE(image().Width(), 200);
+    }
+
+    void rotatingAnAreaKeepsItsCentre() {
+        openPicture();
+        drag({10, 10}, {49, 29});  // 40 x 20
+        run(173);
+        QCOMPARE(selection().frame(), (Rect{20, -1, 39, 38}));
+        QCOMPARE(program_->areaImage.Width(), 20);
+        QCOMPARE(program_->areaImage.Height(), 40);
+    }
+
+    void pendingAreaAsksBeforeAWholeImageCommand() {
+        openPicture();
+        drag({10, 10}, {29, 29});
+        drag({15, 15}, {25, 25}, Qt::RightButton);
+        UiScript script;
+        QString said;
+        script.answerBox(998, &said);  // Cancel
+        run(183);                      // GrayScale!
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(said, QString("Apply detached selection area ?"));
+        QVERIFY(selection().isDetached());
+        QCOMPARE(pixel(image(), 100, 10), 0xFF0000u);  // not grey
+        script.answerBox(1);  // Yes: applied, then the command runs
+        run(183);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(selection().state(), SelectionState::None);
+        const std::uint32_t grey = pixel(image(), 100, 10);
+        QCOMPARE(grey >> 16, grey & 0xFF);
+    }
+
+    void copyAndPasteThroughTheClipboard() {
+        openPicture();
+        drag({0, 70}, {9, 79});  // 10 x 10 over the red-blue border
+        run(161);
+        QCOMPARE(selection().state(), SelectionState::Defined);
+        QVERIFY(!selection().isDetached());  // Copy's own detach is undone
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat("image/bmp"));
+        QCOMPARE(data->data("image/bmp").size(), 40 + 32 * 10);
+        run(167);
+        window().refreshMenuState();
+        run(162);
+        QVERIFY(selection().isDetached());
+        QCOMPARE(selection().frame(), (Rect{0, 0, 9, 9}));
+        QCOMPARE(pixel(program_->areaImage, 0, 4), 0xFF0000u);
+        QCOMPARE(pixel(program_->areaImage, 0, 5), 0x0000FFu);
+        // A paste into a selection takes its size.
+        run(167);
+        drag({100, 100}, {139, 119});
+        run(162);
+        QCOMPARE(program_->areaImage.Width(), 40);
+        QCOMPARE(program_->areaImage.Height(), 20);
+    }
+
+    void pasteOfAnotherProgramsImageAndNoImage() {
+        openPicture();
+        QImage green(7, 5, QImage::Format_RGB32);
+        green.fill(qRgb(0, 200, 0));
+        QGuiApplication::clipboard()->setImage(green);
+        window().refreshMenuState();
+        run(162);
+        QCOMPARE(program_->areaImage.Width(), 7);
+        QCOMPARE(pixel(program_->areaImage, 3, 3), 0x00C800u);
+        run(167);
+        QGuiApplication::clipboard()->setText("no picture");
+        window().refreshMenuState();
+        QVERIFY(!command(162)->isEnabled());
+    }
+
+    void cutAndDeleteOfTheWholeImage() {
+        openPicture();
+        run(160);  // without a selection: copy, then delete
+        QVERIFY(image().IsEmpty());
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("image/bmp"));
+        window().refreshMenuState();
+        run(162);  // into an empty window: the main image
+        QCOMPARE(image().Width(), 200);
+        QVERIFY(window().windowTitle().startsWith("untitled", Qt::CaseInsensitive));
+    }
+};
+
+VUZAD_DESKTOP_TEST_MAIN(EditTest)
+#include "edit_test.moc"
