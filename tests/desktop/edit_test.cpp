@@ -287,6 +287,17 @@ private slots:
         QVERIFY(!command(162)->isEnabled());
     }
 
+    void windowPickingSaysWhereItCannotWork() {
+        // This platform is no X server: picking another program's window is refused in words.
+        UiScript script;
+        QString said;
+        script.answerBox(1, &said);
+        run(145);
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(said.contains("X11"), qPrintable(said));
+        QVERIFY(window().isVisible());
+    }
+
     void cutAndDeleteOfTheWholeImage() {
         openPicture();
         run(160);  // without a selection: copy, then delete

@@ -37,3 +37,4 @@ TEST(SizeRule, PresetsEndWithTheScreen) {
     EXPECT_EQ(p[4], (SizeWH{1920, 1080}));
     EXPECT_EQ(p[5], (SizeWH{1900, 1000}));
 }
+
