@@ -1,5 +1,6 @@
 // Frame times of a scripted drag in the real window: a 2000 x 2000 area dragged over a
-// 4000 x 3000 image, and the frame of the same area moved, on a 3840 x 2160 offscreen screen.
+// 4000 x 3000 image, and the frame of the same area moved, on an offscreen screen of 3840 x 2160
+// (or VUZAD_BENCH_SCREEN).
 // Each iteration is one mouse move with the repaints it causes done at once (as a drag step
 // repaints only the old and new rectangles of the area). The goal is a step under 16.7 ms.
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -56,8 +59,8 @@ void runSteps(benchmark::State& state, Window& w, QPoint start, int travel) {
         const QPoint to = start + QPoint(4 * offset, 3 * offset);
         const auto begin = std::chrono::steady_clock::now();
         w.mouse(QEvent::MouseMove, to, Qt::RightButton);
-        // The frame's own update (the bands) is painted as the event loop would before the next move.
-        w.viewport()->repaint();
+        // The frame's bands were only marked: they are painted as the event loop would, before the next move.
+        QApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - begin).count();
         state.SetIterationTime(seconds);
@@ -104,7 +107,14 @@ int main(int argc, char** argv) {
     const QString config = home.filePath("screen.json");
     QFile f(config);
     f.open(QIODevice::WriteOnly);
-    f.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":3840,"height":2160,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    // VUZAD_BENCH_SCREEN=WxH measures another screen (3840x2160 unless it says otherwise).
+    int sw = 3840, sh = 2160;
+    if (const char* size = std::getenv("VUZAD_BENCH_SCREEN"))
+        std::sscanf(size, "%dx%d", &sw, &sh);
+    f.write(QStringLiteral(R"({"screens":[{"name":"s","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                .arg(sw)
+                .arg(sh)
+                .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     QApplication app(argc, argv);

@@ -85,14 +85,12 @@ void Selection::drawFrame() {
 }
 
 void Selection::eraseFrame() {
+    // The pieces are painted again with whatever is current when the window next paints: the
+    // image, or the frame at its new place when a step draws it there in the same pass.
     if (!view_ || !exists())
         return;
-    const std::vector<Box> pieces = windowPieces();
-    erasing_ = true;
-    for (const Box& b : pieces)
+    for (const Box& b : windowPieces())
         view_->invalidate(b);
-    view_->updateNow();
-    erasing_ = false;
 }
 
 void Selection::invalidateArea() {
@@ -392,12 +390,10 @@ void Selection::dragAreaStep(Point p) {
     }
     state_ = SelectionState::RepaintingArea;
     eraseFrame();
-    invalidateArea();
-    view_->updateNow();
+    const Box from = areaWindowBox();
     frame_.left += dx, frame_.right += dx, frame_.top += dy, frame_.bottom += dy;
     state_ = SelectionState::DraggingArea;
-    invalidateArea();
-    view_->updateNow();
+    view_->areaMoved(from, areaWindowBox());
     anchor_ = q;
     showCaption();
     drawFrame();

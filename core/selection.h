@@ -51,6 +51,14 @@ public:
     // Marks a window rectangle to be painted again, without erasing its background.
     virtual void invalidate(const Box& windowBox) = 0;
     virtual void updateNow() = 0;
+    // A detached area moved from one window rectangle to another: both are shown again at
+    // once. A window may move the pixels it already shows instead of painting them again.
+    virtual void areaMoved(const Box& from, const Box& to) {
+        invalidate(from);
+        updateNow();
+        invalidate(to);
+        updateNow();
+    }
     virtual void captureMouse(bool on) = 0;
     virtual Point cursorPosition() const = 0;
     virtual void showCaption(const std::string& text) = 0;
@@ -74,8 +82,8 @@ public:
     int buttonCount() const { return buttons_; }
     // Pattern in use: 0 to 3 red frames, 4 to 7 blue frames of a detached area.
     int brushIndex() const { return detached_ + phase_; }
-    // The frame is painted unless it is being erased or a drag of the area hides it.
-    bool frameShown() const { return exists() && !erasing_ && !suppressed_; }
+    // The frame is painted unless a drag of the area hides it.
+    bool frameShown() const { return exists() && !suppressed_; }
     // The pieces to paint, in window coordinates.
     std::vector<Box> windowPieces() const;
     // The detached area's rectangle in window coordinates (it may hang over the image).
@@ -135,6 +143,5 @@ private:
     int phase_ = 0;
     int thickness_ = 1;
     bool suppressed_ = false;
-    bool erasing_ = false;
     bool captionShown_ = false;
 };

@@ -128,7 +128,6 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
     const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
     const std::uint64_t stride = image.RowBytes();
     const bool trueColor = image.IsTrueColor();
-    const int bytesPerPixel = trueColor ? 3 : 1;
     QList<QRgb> colors;
     if (!trueColor) {
         const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
@@ -136,16 +135,17 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
         for (int i = 0; i < 256; ++i)
             colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
     }
-    const int sourceX = shown.left() - origin.x();
-    // Rows are stored bottom-up: each screen row is drawn from its own row of the block,
-    // wrapped in place (no copy of the pixels).
-    for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        const int row = y - origin.y();
-        const std::uint8_t* line = bits + std::uint64_t(h - 1 - row) * stride + std::uint64_t(sourceX) * bytesPerPixel;
-        QImage strip(line, shown.width(), 1, int(stride),
-                     trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-        if (!trueColor)
-            strip.setColorTable(colors);
-        painter.drawImage(QPoint(shown.left(), y), strip);
-    }
+    // The block's rows, bottom-up, wrapped in place as one picture (no copy of the pixels) and
+    // drawn through a vertical flip.
+    // drawn through a vertical flip. Wrapped as writable so that setting the colours does not copy it;
+    // nothing draws into it.
+    QImage picture(const_cast<std::uint8_t*>(bits), w, h, qsizetype(stride),
+                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColor)
+        picture.setColorTable(colors);
+    const QRect source(shown.left() - origin.x(), h - 1 - (shown.bottom() - origin.y()), shown.width(), shown.height());
+    painter.save();
+    painter.setTransform(QTransform(1, 0, 0, -1, origin.x(), origin.y() + h), true);
+    painter.drawImage(QRect(source.left(), source.top(), source.width(), source.height()), picture, source);
+    painter.restore();
 }

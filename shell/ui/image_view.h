@@ -13,6 +13,7 @@ class ImageView : public QAbstractScrollArea {
 public:
     ImageView(DIBImage& image, QWidget* parent = nullptr);
 
+    const DIBImage& image() const { return image_; }
     void showScrollBars(bool shown);
     bool scrollBarsShown() const { return barsShown_; }
     // Positions 0, 0, the largest positions and the page steps.

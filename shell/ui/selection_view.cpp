@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include "core/dibimage.h"
 #include "shell/ui/image_view.h"
 
 QBrush frameBrush(int index) {
@@ -55,6 +56,32 @@ void ViewSelection::updateNow() {
     const QRegion region = pending_;
     pending_ = QRegion();
     view_.viewport()->repaint(region);
+}
+
+QRect ViewSelection::imageShown() const {
+    const DIBImage& image = view_.image();
+    if (image.IsEmpty())
+        return {};
+    return QRect(-view_.scrollPosition(), QSize(image.Width(), image.Height())) & view_.viewport()->rect();
+}
+
+void ViewSelection::areaMoved(const Box& from, const Box& to) {
+    // The area's pixels already on the screen move by the step; only the strips it uncovers
+    // (the image again) and the strips it enters are painted.
+    const QRect visible = imageShown();
+    const QRect old = QRect(from.left, from.top, from.right - from.left, from.bottom - from.top) & visible;
+    const QRect now = QRect(to.left, to.top, to.right - to.left, to.bottom - to.top) & visible;
+    const QPoint step(to.left - from.left, to.top - from.top);
+    const QRect kept = old & old.translated(step);
+    if (kept.isEmpty()) {
+        SelectionView::areaMoved(from, to);
+        return;
+    }
+    view_.viewport()->scroll(step.x(), step.y(), old);
+    // The frame's old pieces lie outside the area and are painted in the same pass.
+    const QRegion exposed = (QRegion(old) - kept) + (QRegion(now) - kept) + pending_;
+    pending_ = QRegion();
+    view_.viewport()->repaint(exposed);
 }
 
 Point ViewSelection::cursorPosition() const {

@@ -36,6 +36,7 @@ public:
     void scrollHalfPage(int stepX, int stepY) override;
     void invalidate(const Box& windowBox) override;
     void updateNow() override;
+    void areaMoved(const Box& from, const Box& to) override;
     void captureMouse(bool) override {}
     Point cursorPosition() const override;
     void showCaption(const std::string& text) override;
@@ -44,6 +45,9 @@ public:
     void imageModified() override;
 
 private:
+    // The part of the viewport where the image is shown.
+    QRect imageShown() const;
+
     Selection& selection_;
     ImageView& view_;
     QTimer timer_;
