@@ -16,9 +16,10 @@ public:
     bool take(DIBImage& into) override;
     // Kept up to date from the clipboard's change signal, so asking costs nothing.
     bool hasImage() const { return hasImage_; }
+    // Asks the clipboard again (the change signal can come before the new owner answers).
+    void refresh();
 
 private:
-    void refresh();
     bool hasImage_ = false;
 };
 

@@ -1,5 +1,7 @@
 // The Edit menu of the main window: the selection area's window side, the size dialogs,
 // Undo and the geometry commands through the edit commands, and the clipboard.
+#include <QMenu>
+
 #include "formats/dispatch.h"
 #include "retouch/ui/size_dialogs.h"
 #include "services/progress.h"
@@ -27,6 +29,11 @@ void MainWindow::connectSelection() {
     commands_.settleSelection = [this] { return program_.selection.settleDetachedArea(true); };
     edits_ = std::make_unique<EditCommands>(program_, *this);
     clipboard_ = std::make_unique<DesktopClipboard>();
+    if (popups_.size() > 1)
+        connect(popups_[1], &QMenu::aboutToShow, this, [this] {
+            clipboard_->refresh();
+            refreshMenuState();
+        });
 }
 
 bool MainWindow::settleSelection() { return program_.selection.settleDetachedArea(true); }

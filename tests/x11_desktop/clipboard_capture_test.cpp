@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -104,7 +105,14 @@ private slots:
         const QString png = dir_->filePath("from-xclip.png");
         QVERIFY(picture.save(png));
         runTool({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", png});
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), 5000);
+        // The Edit menu asks the clipboard again each time it opens.
+        QMenu* edit = nullptr;
+        for (QMenu* m : window().findChildren<QMenu*>())
+            if (m->title() == "&Edit")
+                edit = m;
+        QVERIFY(edit);
+        QAction* paste = window().findChild<QAction*>("cmd162");
+        QTRY_VERIFY_WITH_TIMEOUT((emit edit->aboutToShow(), paste->isEnabled()), 5000);
         run(162);
         QCOMPARE(image().Width(), 30);
         QCOMPARE(image().Height(), 20);
