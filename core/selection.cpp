@@ -120,6 +120,13 @@ void Selection::setFrame(const Rect& frame) {
 // ---- Area operations ----
 
 bool Selection::detachArea(bool cut) {
+    // A frame always lies inside the image it was drawn on; one that does not belongs to an
+    // image that was replaced underneath it, and is dropped rather than read outside the image.
+    Rect inside = frame_;
+    if (main_.IsEmpty() || !main_.ClipToBounds(inside) || !(inside == frame_)) {
+        cancelSelection();
+        return false;
+    }
     if (!area_.CopyRegionFrom(main_, frame_)) {
         reportNoMemory();
         return false;

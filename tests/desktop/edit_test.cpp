@@ -272,6 +272,16 @@ private slots:
         QCOMPARE(program_->areaImage.Height(), 20);
     }
 
+    void theDeviceDependentFormIsAPlainImage() {
+        openPicture();
+        program_->settings.setCopyClipbdFmt(139);
+        run(161);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!data->hasFormat("image/bmp"));
+        QVERIFY(data->hasImage());
+        QCOMPARE(qvariant_cast<QImage>(data->imageData()).pixel(5, 140), qRgb(0, 0, 255));
+    }
+
     void pasteOfAnotherProgramsImageAndNoImage() {
         openPicture();
         QImage green(7, 5, QImage::Format_RGB32);

@@ -225,6 +225,14 @@ TEST_F(SelectionTest, SettlingADetachedAreaAsksAndCancelKeepsIt) {
     EXPECT_TRUE(area.IsEmpty());
 }
 
+TEST_F(SelectionTest, AFrameLeftOverFromALargerImageIsDroppedNotRead) {
+    drag({30, 30}, {59, 49});
+    ASSERT_TRUE(mainImage.CreateFilled(20, 20, true, nullptr, 0, 0));  // another image came in
+    EXPECT_FALSE(selection.detachArea(false));
+    EXPECT_FALSE(selection.exists());
+    EXPECT_TRUE(area.IsEmpty());
+}
+
 TEST_F(SelectionTest, AnimationAdvancesOnlyWhenTheOptionIsOn) {
     drag({10, 10}, {19, 19});
     const int phase = selection.phase();
