@@ -141,6 +141,20 @@ private slots:
         QCOMPARE(pixel(image(), 15, 115), 0xFF0000u);
     }
 
+    void drawingPastTheEdgeScrollsByHalfAPage() {
+        const QString path = dir_->filePath("big.bmp");
+        writeTwoColorBmp(path.toStdString(), 2000, 1500, 0xFF0000, 0x0000FF);
+        QVERIFY(window().fileCommands().openNamedFile(path.toStdString()));
+        ImageView* view = window().view();
+        QVERIFY(view->rangeX() > 0);
+        const int right = view->viewport()->width() - 1;
+        mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {right + 50, 100}, Qt::LeftButton);
+        QCOMPARE(view->scrollPosition().x(), std::max(1, view->pageX() / 2));
+        mouse(QEvent::MouseButtonRelease, {right + 50, 100}, Qt::LeftButton);
+        QCOMPARE(selection().frame().right, right + view->scrollPosition().x());
+    }
+
     void resizeWithTheAspectRuleAndUndoRedo() {
         openPicture();
         UiScript script;
