@@ -116,8 +116,11 @@ private slots:
         run(162);
         QCOMPARE(image().Width(), 30);
         QCOMPARE(image().Height(), 20);
-        for (QPoint p : {QPoint(0, 0), QPoint(29, 0), QPoint(14, 19), QPoint(15, 7)})
-            QCOMPARE(pixel(image(), p.x(), p.y()), picture.pixel(p));
+        int differing = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                differing += pixel(image(), x, y) != picture.pixel(x, y);
+        QCOMPARE(differing, 0);
     }
 
     void anotherProgramReadsWhatWasCopied() {
@@ -166,8 +169,11 @@ private slots:
         display.waitForFinished();
         QCOMPARE(image().Width(), 160);
         QCOMPARE(image().Height(), 120);
-        for (QPoint p : {QPoint(0, 0), QPoint(159, 0), QPoint(80, 119), QPoint(33, 44)})
-            QCOMPARE(pixel(image(), p.x(), p.y()), picture.pixel(p));
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += pixel(image(), x, y) != picture.pixel(x, y);
+        QCOMPARE(differing, 0);
     }
 
     void anAreaWithoutSizeIsRefused() {
