@@ -34,9 +34,6 @@ std::vector<Box> framePieces(const Rect& frame, int thickness, bool detached);
 // A piece moved into window coordinates and clamped to the part of the image that is shown.
 Box windowPiece(const Box& piece, Point scroll, int imageWidth, int imageHeight);
 
-// The 8 x 8 frame patterns of phase 0 to 3, top row first, bit 7 leftmost; a set bit is white.
-extern const unsigned char kFramePatterns[4][8];
-
 // What the selection needs from the window that shows the image.
 class SelectionView {
 public:

@@ -5,18 +5,24 @@
 #include <QScrollBar>
 
 #include "core/dibimage.h"
+#include "shell/ui/desktop_app.h"
 #include "shell/ui/image_view.h"
 
 QBrush frameBrush(int index) {
-    QImage pattern(8, 8, QImage::Format_RGB32);
+    // A set bit of the pattern is white; a clear bit red for a frame, blue for a detached area.
+    const QImage pattern(QStringLiteral(":/patterns/%1.pbm").arg(760 + (index & 7)));
+    if (pattern.isNull() || pattern.size() != QSize(8, 8))
+        return QBrush(index < 4 ? Qt::white : Qt::black);
+    QImage brush(8, 8, QImage::Format_RGB32);
     const QRgb clear = index < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 248);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            pattern.setPixel(x, y, (kFramePatterns[index & 3][y] >> (7 - x)) & 1 ? qRgb(255, 255, 255) : clear);
-    return QBrush(pattern);
+            brush.setPixel(x, y, qGray(pattern.pixel(x, y)) < 128 ? qRgb(255, 255, 255) : clear);
+    return QBrush(brush);
 }
 
 ViewSelection::ViewSelection(Selection& selection, ImageView& view) : selection_(selection), view_(view) {
+    initDesktopResources();
     for (int i = 0; i < 8; ++i)
         brushes_[i] = frameBrush(i);
     timer_.setInterval(100);

@@ -55,5 +55,6 @@ private:
     QBrush brushes_[8];
 };
 
-// The brushes of the frame: a set pattern bit is white, a clear one red (0 to 3) or blue (4 to 7).
+// Brush 0 to 7, built from pattern resources 760 to 767; the white or black stock brush when
+// a pattern cannot be loaded.
 QBrush frameBrush(int index);

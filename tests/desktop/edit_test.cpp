@@ -89,6 +89,20 @@ private slots:
         dir_.reset();
     }
 
+    void frameBrushesComeFromThePatternResources() {
+        struct Case {
+            int brush;
+            QPoint at;
+            QRgb color;
+        } const cases[] = {
+            {0, {0, 0}, qRgb(255, 255, 255)}, {0, {1, 0}, qRgb(255, 0, 0)},  {1, {2, 0}, qRgb(255, 255, 255)},
+            {1, {3, 0}, qRgb(255, 0, 0)},     {4, {1, 0}, qRgb(0, 0, 248)},  {7, {4, 0}, qRgb(255, 255, 255)},
+            {6, {7, 7}, qRgb(0, 0, 248)},
+        };
+        for (const Case& c : cases)
+            QCOMPARE(frameBrush(c.brush).textureImage().pixel(c.at), c.color);
+    }
+
     void drawingShowsTheRectangleInTheCaption() {
         openPicture();
         const QString normal = window().windowTitle();
