@@ -276,6 +276,22 @@ private slots:
         QCOMPARE(grey >> 16, grey & 0xFF);
     }
 
+    void openAndSaveAskFirstToo() {
+        openPicture();
+        drag({10, 10}, {29, 29});
+        drag({15, 15}, {25, 25}, Qt::RightButton);
+        for (int command : {152, 153}) {
+            UiScript script;
+            QString said;
+            script.answerBox(998, &said);  // Cancel: no dialog, no save
+            run(command);
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(said, QString("Apply detached selection area ?"));
+            QVERIFY(selection().isDetached());
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+    }
+
     void copyAndPasteThroughTheClipboard() {
         openPicture();
         drag({0, 70}, {9, 79});  // 10 x 10 over the red-blue border
