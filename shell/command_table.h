@@ -96,6 +96,9 @@ public:
     virtual void openCommandLine() = 0;
     virtual void cancelOperation() = 0;
     virtual void activated(bool active) = 0;
+
+    // Retouch and option dialogs
+    virtual void adjustCommand(int /*command*/) {}
 };
 
 // What a command does with the window, given the command's number and parameter.

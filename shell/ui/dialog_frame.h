@@ -3,6 +3,7 @@
 // offset from the main window and remember where the user moves them.
 
 #include <QDialog>
+#include <functional>
 
 #include "shell/dialog_frame.h"
 
@@ -13,3 +14,9 @@ class Settings;
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings);
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
+
+// Help of the dialogs: the Help button of a dialog opens its topic by number through the
+// installed hook, and stays disabled while none is installed.
+void setHelpContextHook(std::function<void(int)> hook);
+bool helpAvailable();
+void helpContext(int topic);

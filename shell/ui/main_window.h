@@ -101,6 +101,8 @@ public:
     void openCommandLine() override;
     void cancelOperation() override;
     void activated(bool active) override;
+    // Retouch and option dialogs (main_window_retouch.cpp)
+    void adjustCommand(int command) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
