@@ -99,6 +99,9 @@ public:
 
     // Retouch and option dialogs
     virtual void adjustCommand(int /*command*/) {}
+    virtual void colorDepthCommand() {}
+    virtual void quantizingCommand() {}
+    virtual void jpegOptionsCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

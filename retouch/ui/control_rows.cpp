@@ -60,7 +60,8 @@ void buildControlRows(QDialog& dialog, const ControlRow* rows, std::size_t count
     for (std::size_t i = 0; i < count; ++i) {
         const ControlRow& row = rows[i];
         QWidget* widget = makeControl(dialog, row, radios);
-        widget->setObjectName(controlName(row.number));
+        if (row.number > 0)  // group boxes and plain texts may have no number
+            widget->setObjectName(controlName(row.number));
         widget->setGeometry(px(row.x), py(row.y), px(row.w), py(row.h));
         // Group boxes are drawn behind the controls they frame.
         if (row.kind == ControlKind::Group)

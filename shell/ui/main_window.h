@@ -103,6 +103,9 @@ public:
     void activated(bool active) override;
     // Retouch and option dialogs (main_window_retouch.cpp)
     void adjustCommand(int command) override;
+    void colorDepthCommand() override;
+    void quantizingCommand() override;
+    void jpegOptionsCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,9 @@
 // The Retouch menu's dialog commands: each runs its dialog over a saved state of the image,
 // which becomes the undo on OK and is put back on Cancel.
+#include "core/ui/color_depth_dialog.h"
+#include "formats/ui/jpeg_options_dialog.h"
 #include "retouch/ui/adjust_dialog.h"
+#include "services/messages.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
 
@@ -32,4 +35,39 @@ void MainWindow::adjustCommand(int command) {
     else
         repaintNow();
     refreshMenuState();
+}
+
+void MainWindow::colorDepthCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    ColorDepthDialog dialog(this, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
+        return;
+    const int count = chosenCount(dialog.choice());
+    if (!program_.engine.colorMapper) {
+        reportNoMemory();
+        return;
+    }
+    Block undo = image.Duplicate();
+    if (!image.ReduceColors(*program_.engine.colorMapper, count, dialog.choice().dither, count == 16)) {
+        reportNoMemory();
+        return;
+    }
+    if (undo)
+        image.SetUndoImage(std::move(undo));
+    imageEdited(false);
+    refreshMenuState();
+}
+
+void MainWindow::quantizingCommand() {
+    ColorDepthDialog dialog(this, "Quantizing Options", quantizingPreset(program_.settings));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
+        storeQuantizing(program_.settings, dialog.choice());
+}
+
+void MainWindow::jpegOptionsCommand() {
+    JpegOptionsDialog dialog(this, jpegOptionsFrom(program_.settings));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
+        storeJpegOptions(program_.settings, dialog.state());
 }
