@@ -70,7 +70,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdNegative, "&Negative!", Enable::Image, [](T& w, int, long) { w.negativeCommand(); }},
     {kCmdPaletteEntry, "&Palette entry...", Enable::PaletteImage, nullptr},
     {kCmdColorDepth, "Color &Depth...", Enable::Image, [](T& w, int, long) { w.colorDepthCommand(); }},
-    {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, nullptr},
+    {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, [](T& w, int, long) { w.filterCommand(); }},
     {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, [](T& w, int, long) { w.fullScreenCommand(); }},
     {kCmdInterface, "&Interface...", Enable::Always, nullptr},
     {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, nullptr},

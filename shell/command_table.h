@@ -102,6 +102,7 @@ public:
     virtual void colorDepthCommand() {}
     virtual void quantizingCommand() {}
     virtual void jpegOptionsCommand() {}
+    virtual void filterCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

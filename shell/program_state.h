@@ -48,6 +48,8 @@ struct ProgramState {
     ExpressionEvaluator evaluator;
     // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
     ChannelTables channelTables;
+    // The filter the filter panel shows first: the one it showed last.
+    int currentFilter = 0;
 
 private:
     Host* previousHost_ = nullptr;

@@ -106,6 +106,7 @@ public:
     void colorDepthCommand() override;
     void quantizingCommand() override;
     void jpegOptionsCommand() override;
+    void filterCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,9 @@
 // which becomes the undo on OK and is put back on Cancel.
 #include "core/ui/color_depth_dialog.h"
 #include "formats/ui/jpeg_options_dialog.h"
+#include "retouch/filter.h"
 #include "retouch/ui/adjust_dialog.h"
+#include "retouch/ui/filter_dialog.h"
 #include "services/messages.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
@@ -70,4 +72,21 @@ void MainWindow::jpegOptionsCommand() {
     JpegOptionsDialog dialog(this, jpegOptionsFrom(program_.settings));
     if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
         storeJpegOptions(program_.settings, dialog.state());
+}
+
+void MainWindow::filterCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || !filterApplies(image))
+        return;
+    AdjustSession session;
+    if (!session.begin(image))
+        return;
+    FilterDialog dialog(this, session, program_.settings, program_.currentFilter, [this] { repaintNow(); });
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
 }

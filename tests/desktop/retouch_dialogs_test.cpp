@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -305,6 +307,100 @@ private slots:
         QVERIFY(colorBytes(image()) != colors);
         trigger(159);
         QVERIFY(colorBytes(image()) == colors);
+    }
+
+    void filterPanelExecMatchesTheHeadlessFilter() {
+        const QString source = file("in.bmp"), headless = file("out.bmp");
+        writeGradientBmp(source.toStdString(), 21, 17);
+        QProcess run;
+        run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"), {"--convert", source, headless, "--defaults", "--apply", "filter=3"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        UiScript script;
+        std::vector<std::uint8_t> once;
+        script.onDialog("dlg52", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Image Filter Control Pannel"));
+            auto* list = d->findChild<QListWidget*>("ctl110");
+            QCOMPARE(list->count(), 20);
+            list->setCurrentRow(3);
+            QCOMPARE(d->findChild<QLineEdit*>("ctl212")->text(), QString("32"));
+            click(d, 24);
+            once = pixelBytes(image());
+            click(d, 24);  // each run reads the saved copy
+            QVERIFY(pixelBytes(image()) == once);
+            click(d, 1);
+        });
+        trigger(186);
+        QVERIFY(script.finished());
+        QVERIFY(once == bmpPixels(headless.toStdString()));
+        QVERIFY(once != before);
+        QVERIFY(window().files().changed);
+        QCOMPARE(program_->currentFilter, 3);
+        trigger(159);
+        QVERIFY(pixelBytes(image()) == before);
+    }
+
+    void filterPanelEditsFlagsRenameAndDefaults() {
+        const QString source = file("in.bmp");
+        writeGradientBmp(source.toStdString(), 12, 12);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        Settings& settings = program_->settings;
+        UiScript script;
+        script.onDialog("dlg52", [&](QDialog* d) {
+            auto edit = [d](int n) { return d->findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(n)); };
+            d->findChild<QListWidget*>("ctl110")->setCurrentRow(0);  // Smooth
+            edit(200)->setText("300");    // out of range: the stored weight comes back
+            edit(109)->setText("0");      // no division by 0
+            edit(108)->setText("40");
+            edit(201)->setText("x");
+            d->findChild<QCheckBox*>("ctl104")->click();  // green off
+            d->findChild<QCheckBox*>("ctl105")->click();  // blue off
+            click(d, 24);
+            QCOMPARE(edit(200)->text(), QString("0"));
+            QCOMPARE(edit(109)->text(), QString("13"));
+            QCOMPARE(edit(201)->text(), QString("0"));
+            QCOMPARE(settings.filter(0).bias, 40);
+            QCOMPARE(settings.filter(0).green, 0);
+            const std::vector<std::uint8_t> after = pixelBytes(image());
+            bool redChanged = false;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (i % 3 != 2 && after[i] != before[i])
+                    QFAIL("a channel that is off changed");
+                redChanged |= i % 3 == 2 && after[i] != before[i];
+            }
+            QVERIFY(redChanged);
+
+            UiScript inner;
+            inner.onDialog("dlg53", [&](QDialog* r) {
+                QCOMPARE(r->findChild<QLabel*>("ctl101")->text(), QString("Smooth"));
+                auto* as = r->findChild<QLineEdit*>("ctl102");
+                as->setText("");
+                click(r, 1);  // refused while empty
+                QVERIFY(r->isVisible());
+                as->setText("Twenty characters xx");
+                click(r, 1);
+            });
+            click(d, 107);
+            QVERIFY(inner.finished());
+            QCOMPARE(settings.filter(0).name, std::string("Twenty charact"));
+            QCOMPARE(d->findChild<QListWidget*>("ctl110")->item(0)->text(), QString("Twenty charact"));
+
+            QString asked;
+            inner.answerBox(1, &asked);
+            click(d, 106);
+            QCOMPARE(asked, QString("Replace the initial 9 filter specifications with defaults?"));
+            QCOMPARE(settings.filter(0).name, std::string("Smooth"));
+            QCOMPARE(settings.filter(0).bias, 0);
+            QCOMPARE(edit(108)->text(), QString("0"));
+            click(d, 2);
+        });
+        trigger(186);
+        QVERIFY(script.finished());
+        QVERIFY(pixelBytes(image()) == before);  // Cancel puts the image back
+        QVERIFY(!image().HasUndo());
     }
 
     void captionsLabelsRangesAndPlace() {
