@@ -103,6 +103,8 @@ public:
     virtual void quantizingCommand() {}
     virtual void jpegOptionsCommand() {}
     virtual void filterCommand() {}
+    virtual void paletteEntryCommand() {}
+    virtual void backgroundColorCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

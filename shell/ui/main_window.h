@@ -107,6 +107,8 @@ public:
     void quantizingCommand() override;
     void jpegOptionsCommand() override;
     void filterCommand() override;
+    void paletteEntryCommand() override;
+    void backgroundColorCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

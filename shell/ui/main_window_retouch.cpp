@@ -3,7 +3,9 @@
 #include "core/ui/color_depth_dialog.h"
 #include "formats/ui/jpeg_options_dialog.h"
 #include "retouch/filter.h"
+#include "retouch/color_pickers.h"
 #include "retouch/ui/adjust_dialog.h"
+#include "retouch/ui/color_pickers.h"
 #include "retouch/ui/filter_dialog.h"
 #include "services/messages.h"
 #include "shell/ui/dialog_frame.h"
@@ -89,4 +91,35 @@ void MainWindow::filterCommand() {
     else
         repaintNow();
     refreshMenuState();
+}
+
+void MainWindow::paletteEntryCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || image.IsTrueColor())
+        return;
+    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
+    int index = startingEntry(image.FillIndex(), image.NumColors());
+    if (!PickPaletteEntry(this, place, image, index))
+        return;
+    // The colour table alone changes, without an undo of its own.
+    if (PickColor24Entry(this, place, image, index, [this] { repaintNow(); }))
+        imageEdited(false);
+}
+
+void MainWindow::backgroundColorCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
+    if (image.IsTrueColor()) {
+        std::uint32_t color = image.FillColor();
+        if (PickColor24(this, place, color)) {
+            image.SetFillColor(color);
+            program_.settings.setBackgroundColor(color);
+        }
+        return;
+    }
+    int index = startingEntry(image.FillIndex(), image.NumColors());
+    if (PickPaletteEntry(this, place, image, index))
+        image.SetFillIndex(index);
 }

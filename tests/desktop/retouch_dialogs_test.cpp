@@ -14,6 +14,7 @@
 #include "desktop_support.h"
 #include "platform/qt/desktop_host.h"
 #include "retouch/ui/adjust_dialog.h"
+#include "retouch/ui/color_pickers.h"
 #include "retouch/ui/scroll_slider.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/image_view.h"
@@ -401,6 +402,70 @@ private slots:
         QVERIFY(script.finished());
         QVERIFY(pixelBytes(image()) == before);  // Cancel puts the image back
         QVERIFY(!image().HasUndo());
+    }
+
+    void paletteEntryRecoloursLiveAndCancelPutsItBack() {
+        const QString source = file("pal.bmp");
+        writeFourBitBmp(source.toStdString(), 20, 10);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> pixels = pixelBytes(image()), colors = colorBytes(image());
+        for (int button : {2, 1}) {
+            UiScript script;
+            std::vector<std::uint8_t> during;
+            script.onDialog("dlg50", [&](QDialog* d) {
+                QWidget* grid = d->findChild<QWidget*>("ctl120");
+                const QPoint cell = grid->mapTo(d, QPoint(5 * grid->width() / 16 + 4, 4));  // entry 5
+                QTest::mouseClick(d, Qt::LeftButton, {}, cell);
+                QTest::mouseClick(d, Qt::LeftButton, {}, grid->mapTo(d, QPoint(4, grid->height() / 2)));  // no colour there
+                QCOMPARE(static_cast<PaletteEntryDialog*>(d)->index(), 5);
+                click(d, 1);
+            });
+            script.onDialog("dlg51", [&](QDialog* d) {
+                QCOMPARE(d->findChild<QLabel*>("ctl104")->text(), QString::number(5 * 0x11));
+                auto* red = d->findChild<SliderBar*>("ctl101");
+                red->setSliderDown(true);
+                red->setSliderPosition(250);  // recolours while dragging
+                during = colorBytes(image());
+                red->setSliderDown(false);
+                click(d, button);
+            });
+            trigger(185);
+            QVERIFY(script.finished());
+            QCOMPARE(int(during[5 * 4 + 2]), 250);
+            QCOMPARE(during[5 * 4 + 1], colors[5 * 4 + 1]);
+            QVERIFY(pixelBytes(image()) == pixels);
+            if (button == 2) {
+                QVERIFY(colorBytes(image()) == colors);
+                QVERIFY(!window().files().changed);
+            } else {
+                QCOMPARE(int(colorBytes(image())[5 * 4 + 2]), 250);
+                QVERIFY(window().files().changed);
+                QVERIFY(!image().HasUndo());  // the palette entry keeps no undo of its own
+            }
+        }
+    }
+
+    void backgroundColourIsTheFillAndTheOption() {
+        const QString source = file("in.bmp");
+        writeGradientBmp(source.toStdString(), 8, 8);
+        QVERIFY(openDirect(source));
+        program_->settings.setBackgroundColor(0xFFFFFF);
+        program_->settings.setDlgX(30);
+        program_->settings.setDlgY(40);
+        UiScript script;
+        script.onDialog("dlg51", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Select 24-bit Color"));
+            QCOMPARE(d->frameGeometry().topLeft() - window().frameGeometry().topLeft(), QPoint(30, 40));
+            QTest::keyClick(d->findChild<SliderBar*>("ctl102"), Qt::Key_PageUp);  // green 255 - 8
+            QTest::keyClick(d->findChild<SliderBar*>("ctl103"), Qt::Key_Home);    // blue 0
+            QCOMPARE(d->findChild<QLabel*>("ctl105")->text(), QString("247"));
+            click(d, 1);
+        });
+        trigger(115);
+        QVERIFY(script.finished());
+        QCOMPARE(image().FillColor(), std::uint32_t(0xFFF700));
+        QCOMPARE(program_->settings.CBackG(), 247);
+        QCOMPARE(program_->settings.CBackB(), 0);
     }
 
     void captionsLabelsRangesAndPlace() {

@@ -86,7 +86,7 @@ TEST(CommandTable, EnablingRules) {
         bool enabled;
     } const cases[] = {
         {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
-        {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, false},
+        {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, true}, {185, image, false},
         {172, image, true},   {174, none, false},     {174, image, true},
         {129, none, true},      {124, none, true},      {127, none, false},
     };
