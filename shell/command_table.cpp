@@ -62,7 +62,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdContrast, "Contrast &Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdHsv, "&HSV Adjust...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdYCbCr, "&YCbCr Adjust...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdInteractiveRgb, "Interactive &RGB...", Enable::Image, nullptr},
+    {kCmdInteractiveRgb, "Interactive &RGB...", Enable::Image, [](T& w, int, long) { w.curvesCommand(); }},
     {kCmdExpEnhance, "&Exp Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdLogEnhance, "&Log Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdSineHEnhance, "S&ineH Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},

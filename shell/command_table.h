@@ -105,6 +105,7 @@ public:
     virtual void filterCommand() {}
     virtual void paletteEntryCommand() {}
     virtual void backgroundColorCommand() {}
+    virtual void curvesCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

@@ -6,6 +6,7 @@
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
 #include "retouch/channel_tables.h"
+#include "retouch/curves.h"
 #include "retouch/expression.h"
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
@@ -50,6 +51,8 @@ struct ProgramState {
     ChannelTables channelTables;
     // The filter the filter panel shows first: the one it showed last.
     int currentFilter = 0;
+    // Channel, ordering and lock of the curves panel, kept between openings.
+    CurvePanelState curvePanel;
 
 private:
     Host* previousHost_ = nullptr;

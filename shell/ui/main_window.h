@@ -109,6 +109,7 @@ public:
     void filterCommand() override;
     void paletteEntryCommand() override;
     void backgroundColorCommand() override;
+    void curvesCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

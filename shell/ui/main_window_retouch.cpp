@@ -6,6 +6,7 @@
 #include "retouch/color_pickers.h"
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/color_pickers.h"
+#include "retouch/ui/curves_dialog.h"
 #include "retouch/ui/filter_dialog.h"
 #include "services/messages.h"
 #include "shell/ui/dialog_frame.h"
@@ -122,4 +123,22 @@ void MainWindow::backgroundColorCommand() {
     int index = startingEntry(image.FillIndex(), image.NumColors());
     if (PickPaletteEntry(this, place, image, index))
         image.SetFillIndex(index);
+}
+
+void MainWindow::curvesCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    AdjustSession session;
+    if (!session.begin(image))
+        return;
+    CurvesDialog dialog(this, session, program_.channelTables, program_.evaluator, program_.curvePanel,
+                        program_.settings, [this] { repaintNow(); });
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
 }

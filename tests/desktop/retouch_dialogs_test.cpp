@@ -3,6 +3,8 @@
 // with an undo, the gamma lock, and the same results as the headless --apply of the same values.
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -466,6 +468,78 @@ private slots:
         QCOMPARE(image().FillColor(), std::uint32_t(0xFFF700));
         QCOMPARE(program_->settings.CBackG(), 247);
         QCOMPARE(program_->settings.CBackB(), 0);
+    }
+
+    void curvesPanelFunctionMatchesTheHeadlessCurve() {
+        const QString source = file("in.bmp"), headless = file("out.bmp");
+        writeGradientBmp(source.toStdString(), 19, 13);
+        QProcess run;
+        run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"), {"--convert", source, headless, "--defaults", "--apply", "curve=x*0.5"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        UiScript script;
+        QString error;
+        script.onDialog("dlg48", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Interactive RGB Control Panel"));
+            QVERIFY(d->findChild<QCheckBox*>("ctl108")->isChecked());
+            QVERIFY(d->findChild<QCheckBox*>("ctl111")->isChecked());
+            auto* list = d->findChild<QComboBox*>("ctl109");
+            list->setCurrentIndex(2);
+            UiScript inner;
+            inner.onDialog("dlg49", [&](QDialog* e) {
+                QCOMPARE(e->findChild<QLineEdit*>("ctl113")->text(), QString("x^(1/2)"));
+                e->findChild<QLineEdit*>("ctl113")->setText("1/x");
+                inner.answerBox(1, &error);
+                click(e, 1);  // refused: an error at x = 0
+                QVERIFY(e->isVisible());
+                e->findChild<QLineEdit*>("ctl113")->setText("x * 0.5");
+                click(e, 1);
+            });
+            click(d, 110);
+            QVERIFY(inner.finished());
+            QCOMPARE(list->itemText(2), QString("x*0.5"));
+            QCOMPARE(program_->channelTables.blue[254], 127);
+            click(d, 24);
+            click(d, 1);
+        });
+        trigger(175);
+        QVERIFY(script.finished());
+        QCOMPARE(error, QString("Division by Zero"));
+        QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
+        QCOMPARE(program_->settings.functionText(2), std::string("x*0.5"));
+        QCOMPARE(program_->settings.FunctionG(), 2);
+        QVERIFY(window().files().changed);
+        trigger(159);
+        QVERIFY(pixelBytes(image()) == before);
+    }
+
+    void curvesPanelDrawingUnderTheLockAndCancel() {
+        const QString source = file("in.bmp");
+        writeGradientBmp(source.toStdString(), 10, 10);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        UiScript script;
+        script.onDialog("dlg48", [&](QDialog* d) {
+            d->findChild<QRadioButton*>("ctl106")->click();  // green
+            QWidget* graph = d->findChild<QWidget*>("ctl120");
+            const QPoint middleLow(graph->width() / 2, graph->height() - 1 - (graph->height() - 1) / 5);
+            QTest::mouseClick(graph, Qt::LeftButton, {}, middleLow);
+            const ChannelTables& t = program_->channelTables;
+            QVERIFY(t.red == t.green && t.green == t.blue);
+            QVERIFY(t.green[127] <= 60 && t.green[10] <= t.green[127]);  // increasing: the left is lowered
+            QVERIFY(!d->findChild<QCheckBox*>("ctl111")->isChecked());
+            QVERIFY(!d->findChild<QComboBox*>("ctl109")->isEnabled());
+            click(d, 24);
+            QVERIFY(pixelBytes(image()) != before);
+            click(d, 2);
+        });
+        trigger(175);
+        QVERIFY(script.finished());
+        QVERIFY(pixelBytes(image()) == before);
+        QCOMPARE(program_->settings.UseFunctionG(), 0);  // the choices are kept on Cancel too
+        QCOMPARE(program_->curvePanel.current, CurveChannel::Green);
     }
 
     void captionsLabelsRangesAndPlace() {
