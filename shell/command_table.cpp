@@ -52,7 +52,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdCrop, "Cr&op!", Enable::Area, nullptr},
     {kCmdUndefineArea, "Undef&ine!", Enable::Area, nullptr},
     {kCmdApplyArea, "Appl&y!", Enable::DetachedArea, nullptr},
-    {kCmdAddText, "&Add Text...", Enable::Image, nullptr},
+    {kCmdAddText, "&Add Text...", Enable::Image, [](T& w, int, long) { w.addTextCommand(); }},
     {kCmdFlipHorizontal, "Flip &Horizontal!", Enable::Image, flip},
     {kCmdFlipVertical, "Flip &Vertical!", Enable::Image, flip},
     {kCmdRotateLeft, "Rotate &Left!", Enable::Image, rotate},

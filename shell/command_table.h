@@ -106,6 +106,7 @@ public:
     virtual void paletteEntryCommand() {}
     virtual void backgroundColorCommand() {}
     virtual void curvesCommand() {}
+    virtual void addTextCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

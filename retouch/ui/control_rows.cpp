@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -37,6 +38,7 @@ QWidget* makeControl(QDialog& dialog, const ControlRow& row, QButtonGroup*& radi
         return r;
     }
     case ControlKind::Edit: return new QLineEdit(text, &dialog);
+    case ControlKind::MultiLineEdit: return new QPlainTextEdit(text, &dialog);
     case ControlKind::List: return new QListWidget(&dialog);
     case ControlKind::Combo: return new QComboBox(&dialog);
     case ControlKind::Group: return new QGroupBox(text, &dialog);

@@ -7,7 +7,7 @@
 #include <QString>
 
 enum class ControlKind {
-    Button, DefaultButton, Text, ScrollBar, CheckBox, Radio, FirstRadio, Edit, List, Combo, Group, Swatch
+    Button, DefaultButton, Text, ScrollBar, CheckBox, Radio, FirstRadio, Edit, MultiLineEdit, List, Combo, Group, Swatch
 };
 
 struct ControlRow {

@@ -110,6 +110,7 @@ public:
     void paletteEntryCommand() override;
     void backgroundColorCommand() override;
     void curvesCommand() override;
+    void addTextCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "retouch/filter.h"
 #include "retouch/color_pickers.h"
 #include "retouch/ui/adjust_dialog.h"
+#include "retouch/ui/add_text_dialog.h"
 #include "retouch/ui/color_pickers.h"
 #include "retouch/ui/curves_dialog.h"
 #include "retouch/ui/filter_dialog.h"
@@ -137,6 +138,31 @@ void MainWindow::curvesCommand() {
     const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
     session.finish(keep);
     if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}
+
+// Until the floating selection area is here, the text is drawn straight into the image at the
+// chosen place, from a copy kept while the dialog is open: OK keeps it with an undo, Cancel
+// takes it out again.
+void MainWindow::addTextCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    const Rect rect = addTextRectangle(nullptr, image.Width(), image.Height());
+    TextPreview preview;
+    if (!preview.begin(image))
+        return;
+    AddTextDialog dialog(this,
+                         {image, preview, program_.fonts(), program_.colorMapper, program_.settings,
+                          {DialogPlacement::NotPlaced, this, program_.settings}, [this] { repaintNow(); }},
+                         rect);
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    const bool drawn = preview.drawn();
+    preview.finish(keep);
+    if (keep && drawn)
         imageEdited(false);
     else
         repaintNow();

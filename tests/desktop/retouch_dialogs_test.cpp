@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "core/image_lock.h"
 #include "desktop_support.h"
 #include "platform/qt/desktop_host.h"
+#include "platform/qt/qt_text_rasterizer.h"
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/color_pickers.h"
 #include "retouch/ui/scroll_slider.h"
@@ -540,6 +542,62 @@ private slots:
         QVERIFY(pixelBytes(image()) == before);
         QCOMPARE(program_->settings.UseFunctionG(), 0);  // the choices are kept on Cancel too
         QCOMPARE(program_->curvePanel.current, CurveChannel::Green);
+    }
+
+    void addTextDrawsAsTheHeadlessTextStep() {
+        QtTextRasterizer fonts;
+        program_->textRasterizer = &fonts;
+        const QString source = file("in.bmp"), headless = file("out.bmp");
+        writeGradientBmp(source.toStdString(), 100, 80);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        UiScript script;
+        QString font;
+        std::vector<std::uint8_t> cancelled;
+        // Cancel takes the text out again but keeps what was typed.
+        script.onDialog("dlg54", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Add Text"));
+            QVERIFY(!d->findChild<QPushButton*>("ctl24")->isEnabled());  // no text yet
+            QCOMPARE(d->findChild<QLabel*>("ctl112")->text(), QString("100"));  // the whole image
+            QCOMPARE(d->findChild<QLabel*>("ctl114")->text(), QString("80"));
+            d->findChild<QPlainTextEdit*>("ctl101")->setPlainText("Hello world again");
+            QVERIFY(d->findChild<QPushButton*>("ctl24")->isEnabled());
+            click(d, 24);
+            cancelled = pixelBytes(image());
+            click(d, 2);
+        });
+        trigger(169);
+        QVERIFY(script.finished());
+        QVERIFY(cancelled != before);
+        QVERIFY(pixelBytes(image()) == before);
+        QCOMPARE(program_->settings.textAttributes(TextRecord::Normal).text, std::string("Hello world again"));
+
+        script.onDialog("dlg54", [&](QDialog* d) {
+            QCOMPARE(d->findChild<QPlainTextEdit*>("ctl101")->toPlainText(), QString("Hello world again"));
+            font = d->findChild<QComboBox*>("ctl115")->currentText();
+            d->findChild<QCheckBox*>("ctl103")->click();  // opaque
+            QVERIFY(d->findChild<QPushButton*>("ctl104")->isEnabled());
+            d->findChild<QCheckBox*>("ctl117")->click();  // bold
+            click(d, 1);
+        });
+        trigger(169);
+        QVERIFY(script.finished());
+        const TextAttributes& record = program_->settings.textAttributes(TextRecord::Normal);
+        QCOMPARE(record.opaque, 1);
+        QCOMPARE(record.bold, 1);
+        QCOMPARE(QString::fromStdString(record.font), font);
+        QVERIFY(window().files().changed);
+
+        QProcess run;
+        run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"),
+                  {"--convert", source, headless, "--defaults", "--set", "NormalText=Hello world again", "--set",
+                   "NormalFont=" + font, "--set", "NormalOpaque=1", "--set", "NormalBold=1", "--apply", "text=0,0,99,79"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
+        trigger(159);
+        QVERIFY(pixelBytes(image()) == before);
+        program_->textRasterizer = nullptr;
     }
 
     void captionsLabelsRangesAndPlace() {
