@@ -6,6 +6,7 @@
 
 #include "retouch/ui/control_rows.h"
 #include "retouch/ui/scroll_slider.h"
+#include "services/progress.h"
 #include "services/settings.h"
 
 namespace {
@@ -88,16 +89,29 @@ void AdjustDialog::lockClicked(bool on) {
         moved(0);
 }
 
-void AdjustDialog::preview() {
+bool AdjustDialog::preview() {
+    // A long preview lets events through; a second one waits for it to end.
+    if (previewing_)
+        return false;
+    previewing_ = true;
     const int a = value(0), b = value(1), c = value(2);
+    bool done;
     switch (info_.mode) {
-    case AdjustMode::Gamma: ApplyGamma(session_, tables_, a, b, c, locked()); break;
-    case AdjustMode::ColorBalance: ApplyColorBalance(session_, a, b, c); break;
-    case AdjustMode::Hsv: ApplyHsvAdjust(session_, a, b, c); break;
-    case AdjustMode::YCbCr: ApplyYCbCrAdjust(session_, ycbcr_, a, b, c); break;
-    default: ApplyCurveAdjust(session_, tables_, info_.mode, a); break;
+    case AdjustMode::Gamma: done = ApplyGamma(session_, tables_, a, b, c, locked()); break;
+    case AdjustMode::ColorBalance: done = ApplyColorBalance(session_, a, b, c); break;
+    case AdjustMode::Hsv: done = ApplyHsvAdjust(session_, a, b, c); break;
+    case AdjustMode::YCbCr: done = ApplyYCbCrAdjust(session_, ycbcr_, a, b, c); break;
+    default: done = ApplyCurveAdjust(session_, tables_, info_.mode, a); break;
     }
+    previewing_ = false;
     ++previews_;
     if (repaint_)
         repaint_();
+    return done;
+}
+
+void AdjustDialog::reject() {
+    if (previewing_)
+        requestCancel();
+    QDialog::reject();
 }

@@ -17,8 +17,10 @@ public:
     AdjustDialog(QWidget* parent, AdjustMode mode, AdjustSession& session, ChannelTables& tables,
                  const YCbCrTables& ycbcr, Settings& settings, std::function<void()> repaint);
 
-    // Applies the current slider values to the image.
-    void preview();
+    // Applies the current slider values to the image; false when the preview was stopped.
+    bool preview();
+    // Cancel or Escape while a long preview runs stops it as well.
+    void reject() override;
     int value(int slider) const;
     int previews() const { return previews_; }
 
@@ -36,5 +38,6 @@ private:
     std::function<void()> repaint_;
     ScrollSlider* sliders_[3] = {};
     bool following_ = false;
+    bool previewing_ = false;
     int previews_ = 0;
 };

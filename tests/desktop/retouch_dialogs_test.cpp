@@ -600,6 +600,33 @@ private slots:
         program_->textRasterizer = nullptr;
     }
 
+    void aLongPreviewShowsProgressAndCancelStopsIt() {
+        const QString source = file("big.bmp");
+        writeGradientBmp(source.toStdString(), 1100, 1000);
+        QVERIFY(openDirect(source));
+        const QString title = window().windowTitle();
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        UiScript script;
+        QString during;
+        bool finished = true;
+        script.onDialog("dlg31", [&](QDialog* d) {
+            dragTo(d, 101, 90);
+            finished = static_cast<AdjustDialog*>(d)->preview();  // the steps below run inside it
+        });
+        script.then([&] { return window().windowTitle().contains('%'); },
+                    [&] {
+                        during = window().windowTitle();
+                        click(static_cast<QDialog*>(QApplication::activeModalWidget()), 2);
+                    });
+        trigger(179);
+        QVERIFY(script.finished());
+        QVERIFY(!finished);
+        QVERIFY2(during.startsWith("big.bmp-"), qPrintable(during));
+        QCOMPARE(window().windowTitle(), title);
+        QVERIFY(pixelBytes(image()) == before);
+        QVERIFY(!image().HasUndo());
+    }
+
     void captionsLabelsRangesAndPlace() {
         const QString source = file("in.bmp");
         writeGradientBmp(source.toStdString(), 16, 16);
