@@ -12,6 +12,7 @@
 
 #include "retouch/color_adjust.h"
 #include "retouch/ui/control_rows.h"
+#include "shell/ui/dialog_frame.h"
 #include "services/messages.h"
 #include "services/settings.h"
 
@@ -186,7 +187,7 @@ void CurvesDialog::editFunction() {
     if (index < 0)
         return;
     FunctionDefinitionDialog dialog(this, evaluator_, texts_[std::size_t(index)]);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::NotPlaced, nullptr, settings_) != QDialog::Accepted)
         return;
     texts_[std::size_t(index)] = dialog.text();
     list->setItemText(index, QString::fromStdString(dialog.text()));

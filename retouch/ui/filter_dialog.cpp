@@ -11,6 +11,7 @@
 #include "retouch/filter.h"
 #include "retouch/filter_panel.h"
 #include "retouch/ui/control_rows.h"
+#include "shell/ui/dialog_frame.h"
 #include "services/messages.h"
 #include "services/settings.h"
 
@@ -134,7 +135,8 @@ void FilterDialog::rename() {
     QListWidget* list = control<QListWidget>(*this, 110);
     const int row = list->currentRow() >= 0 ? list->currentRow() : current_;
     RenameFilterDialog dialog(this, QString::fromStdString(settings_.filter(row).name));
-    if (dialog.exec() != QDialog::Accepted || !renameFilter(settings_, row, dialog.name().toStdString()))
+    if (runDialog(dialog, DialogPlacement::NotPlaced, nullptr, settings_) != QDialog::Accepted ||
+        !renameFilter(settings_, row, dialog.name().toStdString()))
         return;
     const QSignalBlocker quiet(list);
     list->item(row)->setText(QString::fromStdString(settings_.filter(row).name));
