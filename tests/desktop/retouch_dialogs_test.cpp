@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
+#include <set>
 
 #include "core/image_lock.h"
 #include "desktop_support.h"
@@ -597,6 +598,40 @@ private slots:
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
         trigger(159);
         QVERIFY(pixelBytes(image()) == before);
+        program_->textRasterizer = nullptr;
+    }
+
+    void addTextOnAPaletteImageUsesTheChosenEntries() {
+        QtTextRasterizer fonts;
+        program_->textRasterizer = &fonts;
+        const QString source = file("pal.bmp");
+        writeFourBitBmp(source.toStdString(), 120, 60);  // every pixel index 1
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> colors = colorBytes(image());
+        UiScript script;
+        script.onDialog("dlg54", [&](QDialog* d) {
+            d->findChild<QPlainTextEdit*>("ctl101")->setPlainText("WWW");
+            UiScript inner;
+            inner.onDialog("dlg50", [&](QDialog* p) {
+                QWidget* grid = p->findChild<QWidget*>("ctl120");
+                QTest::mouseClick(p, Qt::LeftButton, {}, grid->mapTo(p, QPoint(9 * grid->width() / 16 + 4, 4)));
+                click(p, 1);
+            });
+            click(d, 102);  // Foreground: a palette image picks an entry
+            QVERIFY(inner.finished());
+            click(d, 1);
+        });
+        trigger(169);
+        QVERIFY(script.finished());
+        QVERIFY(colorBytes(image()) == colors);  // only pixels change
+        std::set<int> indices;
+        {
+            ImageLock lock(image());
+            for (int y = 0; y < image().Height(); ++y)
+                for (int x = 0; x < 120; ++x)
+                    indices.insert(image().BitsPtr()[std::uint64_t(y) * image().RowBytes() + std::uint64_t(x)]);
+        }
+        QCOMPARE(indices, (std::set<int>{1, 9}));
         program_->textRasterizer = nullptr;
     }
 
