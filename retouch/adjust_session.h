@@ -52,9 +52,17 @@ private:
     int numColors_ = 0;
 };
 
+// Runs row(storedRow) over every row of a true-colour image under the wait cursor. A large
+// image shows its progress and may be stopped (the progress menu, or the dialog's Cancel);
+// a stopped pass puts back the rows it changed, so the image is the saved one, and answers false.
+template <class Row>
+bool passRows(AdjustSession& session, Row row);
+// Images from this many pixels report progress while a preview runs.
+inline constexpr std::uint64_t kProgressPixels = std::uint64_t(1) << 20;
+
 // Runs f(blue, green, red) -> Rgb over every saved pixel or colour into the image, then
-// tells the palette or the display that the image changed.
+// tells the palette or the display that the image changed. False when it was stopped.
 template <class F>
-void previewPixels(AdjustSession& session, F f);
+bool previewPixels(AdjustSession& session, F f);
 
 #include "retouch/adjust_session_impl.h"

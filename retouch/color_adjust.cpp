@@ -61,27 +61,27 @@ bool changeInPlace(DIBImage& image, F f) {
 
 const AdjustModeInfo& adjustModeInfo(AdjustMode mode) { return kModes[int(mode)]; }
 
-void ApplyColorBalance(AdjustSession& session, int a, int b, int c) {
-    previewPixels(session, [=](int blue, int green, int red) {
+bool ApplyColorBalance(AdjustSession& session, int a, int b, int c) {
+    return previewPixels(session, [=](int blue, int green, int red) {
         return Rgb{clampByte(red + a), clampByte(green + b), clampByte(blue + c)};
     });
 }
 
-void ApplyHsvAdjust(AdjustSession& session, int a, int b, int c) {
-    previewPixels(session, [=](int blue, int green, int red) {
+bool ApplyHsvAdjust(AdjustSession& session, int a, int b, int c) {
+    return previewPixels(session, [=](int blue, int green, int red) {
         const Hsv hsv = RgbToHsv(red, green, blue);
         return HsvToRgb(wrapHue(hsv.h + a), clampByte(hsv.s + b), clampByte(hsv.v + c));
     });
 }
 
-void ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c) {
-    previewPixels(session, [&ycbcr, a, b, c](int blue, int green, int red) {
+bool ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c) {
+    return previewPixels(session, [&ycbcr, a, b, c](int blue, int green, int red) {
         const YCbCr v = ycbcr.RgbToYCbCr(red, green, blue);
         return ycbcr.YCbCrToRgb(clampByte(v.y + a), clampByte(v.cb + b), clampByte(v.cr + c));
     });
 }
 
-void ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked) {
+bool ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked) {
     BuildGammaTable(tables.red, gammaOfSlider(a));
     if (locked && session.trueColor()) {
         tables.green = tables.blue = tables.red;
@@ -89,33 +89,28 @@ void ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int
         BuildGammaTable(tables.green, gammaOfSlider(b));
         BuildGammaTable(tables.blue, gammaOfSlider(c));
     }
-    ApplyChannelTables(session, tables);
+    return ApplyChannelTables(session, tables);
 }
 
-void ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value) {
+bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value) {
     switch (mode) {
     case AdjustMode::Contrast: BuildContrastTable(tables.red, value); break;
     case AdjustMode::SineH: BuildSineHTable(tables.red, value); break;
     case AdjustMode::Log: BuildLogTable(tables.red, value); break;
     case AdjustMode::Exp: BuildExpTable(tables.red, value); break;
-    default: return;
+    default: return false;
     }
     tables.green = tables.blue = tables.red;
-    ApplyChannelTables(session, tables);
+    return ApplyChannelTables(session, tables);
 }
 
-void ApplyChannelTables(AdjustSession& session, const ChannelTables& tables) {
+bool ApplyChannelTables(AdjustSession& session, const ChannelTables& tables) {
     if (!session.isOpen())
-        return;
+        return false;
     const PixelTables lut(tables);
-    if (session.trueColor()) {
-        beginWaitCursor();
-        for (int y = 0; y < session.height(); ++y)
-            lut.mapRow(session.sourceRow(y), session.destinationRow(y), session.width());
-        endWaitCursor();
-    } else {
-        previewPixels(session, [&lut](int blue, int green, int red) { return Rgb{lut.r[red], lut.g[green], lut.b[blue]}; });
-    }
+    if (session.trueColor())
+        return passRows(session, [&](int y) { lut.mapRow(session.sourceRow(y), session.destinationRow(y), session.width()); });
+    return previewPixels(session, [&lut](int blue, int green, int red) { return Rgb{lut.r[red], lut.g[green], lut.b[blue]}; });
 }
 
 bool GrayScale(DIBImage& image, const YCbCrTables& ycbcr) {

@@ -28,16 +28,17 @@ struct AdjustModeInfo {
 };
 const AdjustModeInfo& adjustModeInfo(AdjustMode mode);
 
-// Three-slider previews, with the slider values a, b, c.
-void ApplyColorBalance(AdjustSession& session, int a, int b, int c);
-void ApplyHsvAdjust(AdjustSession& session, int a, int b, int c);
-void ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c);
+// Three-slider previews, with the slider values a, b, c. Each answers false when the preview
+// was stopped (the image is then the saved one).
+bool ApplyColorBalance(AdjustSession& session, int a, int b, int c);
+bool ApplyHsvAdjust(AdjustSession& session, int a, int b, int c);
+bool ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c);
 // Gamma slider values -99...300; locked copies the red table to green and blue.
-void ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked);
+bool ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked);
 // One-slider previews: the mode's table into red, copied to green and blue, then applied.
-void ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value);
+bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value);
 // Maps the saved pixels or colours through the tables into the image.
-void ApplyChannelTables(AdjustSession& session, const ChannelTables& tables);
+bool ApplyChannelTables(AdjustSession& session, const ChannelTables& tables);
 
 // Luminance grey and luminance negative, in place with an undo (none when the copy for it cannot
 // be had). False with "Not enough memory !" when the image cannot be locked.

@@ -108,6 +108,17 @@ public:
     virtual void pasteCommand() = 0;
     virtual void deleteAreaCommand() = 0;
     virtual void captureCommand(int command) = 0;
+
+    // Retouch and option dialogs
+    virtual void adjustCommand(int /*command*/) {}
+    virtual void colorDepthCommand() {}
+    virtual void quantizingCommand() {}
+    virtual void jpegOptionsCommand() {}
+    virtual void filterCommand() {}
+    virtual void paletteEntryCommand() {}
+    virtual void backgroundColorCommand() {}
+    virtual void curvesCommand() {}
+    virtual void addTextCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

@@ -7,6 +7,7 @@
 #include "core/dibimage.h"
 #include "core/selection.h"
 #include "retouch/channel_tables.h"
+#include "retouch/curves.h"
 #include "retouch/expression.h"
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
@@ -51,6 +52,10 @@ struct ProgramState {
     ChannelTables channelTables;
     // The selection area over the main image; its pixels, once detached, are areaImage.
     Selection selection{mainImage, areaImage, colorMapper, settings};
+    // The filter the filter panel shows first: the one it showed last.
+    int currentFilter = 0;
+    // Channel, ordering and lock of the curves panel, kept between openings.
+    CurvePanelState curvePanel;
 
 private:
     Host* previousHost_ = nullptr;

@@ -33,17 +33,6 @@ private:
 
 int openDialogDepth() { return depth; }
 
-namespace {
-void (*helpHandler)(int) = nullptr;
-}
-
-void setHelpContextHandler(void (*handler)(int)) { helpHandler = handler; }
-
-void helpContext(int number) {
-    if (helpHandler)
-        helpHandler(number);
-}
-
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings) {
     if (depth >= kMaxDepth)
         return QDialog::Rejected;
@@ -66,4 +55,18 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
     --depth;
     dialog.removeEventFilter(&watcher);
     return result;
+}
+
+namespace {
+std::function<void(int)>& helpHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+}  // namespace
+
+void setHelpContextHook(std::function<void(int)> hook) { helpHook() = std::move(hook); }
+bool helpAvailable() { return bool(helpHook()); }
+void helpContext(int topic) {
+    if (helpHook())
+        helpHook()(topic);
 }

@@ -3,6 +3,7 @@
 // offset from the main window and remember where the user moves them.
 
 #include <QDialog>
+#include <functional>
 
 #include "shell/dialog_frame.h"
 
@@ -14,7 +15,8 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
 
-// Opens the help page of a context number (a dialog's Help button). Until the help window
-// exists the hook is empty and the button does nothing.
-void helpContext(int number);
-void setHelpContextHandler(void (*handler)(int number));
+// Help of the dialogs: the Help button of a dialog opens its topic by number through the
+// installed hook, and stays disabled while none is installed.
+void setHelpContextHook(std::function<void(int)> hook);
+bool helpAvailable();
+void helpContext(int topic);

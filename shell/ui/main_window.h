@@ -134,6 +134,17 @@ public:
     void mainImageChanged(bool sizeChanged, bool modified) override;
     void mainImageUntitled(bool modified) override;
 
+    // Retouch and option dialogs (main_window_retouch.cpp)
+    void adjustCommand(int command) override;
+    void colorDepthCommand() override;
+    void quantizingCommand() override;
+    void jpegOptionsCommand() override;
+    void filterCommand() override;
+    void paletteEntryCommand() override;
+    void backgroundColorCommand() override;
+    void curvesCommand() override;
+    void addTextCommand() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -97,8 +97,8 @@ TEST(CommandTable, EnablingRules) {
         bool enabled;
     } const cases[] = {
         {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
-        {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, false},
-        {172, image, true},   {174, image, false},  // the Gamma dialog comes later: grayed even with an image
+        {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, true}, {185, image, false},
+        {172, image, true},   {174, none, false},     {174, image, true},
         {129, none, true},      {124, none, true},      {127, none, false},
     };
     for (const Case& c : cases)

@@ -1,0 +1,90 @@
+#include "formats/ui/jpeg_options_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "retouch/ui/control_rows.h"
+#include "retouch/ui/scroll_slider.h"
+
+namespace {
+using K = ControlKind;
+constexpr ControlRow kRows[] = {
+    {0, K::Group, "Decompression", 6, 4, 208, 80},
+    {101, K::CheckBox, "&Load grayscale", 12, 16, 90, 10},
+    {107, K::CheckBox, "&Fast upsampling", 12, 28, 90, 10},
+    {108, K::FirstRadio, "Integer &accurate", 110, 16, 96, 10},
+    {109, K::Radio, "&Integer fast", 110, 28, 96, 10},
+    {110, K::Radio, "Floating &point", 110, 40, 96, 10},
+    {130, K::FirstRadio, "1:&1", 12, 52, 30, 10},
+    {131, K::Radio, "1:&2", 46, 52, 30, 10},
+    {133, K::Radio, "1:&4", 80, 52, 30, 10},
+    {137, K::Radio, "1:&8", 114, 52, 30, 10},
+    {106, K::Button, "", 12, 66, 120, 14},
+    {0, K::Group, "Compression", 6, 88, 208, 70},
+    {0, K::Text, "Quality:", 12, 101, 36, 8},
+    {104, K::ScrollBar, "", 50, 100, 120, 10},
+    {103, K::Text, "", 176, 101, 24, 8},
+    {102, K::CheckBox, "&Entropy optimization.", 12, 114, 190, 10},
+    {105, K::CheckBox, "&Save grayscale", 12, 126, 190, 10},
+    {121, K::CheckBox, "&Confirm before saving in grayscale format", 12, 138, 196, 10},
+    {1, K::DefaultButton, "OK", 6, 164, 40, 14},
+    {2, K::Button, "Cancel", 52, 164, 40, 14},
+    {998, K::Button, "Help", 98, 164, 40, 14},
+};
+constexpr int kDctControls[3] = {108, 109, 110};
+constexpr int kDenominators[4] = {1, 2, 4, 8};
+constexpr int kHelpTopic = 65;
+}  // namespace
+
+JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& state) : QDialog(parent), state_(state) {
+    setObjectName("dlg40");
+    buildControls(*this, kRows, 220, 184);
+    quality_ = new ScrollSlider(control<SliderBar>(*this, 104), control<QLabel>(*this, 103));
+    quality_->SliderInit(20, 95, state_.quality, 5);
+    control<QCheckBox>(*this, 102)->setChecked(state_.entropyOptimization != 0);
+    control<QCheckBox>(*this, 105)->setChecked(state_.saveGrey != 0);
+    control<QCheckBox>(*this, 121)->setChecked(state_.confirmGrey != 0);
+    connect(control<QPushButton>(*this, 106), &QPushButton::clicked, this, [this] {
+        keepSetup();
+        state_.shown = 1 - state_.shown;
+        showSetup();
+    });
+    connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &JpegOptionsDialog::okClicked);
+    connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
+    connectHelpButton(*this, kHelpTopic);
+    showSetup();
+}
+
+void JpegOptionsDialog::showSetup() {
+    const JpegDecompressionOptions& o = state_.setups[state_.shown];
+    setWindowTitle(QString::fromStdString(state_.title()));
+    control<QPushButton>(*this, 106)->setText(state_.switchText());
+    control<QCheckBox>(*this, 101)->setChecked(o.loadGrey != 0);
+    control<QCheckBox>(*this, 107)->setChecked(o.fastUpsampling != 0);
+    control<QRadioButton>(*this, kDctControls[o.dctMethod >= 0 && o.dctMethod <= 2 ? o.dctMethod : 0])->setChecked(true);
+    const bool known = o.denominator == 1 || o.denominator == 2 || o.denominator == 4 || o.denominator == 8;
+    control<QRadioButton>(*this, 129 + (known ? o.denominator : 1))->setChecked(true);
+}
+
+void JpegOptionsDialog::keepSetup() {
+    JpegDecompressionOptions& o = state_.setups[state_.shown];
+    o.loadGrey = control<QCheckBox>(*this, 101)->isChecked();
+    o.fastUpsampling = control<QCheckBox>(*this, 107)->isChecked();
+    for (int i = 0; i < 3; ++i)
+        if (control<QRadioButton>(*this, kDctControls[i])->isChecked())
+            o.dctMethod = i;
+    for (int d : kDenominators)
+        if (control<QRadioButton>(*this, 129 + d)->isChecked())
+            o.denominator = d;
+}
+
+void JpegOptionsDialog::okClicked() {
+    keepSetup();
+    state_.quality = quality_->position();
+    state_.entropyOptimization = control<QCheckBox>(*this, 102)->isChecked();
+    state_.saveGrey = control<QCheckBox>(*this, 105)->isChecked();
+    state_.confirmGrey = control<QCheckBox>(*this, 121)->isChecked();
+    accept();
+}

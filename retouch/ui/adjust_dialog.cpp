@@ -1,0 +1,117 @@
+#include "retouch/ui/adjust_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "retouch/ui/control_rows.h"
+#include "retouch/ui/scroll_slider.h"
+#include "services/progress.h"
+#include "services/settings.h"
+
+namespace {
+using K = ControlKind;
+
+constexpr ControlRow kThreeSliders[] = {
+    {108, K::Text, "", 6, 9, 14, 8},       {101, K::ScrollBar, "", 22, 8, 130, 10},  {104, K::Text, "", 156, 9, 24, 8},
+    {109, K::Text, "", 6, 25, 14, 8},      {102, K::ScrollBar, "", 22, 24, 130, 10}, {105, K::Text, "", 156, 25, 24, 8},
+    {110, K::Text, "", 6, 41, 14, 8},      {103, K::ScrollBar, "", 22, 40, 130, 10}, {106, K::Text, "", 156, 41, 24, 8},
+    {1, K::DefaultButton, "OK", 6, 76, 40, 14}, {2, K::Button, "Cancel", 50, 76, 40, 14},
+    {24, K::Button, "Exec", 94, 76, 40, 14},    {998, K::Button, "Help", 138, 76, 40, 14},
+};
+constexpr ControlRow kGammaLock[] = {{111, K::CheckBox, "&Lock RGB Scrollbars", 22, 58, 120, 10}};
+constexpr ControlRow kOneSlider[] = {
+    {108, K::Text, "", 6, 9, 14, 8}, {101, K::ScrollBar, "", 22, 8, 130, 10}, {104, K::Text, "", 156, 9, 24, 8},
+    {1, K::DefaultButton, "OK", 6, 28, 40, 14}, {2, K::Button, "Cancel", 50, 28, 40, 14},
+    {998, K::Button, "Help", 138, 28, 40, 14},
+};
+}  // namespace
+
+AdjustDialog::AdjustDialog(QWidget* parent, AdjustMode mode, AdjustSession& session, ChannelTables& tables,
+                           const YCbCrTables& ycbcr, Settings& settings, std::function<void()> repaint)
+    : QDialog(parent), info_(adjustModeInfo(mode)), session_(session), tables_(tables), ycbcr_(ycbcr),
+      settings_(settings), repaint_(std::move(repaint)) {
+    setObjectName(QStringLiteral("dlg%1").arg(info_.template_));
+    setWindowTitle(info_.caption);
+    if (info_.sliders == 3) {
+        buildControls(*this, kThreeSliders, 186, 96);
+        if (mode == AdjustMode::Gamma)
+            buildControlRows(*this, kGammaLock, 1, 186, 96);
+    } else {
+        buildControls(*this, kOneSlider, 186, 48);
+    }
+    for (int i = 0; i < info_.sliders; ++i) {
+        control<QLabel>(*this, 108 + i)->setText(info_.labels[i]);
+        sliders_[i] = new ScrollSlider(control<SliderBar>(*this, 101 + i), control<QLabel>(*this, 104 + i));
+        sliders_[i]->SliderInit(info_.ranges[i].minimum, info_.ranges[i].maximum, 0, info_.pageStep);
+        connect(sliders_[i], &ScrollSlider::moved, this, [this, i] { moved(i); });
+        connect(sliders_[i], &ScrollSlider::released, this, &AdjustDialog::released);
+    }
+    if (auto* lock = control<QCheckBox>(*this, 111)) {
+        lock->setChecked(settings_.LockRGBGamma() != 0);
+        connect(lock, &QCheckBox::clicked, this, &AdjustDialog::lockClicked);
+    }
+    if (auto* exec = control<QPushButton>(*this, 24)) {
+        exec->setEnabled(session_.trueColor());
+        connect(exec, &QPushButton::clicked, this, &AdjustDialog::preview);
+    }
+    connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
+    connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
+    connectHelpButton(*this, info_.helpTopic);
+}
+
+int AdjustDialog::value(int slider) const { return sliders_[slider] ? sliders_[slider]->position() : 0; }
+
+bool AdjustDialog::locked() const {
+    const auto* lock = control<QCheckBox>(*this, 111);
+    return lock && lock->isChecked();
+}
+
+void AdjustDialog::moved(int slider) {
+    if (following_ || !locked())
+        return;
+    following_ = true;
+    for (int i = 0; i < 3; ++i)
+        if (i != slider)
+            sliders_[i]->SliderSetPos(sliders_[slider]->position());
+    following_ = false;
+}
+
+void AdjustDialog::released() {
+    const bool lockedGamma = info_.mode == AdjustMode::Gamma && locked();
+    if (info_.sliders == 1 || !session_.trueColor() || lockedGamma)
+        preview();
+}
+
+void AdjustDialog::lockClicked(bool on) {
+    settings_.setLockRGBGamma(on ? 1 : 0);
+    if (on)
+        moved(0);
+}
+
+bool AdjustDialog::preview() {
+    // A long preview lets events through; a second one waits for it to end.
+    if (previewing_)
+        return false;
+    previewing_ = true;
+    const int a = value(0), b = value(1), c = value(2);
+    bool done;
+    switch (info_.mode) {
+    case AdjustMode::Gamma: done = ApplyGamma(session_, tables_, a, b, c, locked()); break;
+    case AdjustMode::ColorBalance: done = ApplyColorBalance(session_, a, b, c); break;
+    case AdjustMode::Hsv: done = ApplyHsvAdjust(session_, a, b, c); break;
+    case AdjustMode::YCbCr: done = ApplyYCbCrAdjust(session_, ycbcr_, a, b, c); break;
+    default: done = ApplyCurveAdjust(session_, tables_, info_.mode, a); break;
+    }
+    previewing_ = false;
+    ++previews_;
+    if (repaint_)
+        repaint_();
+    return done;
+}
+
+void AdjustDialog::reject() {
+    if (previewing_)
+        requestCancel();
+    QDialog::reject();
+}

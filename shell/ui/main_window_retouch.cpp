@@ -1,0 +1,170 @@
+// The Retouch menu's dialog commands: each runs its dialog over a saved state of the image,
+// which becomes the undo on OK and is put back on Cancel.
+#include "core/ui/color_depth_dialog.h"
+#include "formats/ui/jpeg_options_dialog.h"
+#include "retouch/filter.h"
+#include "retouch/color_pickers.h"
+#include "retouch/ui/adjust_dialog.h"
+#include "retouch/ui/add_text_dialog.h"
+#include "retouch/ui/color_pickers.h"
+#include "retouch/ui/curves_dialog.h"
+#include "retouch/ui/filter_dialog.h"
+#include "services/messages.h"
+#include "shell/ui/dialog_frame.h"
+#include "shell/ui/main_window.h"
+
+namespace {
+bool modeOfCommand(int command, AdjustMode& mode) {
+    for (int m = 0; m <= int(AdjustMode::Exp); ++m)
+        if (adjustModeInfo(AdjustMode(m)).command == command) {
+            mode = AdjustMode(m);
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+void MainWindow::adjustCommand(int command) {
+    DIBImage& image = program_.mainImage;
+    AdjustMode mode;
+    if (image.IsEmpty() || !modeOfCommand(command, mode))
+        return;
+    AdjustSession session;
+    if (!session.begin(image))
+        return;
+    AdjustDialog dialog(this, mode, session, program_.channelTables, program_.ycbcr, program_.settings,
+                        [this] { repaintNow(); });
+    const bool keep = runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}
+
+void MainWindow::colorDepthCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    ColorDepthDialog dialog(this, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
+        return;
+    const int count = chosenCount(dialog.choice());
+    if (!program_.engine.colorMapper) {
+        reportNoMemory();
+        return;
+    }
+    Block undo = image.Duplicate();
+    if (!image.ReduceColors(*program_.engine.colorMapper, count, dialog.choice().dither, count == 16)) {
+        reportNoMemory();
+        return;
+    }
+    if (undo)
+        image.SetUndoImage(std::move(undo));
+    imageEdited(false);
+    refreshMenuState();
+}
+
+void MainWindow::quantizingCommand() {
+    ColorDepthDialog dialog(this, "Quantizing Options", quantizingPreset(program_.settings));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
+        storeQuantizing(program_.settings, dialog.choice());
+}
+
+void MainWindow::jpegOptionsCommand() {
+    JpegOptionsDialog dialog(this, jpegOptionsFrom(program_.settings));
+    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
+        storeJpegOptions(program_.settings, dialog.state());
+}
+
+void MainWindow::filterCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || !filterApplies(image))
+        return;
+    AdjustSession session;
+    if (!session.begin(image))
+        return;
+    FilterDialog dialog(this, session, program_.settings, program_.currentFilter, [this] { repaintNow(); });
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}
+
+void MainWindow::paletteEntryCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty() || image.IsTrueColor())
+        return;
+    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
+    int index = startingEntry(image.FillIndex(), image.NumColors());
+    if (!PickPaletteEntry(this, place, image, index))
+        return;
+    // The colour table alone changes, without an undo of its own.
+    if (PickColor24Entry(this, place, image, index, [this] { repaintNow(); }))
+        imageEdited(false);
+}
+
+void MainWindow::backgroundColorCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
+    if (image.IsTrueColor()) {
+        std::uint32_t color = image.FillColor();
+        if (PickColor24(this, place, color)) {
+            image.SetFillColor(color);
+            program_.settings.setBackgroundColor(color);
+        }
+        return;
+    }
+    int index = startingEntry(image.FillIndex(), image.NumColors());
+    if (PickPaletteEntry(this, place, image, index))
+        image.SetFillIndex(index);
+}
+
+void MainWindow::curvesCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    AdjustSession session;
+    if (!session.begin(image))
+        return;
+    CurvesDialog dialog(this, session, program_.channelTables, program_.evaluator, program_.curvePanel,
+                        program_.settings, [this] { repaintNow(); });
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}
+
+// Until the floating selection area is here, the text is drawn straight into the image at the
+// chosen place, from a copy kept while the dialog is open: OK keeps it with an undo, Cancel
+// takes it out again.
+void MainWindow::addTextCommand() {
+    DIBImage& image = program_.mainImage;
+    if (image.IsEmpty())
+        return;
+    const Rect rect = addTextRectangle(nullptr, image.Width(), image.Height());
+    TextPreview preview;
+    if (!preview.begin(image))
+        return;
+    AddTextDialog dialog(this,
+                         {image, preview, program_.fonts(), program_.colorMapper, program_.settings,
+                          {DialogPlacement::NotPlaced, this, program_.settings}, [this] { repaintNow(); }},
+                         rect);
+    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
+    const bool drawn = preview.drawn();
+    preview.finish(keep);
+    if (keep && drawn)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}

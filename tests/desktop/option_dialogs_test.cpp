@@ -1,0 +1,219 @@
+// Color Depth and Quantizing Options (dialog 38) and Jpeg I/O Options (dialog 40) driven
+// through their controls: presets from the options, the custom count's refusals, the image
+// reduced with an undo as the headless --apply reduces it, and the options written back.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/image_lock.h"
+#include "desktop_support.h"
+#include "platform/qt/desktop_host.h"
+#include "retouch/ui/scroll_slider.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/message_box_dialog.h"
+
+namespace {
+template <class T>
+T* ctl(QDialog* d, int n) {
+    return d->findChild<T*>(QStringLiteral("ctl%1").arg(n));
+}
+void click(QDialog* d, int n) { ctl<QAbstractButton>(d, n)->click(); }
+
+std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
+    ImageLock lock(image);
+    return std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.RowBytes() * std::uint64_t(image.Height()));
+}
+std::vector<std::uint8_t> bmpPixels(const std::string& path) {
+    const std::vector<std::uint8_t> f = fileBytes(path);
+    if (f.size() < 54)
+        return {};
+    const std::uint32_t offset = f[10] | f[11] << 8 | f[12] << 16 | std::uint32_t(f[13]) << 24;
+    return std::vector<std::uint8_t>(f.begin() + offset, f.end());
+}
+}  // namespace
+
+class OptionDialogsTest : public QObject {
+    Q_OBJECT
+
+    DesktopHost* host_ = nullptr;
+    std::unique_ptr<ProgramState> program_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    MainWindow& window() { return *window_; }
+    Settings& settings() { return program_->settings; }
+    QString file(const char* name) { return dir_->filePath(name); }
+    void trigger(int command) { window().findChild<QAction*>(QStringLiteral("cmd%1").arg(command))->trigger(); }
+
+private slots:
+    void init() {
+        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+        host_ = host.get();
+        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
+        window_ = std::make_unique<MainWindow>(*program_);
+        host_->setMainWindow(window_.get());
+        window_->finishStarting();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        dir_ = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        host_->setMainWindow(nullptr);
+        window_.reset();
+        program_.reset();
+        host_ = nullptr;
+        dir_.reset();
+    }
+
+    void colorDepthRefusesBadCountsThenReducesAsTheHeadlessRunDoes() {
+        const QString source = file("in.bmp"), headless = file("out.bmp");
+        writeTwoColorBmp(source.toStdString(), 30, 20, 0xC08040, 0x2060A0);
+        QProcess run;
+        run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"),
+                  {"--convert", source, headless, "--defaults", "--apply", "colors=64"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+
+        QVERIFY(window().fileCommands().openNamedFile(source.toStdString()));
+        window().refreshMenuState();
+        const std::vector<std::uint8_t> before = pixelBytes(program_->mainImage);
+        UiScript script;
+        QStringList said;
+        QString text;
+        script.onDialog("dlg38", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Color Depth"));
+            QVERIFY(!ctl<QRadioButton>(d, 101)->isEnabled());  // a true-colour image must become a palette one
+            QVERIFY(ctl<QRadioButton>(d, 102)->isChecked());
+            QVERIFY(ctl<QRadioButton>(d, 105)->isChecked());
+            QVERIFY(!ctl<QLineEdit>(d, 104)->isEnabled());
+            click(d, 103);
+            QVERIFY(ctl<QLineEdit>(d, 104)->isEnabled());
+            for (const char* bad : {"300", "15", "abc", "", "-20"}) {
+                ctl<QLineEdit>(d, 104)->setText(bad);
+                script.answerBox(1, &text);
+                click(d, 1);  // the box runs inside this click
+                said << text;
+                QVERIFY(d->isVisible());
+            }
+            ctl<QLineEdit>(d, 104)->setText("64");
+            click(d, 1);
+        });
+        trigger(141);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(said, QStringList(5, QString("Use an integer between 16 and 256.")));
+        DIBImage& image = program_->mainImage;
+        QVERIFY(!image.IsTrueColor());
+        QVERIFY(pixelBytes(image) == bmpPixels(headless.toStdString()));
+        QVERIFY(window().files().changed);
+        trigger(159);
+        QVERIFY(image.IsTrueColor());
+        QVERIFY(pixelBytes(image) == before);
+
+        // A palette image may go back to true colour; the field stays off for the fixed counts.
+        const QString palette = file("pal.bmp");
+        writeFourBitBmp(palette.toStdString(), 8, 8);
+        QVERIFY(window().fileCommands().openNamedFile(palette.toStdString()));
+        script.onDialog("dlg38", [&](QDialog* d) {
+            const bool offered = ctl<QRadioButton>(d, 101)->isEnabled() && ctl<QRadioButton>(d, 101)->isChecked();
+            click(d, 2);
+            QVERIFY(offered);
+        });
+        trigger(141);
+        QTRY_VERIFY(script.finished());
+    }
+
+    void quantizingOptionsAreWrittenBackOnOkOnly() {
+        settings().setNeedQuantizeRead(0);
+        settings().setNColorsCreatePal(100);
+        UiScript script;
+        script.onDialog("dlg38", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Quantizing Options"));
+            QVERIFY(ctl<QRadioButton>(d, 101)->isChecked());
+            QVERIFY(!ctl<QRadioButton>(d, 106)->isEnabled());
+            click(d, 102);
+            click(d, 106);
+            click(d, 2);
+        });
+        trigger(149);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(settings().NeedQuantizeRead(), 0);
+        QCOMPARE(settings().UseSysPalette(), 0);
+
+        script.onDialog("dlg38", [&](QDialog* d) {
+            click(d, 102);
+            click(d, 106);
+            ctl<QCheckBox>(d, 108)->setChecked(false);
+            click(d, 1);
+        });
+        trigger(149);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(settings().NeedQuantizeRead(), 1);
+        QCOMPARE(settings().UseSysPalette(), 1);
+        QCOMPARE(settings().NColorsCreatePal(), 16);
+        QCOMPARE(settings().UseDithering(), 0);
+
+        // Reopened: the custom count of the options comes back in the field.
+        settings().setUseSysPalette(0);
+        settings().setNColorsCreatePal(100);
+        script.onDialog("dlg38", [&](QDialog* d) {
+            QVERIFY(ctl<QRadioButton>(d, 103)->isChecked());
+            QCOMPARE(ctl<QLineEdit>(d, 104)->text(), QString("100"));
+            click(d, 101);
+            click(d, 1);
+        });
+        trigger(149);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(settings().NeedQuantizeRead(), 0);
+        QCOMPARE(settings().NColorsCreatePal(), 100);  // true colour leaves the count alone
+    }
+
+    void jpegOptionsKeepBothSetups() {
+        settings().setJpegDecompressionSetup(kJpegNormal);
+        settings().setLoadJpegGS(kJpegNormal, 0);
+        settings().setJpegDenom(kJpegPreview, 2);
+        settings().setJpegQuality(75);
+        UiScript script;
+        script.onDialog("dlg40", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Jpeg I/O Options (Normal mode)"));
+            QCOMPARE(ctl<QLabel>(d, 103)->text(), QString("75"));
+            auto* quality = ctl<SliderBar>(d, 104);
+            QTest::keyClick(quality, Qt::Key_PageDown);
+            QCOMPARE(ctl<QLabel>(d, 103)->text(), QString("80"));
+            QTest::keyClick(quality, Qt::Key_End);
+            QCOMPARE(ctl<QLabel>(d, 103)->text(), QString("95"));
+            ctl<QCheckBox>(d, 101)->setChecked(true);
+            click(d, 110);
+            click(d, 106);
+            QCOMPARE(d->windowTitle(), QString("Jpeg I/O Options (Preview mode)"));
+            QCOMPARE(ctl<QPushButton>(d, 106)->text(), QString("S&witch to Normal setup"));
+            QVERIFY(!ctl<QCheckBox>(d, 101)->isChecked());
+            QVERIFY(ctl<QRadioButton>(d, 131)->isChecked());
+            click(d, 137);
+            click(d, 1);
+        });
+        trigger(116);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(settings().LoadJpegGS(kJpegNormal), 1);
+        QCOMPARE(settings().JpegDCTType(kJpegNormal), 2);
+        QCOMPARE(settings().JpegDenom(kJpegPreview), 8);
+        QCOMPARE(settings().JpegQuality(), 95);
+        QCOMPARE(settings().JpegDecompressionSetup(), int(kJpegPreview));  // the setup shown at OK
+
+        script.onDialog("dlg40", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QString("Jpeg I/O Options (Preview mode)"));
+            click(d, 106);
+            click(d, 2);
+        });
+        trigger(116);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(settings().JpegDecompressionSetup(), int(kJpegPreview));
+    }
+};
+
+VUZAD_DESKTOP_TEST_MAIN(OptionDialogsTest)
+#include "option_dialogs_test.moc"
