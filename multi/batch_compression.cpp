@@ -1,0 +1,53 @@
+#include "multi/batch_compression.h"
+
+#include "formats/dispatch.h"
+#include "formats/image_format.h"
+#include "services/progress.h"
+
+std::string batchJpegName(const std::string& source) {
+    const std::size_t slash = source.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = source.find_last_of('.');
+    // A leading dot starts a hidden name, not an extension.
+    if (dot == std::string::npos || dot <= nameStart)
+        return source + ".jpg";
+    return source.substr(0, dot) + ".jpg";
+}
+
+RunCount runBatchCompression(BatchRun& batch, const std::vector<std::string>& names) {
+    RunCount count;
+    const int n = int(names.size());
+    int i = 0;
+    for (; i < n && !batch.run.isStopRequested(); ++i) {
+        batch.run.setIndex(i);
+        showProgressMenu(2);
+        if (!batch.open(names[std::size_t(i)])) {
+            ++count.failed;
+            if (i + 1 < n && batch.cancelRemaining && batch.cancelRemaining())
+                batch.run.requestStop();
+            continue;
+        }
+        if (batch.run.isStopRequested()) {
+            ++count.failed;
+            ++i;
+            break;
+        }
+        showProgressMenu(5);
+        beginWaitCursor();
+        batch.becameCurrent(names[std::size_t(i)]);
+        const std::string output = batchJpegName(names[std::size_t(i)]);
+        batch.mainImage.SetFormat(Jpeg);
+        setProgressFile(output);
+        if (saveFile(batch.engine, batch.mainImage, output)) {
+            ++count.done;
+        } else {
+            ++count.failed;
+            batch.run.requestStop();
+        }
+        endWaitCursor();
+    }
+    count.failed += n - i;
+    restoreMainMenu();
+    restoreTitle();
+    return count;
+}
