@@ -96,6 +96,14 @@ public:
     virtual void openCommandLine() = 0;
     virtual void cancelOperation() = 0;
     virtual void activated(bool active) = 0;
+    // Many files at once: the multiple-open dialog, its run, slideshow, contact sheet and printing
+    virtual void multipleOpenCommand() {}
+    virtual void runPickedCommand() {}
+    virtual void slideshowOptionsCommand() {}
+    virtual void printerOptionsCommand() {}
+    virtual void contactSheetOptionsCommand() {}
+    virtual void printCommand() {}
+    virtual void printerSetupCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

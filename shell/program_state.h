@@ -10,6 +10,7 @@
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
 #include "formats/targa_state.h"
+#include "multi/run_state.h"
 #include "platform/host.h"
 #include "platform/text_rasterizer.h"
 #include "services/engine.h"
@@ -48,6 +49,9 @@ struct ProgramState {
     ExpressionEvaluator evaluator;
     // The curves shared by the colour adjustments and the curves panel, kept for the whole run.
     ChannelTables channelTables;
+    // The run over many files, and the list the multiple-open dialog picked for it.
+    RunState run;
+    FileList pickedFiles;
 
 private:
     Host* previousHost_ = nullptr;

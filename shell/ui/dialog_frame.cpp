@@ -56,3 +56,14 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
     dialog.removeEventFilter(&watcher);
     return result;
 }
+
+namespace {
+void (*helpHandler)(int) = nullptr;
+}
+
+void helpContext(int number) {
+    if (helpHandler)
+        helpHandler(number);
+}
+
+void setHelpContextHandler(void (*handler)(int)) { helpHandler = handler; }

@@ -13,3 +13,7 @@ class Settings;
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings);
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
+
+// Opens the help topic of a dialog's Help button (998); the help window installs the handler.
+void helpContext(int number);
+void setHelpContextHandler(void (*handler)(int number));

@@ -39,6 +39,7 @@ MainWindow::MainWindow(ProgramState& program)
     files_.dialogDirectory = QDir::currentPath().toStdString();
     files_.setTitleFile("UNTITLED");
     setGeometry(10, 10, 300, 300);
+    setAcceptDrops(true);
 
     // The menu state follows every batch of events, as long as the program is not closing.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -331,8 +332,11 @@ void MainWindow::openCommandLine() {
 void MainWindow::cancelOperation() {
     if (isExiting())
         return;
-    if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes)
+    if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes) {
         requestCancel();
+        if (program_.run.isRunActive())
+            program_.run.requestStop();
+    }
 }
 
 void MainWindow::activated(bool) {
