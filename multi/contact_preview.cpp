@@ -51,7 +51,10 @@ void keepMinimumSize(ContactRecord& r) {
     int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
     if (std::min(w, h) > 9 || r.width <= 0 || r.height <= 0)
         return;
-    if (w <= h) {
+    // An edge dragged past its opposite one turns the rectangle over: the file's own
+    // proportions then say which side is the smaller.
+    const bool widthSmaller = (w <= 0 || h <= 0) ? r.width <= r.height : w <= h;
+    if (widthSmaller) {
         w = 10;
         h = r.height * 10 / r.width;
     } else {
