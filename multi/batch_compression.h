@@ -31,5 +31,6 @@ struct BatchRun {
     std::function<void(const std::string&)> becameCurrent = [](const std::string&) {};
 };
 
-// A failed load goes on with the next file; a failed save ends the run after it.
+// A failed load goes on with the next file; a failed save ends the run after it. A JPEG
+// name that is another picture of the run is not written over.
 RunCount runBatchCompression(BatchRun& batch, const std::vector<std::string>& names);

@@ -11,7 +11,7 @@ packages=(
   xvfb x11-utils x11-apps imagemagick
   fonts-dejavu-core
   python3 python3-pil
-  poppler-utils cups cups-bsd printer-driver-cups-pdf
+  poppler-utils cups
 )
 
 missing=()

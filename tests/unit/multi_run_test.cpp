@@ -226,6 +226,30 @@ TEST_F(RunTest, BatchWritesJpegsBesideTheSourcesAndGoesOnAfterABadFile) {
     EXPECT_EQ(stopped.failed, 2);
 }
 
+TEST_F(RunTest, BatchNeverReplacesAnotherPictureOfTheRun) {
+    writePicture(program, dir.file("photo.bmp"), 16, 8, 0x00FF0000, WindowsBmp);
+    writePicture(program, dir.file("photo.gif"), 16, 8, 0x000000FF, Gif);
+    writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
+                   [] { return false; }};
+    // Without photo.jpg in the run, the second output replaces the first.
+    run.beginRun();
+    RunCount count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.gif")});
+    run.endRun();
+    EXPECT_EQ(count.done, 2);
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("photo.jpg")).width, 16);
+    // With it, the other sources do not write over it; it is recompressed itself.
+    writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
+    run.beginRun();
+    count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.jpg"), dir.file("photo.gif")});
+    run.endRun();
+    EXPECT_EQ(count.done, 1);
+    EXPECT_EQ(count.failed, 2);
+    EXPECT_EQ(host.lastText(), dir.file("photo.jpg") + " is one of the pictures of this run and is not replaced");
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("photo.jpg")).width, 4);
+}
+
 TEST_F(RunTest, BatchStopsAfterAFailedSave) {
     writePicture(program, dir.file("a.bmp"), 8, 8, 0, WindowsBmp);
     writePicture(program, dir.file("b.bmp"), 8, 8, 0, WindowsBmp);
