@@ -78,10 +78,14 @@ RunCount runBatchCompression(BatchRun& batch, const std::vector<std::string>& na
         FileId before;
         const bool rewritesItself = fileId(output, before) && sources.count(before);
         if (saveFile(batch.engine, batch.mainImage, output)) {
-            // The save put a new file in its place: it is still a picture of the run.
+            // The save put a new file in its place: it is still a picture of the run, and the
+            // old file's number may now be given to another new file.
             FileId after;
-            if (rewritesItself && fileId(output, after))
-                sources.insert(after);
+            if (rewritesItself) {
+                sources.erase(before);
+                if (fileId(output, after))
+                    sources.insert(after);
+            }
             ++count.done;
         } else {
             ++count.failed;
