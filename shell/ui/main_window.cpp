@@ -11,6 +11,7 @@
 
 #include "formats/dispatch.h"
 #include "formats/ui/file_dialog.h"
+#include "multi/name_run.h"
 #include "retouch/color_adjust.h"
 #include "shell/message_text.h"
 #include "services/messages.h"
@@ -326,7 +327,12 @@ void MainWindow::openAfterStart(std::vector<std::string> names) {
 void MainWindow::openCommandLine() {
     std::vector<std::string> names = std::move(commandLine_);
     commandLine_.clear();
-    commands_.runNames(names);
+    // The names stay as the shell split them, spaces and all.
+    NameRun run{program_.run, [this](const std::string& name) { return commands_.openNamedFile(name); },
+                [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },
+                [this](bool accepted) { setAcceptDrops(accepted); }};
+    runNameList(run, names, program_.settings.SSCycle() != 0);
+    afterRun();
 }
 
 void MainWindow::cancelOperation() {

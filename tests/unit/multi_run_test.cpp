@@ -11,6 +11,7 @@
 #include "multi/batch_compression.h"
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
+#include "multi/name_run.h"
 #include "multi/run_state.h"
 #include "shell/program_state.h"
 #include "test_support.h"
@@ -314,4 +315,34 @@ TEST_F(RunTest, ContactSheetPlacesThumbnailsAndLabels) {
     EXPECT_EQ(buildContactSheet(sheet).done, 0);
     EXPECT_EQ(host.lastText(), "Cannot open file: " + dir.file("gone.bmp"));
     EXPECT_TRUE(program.mainImage.IsEmpty());
+}
+
+TEST_F(RunTest, NameRunsOpenInOrderAndCycleUntilStopped) {
+    EXPECT_EQ(splitNameText("  a.bmp\tb.gif\n c.jpg "), (std::vector<std::string>{"a.bmp", "b.gif", "c.jpg"}));
+    std::vector<std::string> opened;
+    int questions = 0;
+    std::vector<bool> drops;
+    NameRun names{run,
+                  [&](const std::string& n) {
+                      opened.push_back(n);
+                      EXPECT_TRUE(run.isRunActive());
+                      // The fifth open is the user's stop.
+                      if (opened.size() == 5)
+                          run.requestStop();
+                      return n != "bad";
+                  },
+                  [&] { ++questions; return false; }, [&](bool a) { drops.push_back(a); }};
+    runNameText(names, "a bad c", false);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "bad", "c"}));
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(run.isRunActive());
+    EXPECT_EQ(drops, (std::vector<bool>{false, true}));
+
+    opened.clear();
+    runNameText(names, "a bad c", true);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "bad", "c", "a", "bad"}));
+    // A list where nothing opens is not repeated for ever.
+    opened.clear();
+    runNameText(names, "bad bad", true);
+    EXPECT_EQ(opened.size(), 2u);
 }
