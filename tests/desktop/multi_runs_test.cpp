@@ -17,6 +17,7 @@
 #include "desktop_support.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
+#include "multi/ui/contact_options_dialog.h"
 #include "multi/ui/printer_selection.h"
 #include "platform/qt/desktop_host.h"
 #include "platform/qt/qt_text_rasterizer.h"
@@ -221,6 +222,68 @@ private slots:
         waitForRun(next);
         QCOMPARE(shown, 320);
         QCOMPARE(program_->mainImage.Width(), 90);
+    }
+
+    void optionDialogsStoreOnOkOnly() {
+        settings().setSSAuto(1);
+        settings().setSSNSecondsDelay(5);
+        UiScript script;
+        QString warning;
+        bool stillOpen = false;
+        script.onDialog("dlg37", [&](QDialog* d) {
+            d->findChild<QLineEdit*>("ctl104")->setText("-3");
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        script.answerBox(1, &warning);
+        script.onDialog("dlg37", [&](QDialog* d) {
+            stillOpen = true;
+            d->findChild<QLineEdit*>("ctl104")->setText("0");
+            d->findChild<QCheckBox*>("ctl103")->setChecked(true);
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        window().dispatch(kCmdSlideshow);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(warning, QString("Please enter a non-negative number."));
+        QVERIFY(stillOpen);
+        QCOMPARE(int(settings().SSNSecondsDelay()), 0);
+        QCOMPARE(int(settings().SSCycle()), 1);
+
+        // Contact Sheet Options: a changed colour is dropped on Cancel and kept on OK.
+        ContactOptionsDialog::pickColor = [](QWidget*, std::uint32_t& rgb) {
+            rgb = 0x00112233;
+            return true;
+        };
+        const std::uint32_t before = settings().contactBackground();
+        for (int button : {2, 1}) {
+            UiScript options;
+            options.onDialog("dlg57", [button](QDialog* d) {
+                d->findChild<QPushButton*>("ctl132")->click();
+                d->findChild<QRadioButton*>("ctl130")->click();
+                d->findChild<QRadioButton*>("ctl121")->click();
+                d->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(button))->click();
+            });
+            window().dispatch(kCmdContactSheet);
+            QTRY_VERIFY(options.finished());
+            if (button == 2) {
+                QCOMPARE(settings().contactBackground(), before);
+                QCOMPARE(int(settings().ContaDim()), 1);
+            }
+        }
+        QCOMPARE(settings().contactBackground(), 0x00112233u);
+        QCOMPARE(int(settings().ContaDim()), 3);
+        QCOMPARE(settings().textAttributes(TextRecord::Contact).alignment, 1);
+
+        // Printer Options: the scroll bars are the two scales.
+        UiScript printer;
+        printer.onDialog("dlg56", [](QDialog* d) {
+            d->findChild<QScrollBar*>("ctl102")->setValue(250);
+            d->findChild<QCheckBox*>("ctl101")->setChecked(false);
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
+        window().dispatch(kCmdPrinterOptions);
+        QTRY_VERIFY(printer.finished());
+        QCOMPARE(int(settings().PercentColsPrint()), 250);
+        QCOMPARE(int(settings().FitPrinterPage()), 0);
     }
 
     void printsToPdfWhereTheOptionsSay() {
