@@ -149,6 +149,12 @@ void MainWindow::showSlide() {
     if (!fullScreen_) {
         fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
         connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
+        // During the show Enter and the right button are the next slide (the wait takes them);
+        // once it has ended they leave the last slide, as in a plain full-screen view.
+        connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] {
+            if (!program_.run.isRunActive())
+                leaveFullScreen();
+        });
         fullScreen_->showFullScreen();
         fullScreen_->activateWindow();
         fullScreen_->setFocus();

@@ -36,6 +36,15 @@ done
 [ "$(sums)" = "$before" ] || fail "a source that is not a JPEG changed"
 ls -a | grep -q 'XXXX\|\.tmp' && fail "temporary files left behind"
 
+# A folder and a text file among the names: each is named, the picture is still written.
+mkdir -p folder.bmp && printf 'notes\n' >notes.txt && rm -f a.jpg
+"$BIN" --batch-jpeg folder.bmp notes.txt a.bmp 2>err.txt
+rc=$?
+[ $rc -eq 1 ] || fail "batch with a folder: status $rc"
+grep -q "2 of 3 files failed" err.txt || fail "folder and text file not counted: $(cat err.txt)"
+[ -e a.jpg ] || fail "the picture after a folder was not written"
+[ -e folder.jpg ] && fail "a JPEG was written for a folder"
+
 # All good files: status 0, no count line.
 "$BIN" --batch-jpeg a.bmp b.bmp 2>err.txt || fail "batch of good files: status $?"
 grep -q "failed" err.txt && fail "good batch reported failures"
