@@ -49,6 +49,14 @@ grep -q "2 of 3 files failed" err.txt || fail "folder and text file not counted:
 "$BIN" --batch-jpeg a.bmp b.bmp 2>err.txt || fail "batch of good files: status $?"
 grep -q "failed" err.txt && fail "good batch reported failures"
 
+# A build without the desktop has no fonts for the labels: the sheets are left out there.
+if ! ldd "$BIN" | grep -q libQt6Gui; then
+    echo "no text service in this build: contact-sheet cases skipped"
+    SHEETS=0
+else
+    SHEETS=1
+fi
+if [ $SHEETS -eq 1 ]; then
 # Contact sheet from files and a list; size from ContaDim.
 "$BIN" --contact-sheet sheet.bmp a.bmp --list list.txt 2>err.txt || fail "sheet: status $? $(cat err.txt)"
 "$BIN" --info sheet.bmp | grep -q "800x600" || fail "sheet is not 800x600: $("$BIN" --info sheet.bmp)"
@@ -64,6 +72,7 @@ grep -q "Cannot open file: gone.bmp" err.txt || fail "missing file message: $(ca
 [ -e none.bmp ] && fail "a sheet was written despite a missing file"
 "$BIN" --contact-sheet a.bmp a.bmp b.bmp 2>err.txt && fail "sheet over its own source succeeded"
 [ "$(sums)" = "$before" ] || fail "the sheet overwrote a source"
+fi
 
 # Name lists that are not lists are refused before anything runs.
 printf 'a.bmp\n\0b.bmp\n' >binary.txt
@@ -76,6 +85,7 @@ done
 [ $? -eq 1 ] && grep -q "Error opening: nolist.txt !" err.txt || fail "missing list: $(cat err.txt)"
 "$BIN" --batch-jpeg 2>/dev/null; [ $? -eq 2 ] || fail "batch without files is not a usage error"
 "$BIN" --contact-sheet out.bmp 2>/dev/null; [ $? -eq 2 ] || fail "sheet without files is not a usage error"
+"$BIN" --contact-sheet out.bmp --list nolist.txt 2>/dev/null; [ $? -eq 1 ] || fail "sheet with a missing list"
 
 [ $failures -eq 0 ] && echo "all multi-file command tests passed"
 exit $((failures > 0))
