@@ -6,6 +6,15 @@
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
 
+namespace {
+QString numberedPdfName(const QString& file, int n) {
+    QString base = file;
+    if (base.endsWith(".pdf", Qt::CaseInsensitive))
+        base.chop(4);
+    return QStringLiteral("%1-%2.pdf").arg(base).arg(n);
+}
+}  // namespace
+
 PrinterSelection& MainWindow::printerSelection() {
     if (!printer_)
         printer_ = std::make_shared<PrinterSelection>();
@@ -34,6 +43,11 @@ void MainWindow::runPrinting(const std::vector<std::string>& names) {
     if (!runPrintDialog())
         return;
     RunState& run = program_.run;
+    // Every image is a document of its own: into one PDF file each would replace the one
+    // before, so a run of several files numbers them (out-1.pdf, out-2.pdf, ...).
+    QPrinter& printer = printerSelection().printer();
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const bool numbered = !pdf.isEmpty() && names.size() > 1;
     for (std::size_t i = 0; i < names.size() && !run.isStopRequested(); ++i) {
         run.setIndex(int(i));
         showProgressMenu(2);
@@ -42,9 +56,13 @@ void MainWindow::runPrinting(const std::vector<std::string>& names) {
         if (run.isStopRequested())
             break;
         showProgressMenu(6);
+        if (numbered)
+            printer.setOutputFileName(numberedPdfName(pdf, int(i) + 1));
         if (!printImage(printerSelection(), program_.mainImage, program_.settings, files_.currentName))
             run.requestStop();
     }
+    if (numbered)
+        printer.setOutputFileName(pdf);
     restoreMainMenu();
     restoreTitle();
 }

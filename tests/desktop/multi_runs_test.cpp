@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(int(settings().FitPrinterPage()), 0);
     }
 
+    void droppedFilesPrintOneDocumentEach() {
+        const QStringList files = threePictures();
+        QPrinter& printer = window().printerSelection().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file("run.pdf"));
+        settings().setDropTo(113);
+        UiScript script;
+        QString question;
+        script.answerBox(1, &question);
+        script.onDialog("dlg35", [](QDialog* d) { d->findChild<QPushButton*>("ctl1")->click(); });
+        QString missing;
+        script.answerBox(1, &missing);  // the missing file's message; the run goes on
+        drop({files[0], file("missing.bmp"), files[2]});
+        waitForRun(script);
+        QVERIFY2(missing.startsWith("Cannot open"), qPrintable(missing));
+        QCOMPARE(question, QString("Are you sure you want to drop to Printer?"));
+        for (int n : {1, 3}) {
+            QFile pdf(file(QStringLiteral("run-%1.pdf").arg(n)));
+            QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
+            QVERIFY(pdf.read(5) == "%PDF-");
+        }
+        QVERIFY(!QFile::exists(file("run-2.pdf")));
+        QCOMPARE(printer.outputFileName(), file("run.pdf"));
+    }
+
     void printsToPdfWhereTheOptionsSay() {
         if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
             QSKIP("pdftoppm (poppler-utils) is not installed");
