@@ -169,15 +169,32 @@ private slots:
             d->findChild<QLineEdit*>("ctl1152")->setText(file("list.txt"));
             d->findChild<QPushButton*>("ctl1")->click();
         });
+        // Emptied, then read back from the file just written: the same list.
+        QStringList saved, loaded;
+        script.onDialog("dlg58", [&](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("ctl110");
+            for (int i = 0; i < list->count(); ++i)
+                saved << list->item(i)->text();
+            d->findChild<QPushButton*>("ctl109")->click();
+            d->findChild<QPushButton*>("ctl116")->click();
+        });
+        script.onDialog("openFileDialog", [&](QDialog* d) {
+            d->findChild<QLineEdit*>("ctl1152")->setText(file("list.txt"));
+            d->findChild<QPushButton*>("ctl1")->click();
+        });
         int picked = 0;
         script.onDialog("dlg58", [&](QDialog* d) {
-            picked = d->findChild<QListWidget*>("ctl110")->count();
+            auto* list = d->findChild<QListWidget*>("ctl110");
+            for (int i = 0; i < list->count(); ++i)
+                loaded << list->item(i)->text();
+            picked = list->count();
             d->findChild<QPushButton*>("ctl1")->click();
         });
         window().dispatch(kCmdMultipleOpen);
         waitForRun(script);
         QTRY_VERIFY(!program_->pickedFiles.listMode && QFile::exists(file("three.jpg")));
         QCOMPARE(picked, 6);
+        QCOMPARE(loaded, saved);
         QCOMPARE(settings().DropTo(), 111);
         QVERIFY(!program_->pickedFiles.listMode);
         for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
