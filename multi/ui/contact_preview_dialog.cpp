@@ -34,12 +34,14 @@ void ContactPreviewArea::paintEvent(QPaintEvent* event) {
     p.translate(client.topLeft());
     const PreviewScale s = scale();
     const int alignment = sheet_.engine.settings->textAttributes(TextRecord::Contact).alignment;
+    const bool sixteen = sheet_.engine.settings->displayClass() == DisplayClass::SixteenColour;
     // On white, the complement-of-the-background pens show these colours.
     for (std::size_t i = 0; i < sheet_.records.size(); ++i) {
         const ContactRecord& r = sheet_.records[i];
         const int l = s.toPreviewX(r.left), t = s.toPreviewY(r.top);
         const int rt = s.toPreviewX(r.right), b = s.toPreviewY(r.bottom);
-        p.setPen(int(i) == selected_ ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        p.setPen(int(i) == selected_ ? (sixteen ? QColor(0, 255, 255) : QColor(255, 0, 0))
+                                     : (sixteen ? QColor(255, 255, 0) : QColor(0, 0, 255)));
         p.drawRect(l, t, rt - l, b - t);
         const int c = r.right - r.left + 1;
         const bool wide = r.labelWidth > c;
@@ -49,7 +51,8 @@ void ContactPreviewArea::paintEvent(QPaintEvent* event) {
         else if (!wide && alignment == 2)
             ll = r.right - r.labelWidth;
         const int lw = wide ? c : r.labelWidth;
-        p.setPen(wide ? QColor(0, 255, 0) : QColor(0, 0, 255));
+        p.setPen(wide ? (sixteen ? QColor(255, 0, 255) : QColor(0, 255, 0))
+                      : (sixteen ? QColor(255, 255, 0) : QColor(0, 0, 255)));
         const int lt = b + 1, lb = s.toPreviewY(r.bottom + r.labelHeight);
         p.drawRect(s.toPreviewX(ll), lt, s.toPreviewX(ll + lw) - s.toPreviewX(ll), std::max(0, lb - lt));
     }
