@@ -44,6 +44,9 @@ int usage(const char* why) {
         "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "       vuzad-azi --info FILE...\n"
+        "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
+        "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
+        "                 [--settings FILE | --defaults] [--screen WxH]\n"
         "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n",
         stderr);
     return 2;

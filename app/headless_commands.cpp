@@ -1,7 +1,15 @@
 // Headless commands beside --convert and --info.
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "app/headless_options.h"
+#include "formats/dispatch.h"
+#include "formats/format_table.h"
+#include "multi/batch_compression.h"
+#include "multi/contact_sheet.h"
+#include "multi/name_list.h"
+#include "services/progress.h"
 #include "services/settings_file.h"
 
 namespace {
@@ -10,11 +18,86 @@ int dumpSettings(const ProgramState& program) {
     const std::string text = renderSettings(program.settings);
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+// The files named on the command line, then those of --list.
+bool runNames(const HeadlessOptions& options, std::vector<std::string>& names) {
+    names = options.inputs;
+    return options.listFile.empty() || readNameList(options.listFile, names);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int runStatus(const RunCount& count, int total) {
+    if (count.failed > 0)
+        std::fprintf(stderr, "vuzad-azi: %d of %d files failed\n", count.failed, total);
+    return count.failed > 0 ? 1 : 0;
+}
+
+int batchJpeg(ProgramState& program, const std::vector<std::string>& names) {
+    RunState run;
+    run.setCount(int(names.size()));
+    run.beginRun();
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& path) {
+                       setProgressFile(path);
+                       return loadFile(program.engine, program.mainImage, path);
+                   },
+                   // A script's run goes on after a failed file; the failures are counted.
+                   [] { return false; }};
+    const RunCount count = runBatchCompression(batch, names);
+    run.endRun();
+    return runStatus(count, int(names.size()));
+}
+
+int contactSheet(ProgramState& program, const HeadlessOptions& options, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (sameFile(name, options.output)) {
+            std::fprintf(stderr, "vuzad-azi: %s is one of the pictures of the sheet\n", options.output.c_str());
+            return 1;
+        }
+    int format = formatForExtension(options.output);
+    if (!options.type.empty()) {
+        format = formatForTypeName(options.type);
+        if (format == NoFormat) {
+            std::fprintf(stderr, "vuzad-azi: unknown type: %s\n", options.type.c_str());
+            return 2;
+        }
+    }
+    RunState run;
+    run.setCount(int(names.size()));
+    run.beginRun();
+    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, program.fonts()};
+    sheet.names = names;
+    const RunCount count = buildContactSheet(sheet);
+    run.endRun();
+    if (program.mainImage.IsEmpty())
+        return runStatus(RunCount{0, int(names.size())}, int(names.size()));
+    program.mainImage.SetFormat(format);
+    setProgressFile(options.output);
+    if (!saveFile(program.engine, program.mainImage, options.output))
+        return 1;
+    return runStatus(count, int(names.size()));
+}
 }  // namespace
 
 int runOtherHeadlessCommand(ProgramState& program, const HeadlessOptions& options) {
     if (options.command == HeadlessCommand::DumpSettings)
         return dumpSettings(program);
+    if (options.command == HeadlessCommand::BatchJpeg || options.command == HeadlessCommand::ContactSheet) {
+        std::vector<std::string> names;
+        if (!runNames(options, names))
+            return 1;
+        if (names.empty()) {
+            std::fprintf(stderr, "vuzad-azi: the list names no files\n");
+            return 1;
+        }
+        return options.command == HeadlessCommand::BatchJpeg ? batchJpeg(program, names)
+                                                             : contactSheet(program, options, names);
+    }
     std::fprintf(stderr, "vuzad-azi: this command is not available yet\n");
     return 2;
 }

@@ -78,6 +78,8 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
             o.operations.push_back(v);
         } else if (arg == "--settings") {
             if (!value(o.settingsFile)) return false;
+        } else if (arg == "--list") {
+            if (!value(o.listFile)) return false;
         } else if (arg == "--defaults") {
             o.defaults = true;
         } else if (arg == "--display") {
@@ -115,6 +117,21 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
     case HeadlessCommand::Info:
         if (positional.empty()) {
             error = "--info needs at least one file";
+            return false;
+        }
+        o.inputs = positional;
+        return true;
+    case HeadlessCommand::ContactSheet:
+        if (positional.empty() || (positional.size() < 2 && o.listFile.empty())) {
+            error = "--contact-sheet needs OUT and at least one file";
+            return false;
+        }
+        o.output = positional[0];
+        o.inputs.assign(positional.begin() + 1, positional.end());
+        return true;
+    case HeadlessCommand::BatchJpeg:
+        if (positional.empty() && o.listFile.empty()) {
+            error = "--batch-jpeg needs at least one file";
             return false;
         }
         o.inputs = positional;

@@ -18,6 +18,7 @@ struct HeadlessOptions {
     std::vector<std::string> sets;         // --set KEY=VALUE, in order
     std::vector<std::string> operations;   // --apply OP[=ARGS], in order
     std::string settingsFile;              // --settings FILE
+    std::string listFile;                  // --list FILE: more names, from a name-list file
     bool defaults = false;                 // --defaults
     DisplayClass display = DisplayClass::TrueColour;
     int screenWidth = 1024, screenHeight = 768;

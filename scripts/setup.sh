@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   python3 python3-pil
   xclip libxcb1-dev
+  poppler-utils cups
 )
 
 missing=()

@@ -119,6 +119,15 @@ public:
     virtual void backgroundColorCommand() {}
     virtual void curvesCommand() {}
     virtual void addTextCommand() {}
+
+    // Many files at once: the multiple-open dialog, its run, slideshow, contact sheet and printing
+    virtual void multipleOpenCommand() {}
+    virtual void runPickedCommand() {}
+    virtual void slideshowOptionsCommand() {}
+    virtual void printerOptionsCommand() {}
+    virtual void contactSheetOptionsCommand() {}
+    virtual void printCommand() {}
+    virtual void printerSetupCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

@@ -12,6 +12,7 @@
 #include "retouch/ycbcr.h"
 #include "formats/gif_tables.h"
 #include "formats/targa_state.h"
+#include "multi/run_state.h"
 #include "platform/host.h"
 #include "platform/text_rasterizer.h"
 #include "services/engine.h"
@@ -56,6 +57,9 @@ struct ProgramState {
     int currentFilter = 0;
     // Channel, ordering and lock of the curves panel, kept between openings.
     CurvePanelState curvePanel;
+    // The run over many files, and the list the multiple-open dialog picked for it.
+    RunState run;
+    FileList pickedFiles;
 
 private:
     Host* previousHost_ = nullptr;

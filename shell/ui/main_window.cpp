@@ -11,6 +11,7 @@
 
 #include "formats/dispatch.h"
 #include "formats/ui/file_dialog.h"
+#include "multi/name_run.h"
 #include "retouch/color_adjust.h"
 #include "shell/message_text.h"
 #include "services/messages.h"
@@ -42,6 +43,7 @@ MainWindow::MainWindow(ProgramState& program)
     files_.dialogDirectory = QDir::currentPath().toStdString();
     files_.setTitleFile("UNTITLED");
     setGeometry(10, 10, 300, 300);
+    setAcceptDrops(true);
 
     // The menu state follows every batch of events, as long as the program is not closing.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -337,14 +339,22 @@ void MainWindow::openAfterStart(std::vector<std::string> names) {
 void MainWindow::openCommandLine() {
     std::vector<std::string> names = std::move(commandLine_);
     commandLine_.clear();
-    commands_.runNames(names);
+    // The names stay as the shell split them, spaces and all.
+    NameRun run{program_.run, [this](const std::string& name) { return commands_.openNamedFile(name); },
+                [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },
+                [this](bool accepted) { setAcceptDrops(accepted); }};
+    runNameList(run, names, program_.settings.SSCycle() != 0);
+    afterRun();
 }
 
 void MainWindow::cancelOperation() {
     if (isExiting())
         return;
-    if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes)
+    if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes) {
         requestCancel();
+        if (program_.run.isRunActive())
+            program_.run.requestStop();
+    }
 }
 
 void MainWindow::activated(bool) {

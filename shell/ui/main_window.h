@@ -12,6 +12,7 @@
 
 #include "formats/file_commands.h"
 #include "formats/ui/file_dialog.h"
+#include "multi/run_state.h"
 #include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
 #include "shell/edit_commands.h"
@@ -20,11 +21,13 @@
 
 class DesktopClipboard;
 class FullScreenView;
+class PrinterSelection;
 class ImageView;
 class ViewSelection;
 class QMenu;
 
-class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi, public EditUi {
+class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi, public EditUi,
+                   public RunTarget {
     Q_OBJECT
 public:
     explicit MainWindow(ProgramState& program);
@@ -145,7 +148,29 @@ public:
     void curvesCommand() override;
     void addTextCommand() override;
 
+    // Many files at once (main_window_runs.cpp, main_window_print.cpp)
+    void multipleOpenCommand() override;
+    void runPickedCommand() override;
+    void slideshowOptionsCommand() override;
+    void printerOptionsCommand() override;
+    void contactSheetOptionsCommand() override;
+    void printCommand() override;
+    void printerSetupCommand() override;
+    // Dialog 35; true on OK. The printer every print of the run goes to.
+    bool runPrintDialog();
+    PrinterSelection& printerSelection();
+    // Runs the local files of a drop once the drop's own event is over.
+    void runDropped(const std::vector<std::string>& names);
+    void setDropsAccepted(bool accepted) override;
+    void runSlideshow(const std::vector<std::string>& names) override;
+    void runBatchCompression(const std::vector<std::string>& names) override;
+    void runPrinting(const std::vector<std::string>& names) override;
+    void makeContactSheet(const std::vector<std::string>& names) override;
+    void afterRun() override;
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -182,4 +207,8 @@ private:
     std::unique_ptr<EditCommands> edits_;
     std::unique_ptr<DesktopClipboard> clipboard_;
     bool leavingFullScreen_ = false;
+    // The slideshow: shows the loaded slide; waits for the timer or the user (false: stop).
+    void showSlide();
+    void waitForNextSlide();
+    std::shared_ptr<PrinterSelection> printer_;
 };

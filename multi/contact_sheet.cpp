@@ -1,0 +1,151 @@
+#include "multi/contact_sheet.h"
+
+#include "core/color_mapper.h"
+#include "formats/dispatch.h"
+#include "formats/image_format.h"
+#include "retouch/text_overlay.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
+
+namespace {
+// The setting keeps red in the low byte; fills take blue there.
+std::uint32_t rgbToBgr(std::uint32_t rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// Puts the active JPEG setup's scale back however the composition ends.
+class JpegScaleGuard {
+public:
+    explicit JpegScaleGuard(Settings& s) : s_(s), setup_(s.JpegDecompressionSetup()), saved_(s.JpegDenom(setup_)) {}
+    ~JpegScaleGuard() { s_.setJpegDenom(setup_, saved_); }
+    void use(int denominator) { s_.setJpegDenom(setup_, denominator); }
+
+private:
+    Settings& s_;
+    int setup_;
+    int saved_;
+};
+
+void drawLabel(ContactSheetRun& sheet, const ContactRecord& record, const std::string& path) {
+    TextAttributes label = sheet.engine.settings->textAttributes(TextRecord::Contact);
+    Rect rect;
+    if (!contactLabelRect(record, label.alignment, sheet.width, sheet.height, rect))
+        return;
+    label.text = contactLabel(path);
+    label.direction = 0;
+    DrawTextIntoImage(sheet.fonts, sheet.sheet, label, &rect);
+}
+}  // namespace
+
+const char* contactFormatName(int format) {
+    switch (format) {
+    case WindowsBmp: return "Windows BMP";
+    case Os2Bmp: return "OS/2 BMP";
+    case Gif: return "GIF";
+    case Jpeg: return "JPEG";
+    case Targa: return "Targa";
+    default: return "";
+    }
+}
+
+bool probeContactFiles(ContactSheetRun& sheet) {
+    sheet.records.assign(sheet.names.size(), ContactRecord{});
+    for (std::size_t i = 0; i < sheet.names.size(); ++i) {
+        const ProbeResult probe = probeFormatAndSize(sheet.engine, sheet.names[i]);
+        if (probe.format == CannotOpen) {
+            showWarning("Cannot open file: %s", sheet.names[i].c_str());
+            return false;
+        }
+        if (probe.format == NoFormat || probe.width <= 0 || probe.height <= 0) {
+            showWarning("File format is not supported: %s", sheet.names[i].c_str());
+            return false;
+        }
+        ContactRecord& r = sheet.records[i];
+        r.width = std::int16_t(probe.width);
+        r.height = std::int16_t(probe.height);
+        r.format = std::int16_t(probe.flavor);
+    }
+    return true;
+}
+
+bool createContactSheet(ContactSheetRun& sheet) {
+    const Settings& s = *sheet.engine.settings;
+    contactSheetSize(s.ContaDim(), sheet.width, sheet.height);
+    if (!sheet.sheet.Create(sheet.width, sheet.height, true, nullptr, 0, 0)) {
+        reportNoMemory();
+        return false;
+    }
+    Rect all;
+    sheet.sheet.GetBounds(all);
+    sheet.sheet.FillRectColor(all, rgbToBgr(s.contactBackground()));
+    return true;
+}
+
+bool layoutContactRecords(ContactSheetRun& sheet) {
+    const TextAttributes& label = sheet.engine.settings->textAttributes(TextRecord::Contact);
+    std::unique_ptr<RasterFont> font = CreateTextFont(sheet.fonts, label);
+    if (!font) {
+        reportNoMemory();
+        return false;
+    }
+    layoutContactSheet(sheet.records, sheet.names, *font, sheet.width, sheet.height);
+    return true;
+}
+
+RunCount composeContactSheet(ContactSheetRun& sheet) {
+    Settings& s = *sheet.engine.settings;
+    RunCount count;
+    const int n = int(sheet.names.size());
+    int i = 0;
+    {
+        JpegScaleGuard scale(s);
+        showProgressMenu(2);
+        for (; i < n && !sheet.run.isStopRequested(); ++i) {
+            sheet.run.setIndex(i);
+            const std::string& path = sheet.names[std::size_t(i)];
+            const ContactRecord& r = sheet.records[std::size_t(i)];
+            setProgressFile(path);
+            const int c = r.right - r.left + 1;
+            scale.use(contactJpegDenominator(r.width, c));
+            // A file that cannot be read leaves its cell empty; its label still says which.
+            if (loadFile(sheet.engine, sheet.area, path) && !sheet.area.IsEmpty()) {
+                if (!sheet.area.Resize(c, r.bottom - r.top + 1)) {
+                    reportNoMemory();
+                    sheet.run.requestStop();
+                    ++count.failed;
+                    drawLabel(sheet, r, path);
+                    ++i;
+                    break;
+                }
+                Rect whole;
+                sheet.area.GetBounds(whole);
+                sheet.sheet.Paste(r.left, r.top, sheet.area, whole, *sheet.engine.colorMapper);
+                ++count.done;
+            } else {
+                ++count.failed;
+            }
+            drawLabel(sheet, r, path);
+        }
+    }
+    count.failed += n - i;
+    sheet.area.Clear();
+    if (s.NeedQuantizeRead() &&
+        !sheet.sheet.ReduceColors(*sheet.engine.colorMapper, s.NColorsCreatePal(), s.UseDithering() != 0,
+                                  s.UseSysPalette() != 0))
+        showWarning("Not enough memory to quantize contact sheet to %d colors", int(s.NColorsCreatePal()));
+    restoreMainMenu();
+    restoreTitle();
+    return count;
+}
+
+RunCount buildContactSheet(ContactSheetRun& sheet) {
+    const RunCount none{0, int(sheet.names.size())};
+    if (sheet.names.empty() || !probeContactFiles(sheet) || !createContactSheet(sheet))
+        return none;
+    if (!layoutContactRecords(sheet)) {
+        sheet.sheet.Clear();
+        return none;
+    }
+    return composeContactSheet(sheet);
+}

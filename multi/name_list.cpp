@@ -1,0 +1,102 @@
+#include "multi/name_list.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "services/messages.h"
+
+namespace {
+// Splits checked text into lines; false on a NUL byte or a line past the limit.
+bool splitLines(const std::string& text, std::vector<std::string>& lines) {
+    if (text.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > std::size_t(kNameListMaxLine))
+            return false;
+        if (!line.empty())
+            lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+}  // namespace
+
+bool readNameList(const std::string& path, std::vector<std::string>& names) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    struct stat info {};
+    if (!f || ::fstat(::fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (f)
+            std::fclose(f);
+        showWarning("Error opening: %s !", path.c_str());
+        return false;
+    }
+    // Read one byte past the limit so that a file growing while it is read is still caught.
+    std::string text;
+    char buffer[65536];
+    bool tooBig = false;
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > std::size_t(kNameListMaxBytes)) {
+            tooBig = true;
+            break;
+        }
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    std::vector<std::string> lines;
+    if (tooBig || readError || !splitLines(text, lines)) {
+        showWarning("Error reading: %s !", path.c_str());
+        return false;
+    }
+    names.insert(names.end(), lines.begin(), lines.end());
+    return true;
+}
+
+bool writeNameList(const std::string& path, const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += name + '\n';
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        showWarning("Error creating: %s !", path.c_str());
+        return false;
+    }
+    struct stat old {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        showWarning("Error writing: %s !", path.c_str());
+    }
+    return ok;
+}

@@ -1,0 +1,144 @@
+#include "multi/ui/contact_options_dialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "multi/ui/dialog_rows.h"
+#include "platform/text_rasterizer.h"
+#include "services/settings.h"
+#include "shell/ui/dialog_frame.h"
+
+namespace {
+constexpr int kHelp = 39;
+constexpr int kSizeRadios[] = {127, 128, 129, 130};
+constexpr int kSwatches[] = {131, 105, 106};
+constexpr int kStyleChecks[] = {117, 118, 119, 120};
+
+QColor toColor(std::uint32_t rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
+
+bool qtPickColor(QWidget* owner, std::uint32_t& rgb) {
+    const QColor c = QColorDialog::getColor(toColor(rgb), owner);
+    if (!c.isValid())
+        return false;
+    rgb = std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
+    return true;
+}
+}  // namespace
+
+bool (*ContactOptionsDialog::pickColor)(QWidget*, std::uint32_t&) = qtPickColor;
+
+ContactOptionsDialog::ContactOptionsDialog(QWidget* owner, Settings& settings, const TextRasterizer* fonts)
+    : QDialog(owner), settings_(settings) {
+    buildDialogRows(*this, 57, "Contact Sheet Options", 250, 170,
+                    {
+                        {127, RowKind::Radio, "640 x &480", 12, 14, 90, 10},
+                        {128, RowKind::Radio, "800 x &600", 12, 26, 90, 10},
+                        {129, RowKind::Radio, "1024 x &768", 12, 38, 90, 10},
+                        {130, RowKind::Radio, "1280 x &1024", 12, 50, 90, 10},
+                        {131, RowKind::Button, "", 12, 62, 20, 12},
+                        {132, RowKind::Button, "Edit color", 36, 62, 60, 12},
+                        {115, RowKind::Combo, nullptr, 122, 6, 80, 12},
+                        {116, RowKind::Combo, nullptr, 206, 6, 38, 12},
+                        {117, RowKind::Check, "B&old", 122, 22, 56, 10},
+                        {118, RowKind::Check, "&Italic", 180, 22, 56, 10},
+                        {119, RowKind::Check, "Under&line", 122, 34, 56, 10},
+                        {120, RowKind::Check, "Stri&keout", 180, 34, 56, 10},
+                        {121, RowKind::Radio, "&Left", 122, 48, 36, 10},
+                        {122, RowKind::Radio, "&Center", 160, 48, 40, 10},
+                        {123, RowKind::Radio, "&Right", 202, 48, 40, 10},
+                        {102, RowKind::Button, "&Foreground", 122, 62, 60, 12},
+                        {105, RowKind::Button, "", 186, 62, 20, 12},
+                        {104, RowKind::Button, "&Background", 122, 78, 60, 12},
+                        {106, RowKind::Button, "", 186, 78, 20, 12},
+                        {103, RowKind::Check, "&Transparent text background", 122, 94, 122, 10},
+                        {1, RowKind::DefaultButton, "OK", 60, 148, 40, 14},
+                        {2, RowKind::Button, "Cancel", 104, 148, 40, 14},
+                        {998, RowKind::Button, "Help", 148, 148, 40, 14},
+                    });
+    // The alignment radios form their own group, apart from the sheet sizes.
+    for (int n : {121, 122, 123})
+        control<QRadioButton>(*this, n)->setAutoExclusive(false);
+    for (int n : {121, 122, 123})
+        connect(control<QRadioButton>(*this, n), &QRadioButton::clicked, this, [this, n] {
+            for (int m : {121, 122, 123})
+                control<QRadioButton>(*this, m)->setChecked(m == n);
+        });
+
+    const TextAttributes& label = settings.textAttributes(TextRecord::Contact);
+    const int dim = settings.ContaDim();
+    control<QRadioButton>(*this, kSizeRadios[dim >= 0 && dim < 4 ? dim : 1])->setChecked(true);
+    control<QCheckBox>(*this, 103)->setChecked(label.opaque == 0);
+    colors_[0] = settings.contactBackground();
+    colors_[1] = label.foreground;
+    colors_[2] = label.background;
+    const std::int16_t flags[] = {label.bold, label.italic, label.underline, label.strike};
+    for (int i = 0; i < 4; ++i)
+        control<QCheckBox>(*this, kStyleChecks[i])->setChecked(flags[i] != 0);
+    control<QRadioButton>(*this, label.alignment == 1 ? 121 : label.alignment == 2 ? 123 : 122)->setChecked(true);
+
+    auto* faces = control<QComboBox>(*this, 115);
+    if (fonts)
+        for (const std::string& face : fonts->fontFamilies())
+            faces->addItem(QString::fromStdString(face));
+    int face = 0;
+    for (int i = 0; i < faces->count(); ++i)
+        if (faces->itemText(i).startsWith(QString::fromStdString(label.font), Qt::CaseInsensitive)) {
+            face = i;
+            break;
+        }
+    faces->setCurrentIndex(face);
+    auto* points = control<QComboBox>(*this, 116);
+    for (int p = 4; p <= 127; ++p)
+        points->addItem(QString::number(p));
+    const int point = points->findText(QString::number(label.points));
+    points->setCurrentIndex(point >= 0 ? point : points->findText("10"));
+
+    paintSwatches();
+    auto click = [this](int n, auto action) { connect(control<QPushButton>(*this, n), &QPushButton::clicked, this, action); };
+    click(132, [this] { pick(0); });
+    click(102, [this] { pick(1); });
+    click(104, [this] { pick(2); });
+    click(1, [this] { finish(); });
+    click(2, [this] { reject(); });
+    click(998, [] { helpContext(kHelp); });
+}
+
+void ContactOptionsDialog::paintSwatches() {
+    for (int i = 0; i < 3; ++i)
+        control<QPushButton>(*this, kSwatches[i])
+            ->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(toColor(colors_[i]).name()));
+}
+
+void ContactOptionsDialog::pick(int index) {
+    std::uint32_t rgb = colors_[index];
+    if (pickColor(this, rgb)) {
+        colors_[index] = rgb;
+        paintSwatches();
+    }
+}
+
+void ContactOptionsDialog::finish() {
+    int dim = 3;
+    for (int i = 0; i < 3; ++i)
+        if (control<QRadioButton>(*this, kSizeRadios[i])->isChecked())
+            dim = i;
+    settings_.setContaDim(dim);
+    settings_.setContactBackground(colors_[0]);
+    TextAttributes label = settings_.textAttributes(TextRecord::Contact);
+    label.foreground = colors_[1];
+    label.background = colors_[2];
+    auto* faces = control<QComboBox>(*this, 115);
+    if (faces->count() > 0)
+        label.font = faces->currentText().left(31).toStdString();
+    label.points = control<QComboBox>(*this, 116)->currentText().toInt();
+    std::int16_t* flags[] = {&label.bold, &label.italic, &label.underline, &label.strike};
+    for (int i = 0; i < 4; ++i)
+        *flags[i] = control<QCheckBox>(*this, kStyleChecks[i])->isChecked() ? 1 : 0;
+    label.opaque = control<QCheckBox>(*this, 103)->isChecked() ? 0 : 1;
+    label.alignment = control<QRadioButton>(*this, 121)->isChecked() ? 1 : control<QRadioButton>(*this, 123)->isChecked() ? 2 : 0;
+    settings_.setTextAttributes(TextRecord::Contact, label);
+    accept();
+}

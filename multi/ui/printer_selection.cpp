@@ -1,0 +1,146 @@
+#include "multi/ui/printer_selection.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+
+#include "core/dibimage.h"
+#include "multi/print_layout.h"
+#include "services/messages.h"
+#include "services/progress.h"
+#include "services/settings.h"
+
+namespace {
+// A PDF file has no resolutions of its own: these are offered.
+const QList<int> kPdfResolutions = {300, 600, 1200};
+
+QList<int> resolutionsOf(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return kPdfResolutions;
+    QList<int> list = QPrinterInfo(printer).supportedResolutions();
+    return list.isEmpty() ? kPdfResolutions : list;
+}
+
+// The image's rows as one bottom-up picture (no copy), drawn flipped.
+void drawImage(QPainter& painter, const DIBImage& image, const QRect& target) {
+    const std::uint8_t* block = image.Handle().data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const bool trueColor = image.IsTrueColor();
+    QImage picture(block + header->biSize + kColorAreaBytes, image.Width(), image.Height(), int(image.RowBytes()),
+                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColor) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        QList<QRgb> colors(256);
+        for (int i = 0; i < 256; ++i)
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+        picture.setColorTable(colors);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.translate(target.left(), target.top() + target.height());
+    painter.scale(1.0, -1.0);
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
+    painter.restore();
+}
+}  // namespace
+
+PrinterSelection::PrinterSelection() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        defaultName_ = info.printerName();
+    } else {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QDir::home().filePath("vuzad-azi.pdf"));
+    }
+    printer_->setResolution(resolutionsOf(*printer_).first());
+}
+
+QString PrinterSelection::description() const {
+    const QPrinter& p = *printer_;
+    QString device, port;
+    if (p.outputFormat() == QPrinter::PdfFormat) {
+        device = QStringLiteral("PDF file");
+        port = p.outputFileName();
+    } else {
+        device = p.printerName();
+        const QString location = QPrinterInfo(p).location();
+        port = location.isEmpty() ? QStringLiteral("CUPS") : location;
+    }
+    if (p.outputFormat() != QPrinter::PdfFormat && !defaultName_.isEmpty() && device == defaultName_)
+        return QStringLiteral("Default Printer (%1 on %2)").arg(device, port);
+    return QStringLiteral("%1 on %2").arg(device, port);
+}
+
+QStringList PrinterSelection::qualities() const {
+    QStringList entries;
+    for (int dpi : resolutionsOf(*printer_))
+        entries << QStringLiteral("%1x%1 dpi").arg(dpi);
+    return entries;
+}
+
+int PrinterSelection::currentQuality() {
+    const QList<int> list = resolutionsOf(*printer_);
+    const int at = list.indexOf(printer_->resolution());
+    if (at >= 0)
+        return at;
+    printer_->setResolution(list.first());
+    return 0;
+}
+
+void PrinterSelection::chooseQuality(int index) {
+    const QList<int> list = resolutionsOf(*printer_);
+    if (index >= 0 && index < list.size())
+        printer_->setResolution(list[index]);
+}
+
+bool PrinterSelection::setup(QWidget* owner) {
+    QPrintDialog dialog(printer_.get(), owner);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int printImage(PrinterSelection& selection, const DIBImage& image, const Settings& settings,
+               const std::string& documentName) {
+    QPrinter& printer = selection.printer();
+    if (!printer.isValid()) {
+        showWarning("Error creating printer device context");
+        return 0;
+    }
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const PrinterPage page{paint.width(), paint.height(), 1, 1};
+    const PrintOptions options{settings.FitPrinterPage() != 0, settings.CenterPrinterPage() != 0,
+                               settings.PercentColsPrint(), settings.PercentRowsPrint()};
+    const PrintPlacement at = placeOnPage(image.Width(), image.Height(), page, options);
+    switch (checkPlacement(at, page)) {
+    case PrintCheck::NullSize:
+        if (askYesNo("Image will be printed with NULL dimensions, skip?") == kIdYes)
+            return 1;
+        if (checkPlacement({at.x, at.y, std::max(at.width, 1), std::max(at.height, 1)}, page) != PrintCheck::Overflows)
+            break;
+        [[fallthrough]];
+    case PrintCheck::Overflows:
+        if (askYesNo("Image will overflow printer page dimensions, skip?") == kIdYes)
+            return 1;
+        break;
+    case PrintCheck::Fits: break;
+    }
+    beginWaitCursor();
+    printer.setDocName(QString::fromStdString(documentName).left(8));
+    QPainter painter;
+    bool ok = painter.begin(&printer);
+    if (ok) {
+        if (at.width > 0 && at.height > 0)
+            drawImage(painter, image, QRect(at.x, at.y, at.width, at.height));
+        ok = painter.end();
+    }
+    endWaitCursor();
+    if (!ok) {
+        showWarning("Error printing image!");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,68 @@
+// The main window's printing: Print, Printer setup, the printer options and a run that
+// prints every file.
+#include "multi/ui/print_dialogs.h"
+#include "multi/ui/printer_selection.h"
+#include "services/progress.h"
+#include "shell/ui/dialog_frame.h"
+#include "shell/ui/main_window.h"
+
+namespace {
+QString numberedPdfName(const QString& file, int n) {
+    QString base = file;
+    if (base.endsWith(".pdf", Qt::CaseInsensitive))
+        base.chop(4);
+    return QStringLiteral("%1-%2.pdf").arg(base).arg(n);
+}
+}  // namespace
+
+PrinterSelection& MainWindow::printerSelection() {
+    if (!printer_)
+        printer_ = std::make_shared<PrinterSelection>();
+    return *printer_;
+}
+
+bool MainWindow::runPrintDialog() {
+    PrintDialog dialog(this, printerSelection());
+    return runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted;
+}
+
+void MainWindow::printCommand() {
+    if (program_.mainImage.IsEmpty() || !runPrintDialog())
+        return;
+    printImage(printerSelection(), program_.mainImage, program_.settings, files_.currentName);
+}
+
+void MainWindow::printerSetupCommand() { printerSelection().setup(this); }
+
+void MainWindow::printerOptionsCommand() {
+    PrinterOptionsDialog dialog(this, program_.settings);
+    runDialog(dialog, DialogPlacement::Small, this, program_.settings);
+}
+
+void MainWindow::runPrinting(const std::vector<std::string>& names) {
+    if (!runPrintDialog())
+        return;
+    RunState& run = program_.run;
+    // Every image is a document of its own: into one PDF file each would replace the one
+    // before, so a run of several files numbers them (out-1.pdf, out-2.pdf, ...).
+    QPrinter& printer = printerSelection().printer();
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const bool numbered = !pdf.isEmpty() && names.size() > 1;
+    for (std::size_t i = 0; i < names.size() && !run.isStopRequested(); ++i) {
+        run.setIndex(int(i));
+        showProgressMenu(2);
+        if (!commands_.openNamedFile(names[i]))
+            continue;
+        if (run.isStopRequested())
+            break;
+        showProgressMenu(6);
+        if (numbered)
+            printer.setOutputFileName(numberedPdfName(pdf, int(i) + 1));
+        if (!printImage(printerSelection(), program_.mainImage, program_.settings, files_.currentName))
+            run.requestStop();
+    }
+    if (numbered)
+        printer.setOutputFileName(pdf);
+    restoreMainMenu();
+    restoreTitle();
+}

@@ -1,0 +1,91 @@
+#!/bin/bash
+# --batch-jpeg and --contact-sheet: files and --list, messages per failed file, exit status,
+# and sources that stay as they were.
+# Usage: multi_cli.sh PATH-TO-vuzad-azi
+set -u
+BIN=$1
+SAMPLE=$(dirname "$BIN")/vuzad-sample
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export VUZAD_AZI_HOME=$WORK/home QT_QPA_PLATFORM=offscreen
+mkdir -p "$VUZAD_AZI_HOME"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+cd "$WORK"
+
+"$SAMPLE" a.bmp 640 480 && "$SAMPLE" b.bmp 90 60 --palette || { echo "cannot make samples"; exit 1; }
+"$BIN" --convert a.bmp c.jpg --set JpegQuality=90 || { echo "cannot make a JPEG"; exit 1; }
+printf 'not a picture' >bad.bmp
+sums() { md5sum a.bmp b.bmp bad.bmp; }
+before=$(sums)
+printf '%s\n' "$WORK/b.bmp" "" "$WORK/c.jpg" >list.txt
+cjpg=$(md5sum <c.jpg)
+
+# Batch: each file beside itself as .jpg; the bad and missing ones named, counted, status 1.
+"$BIN" --batch-jpeg a.bmp bad.bmp gone.gif --list list.txt --set JpegQuality=40 2>err.txt
+rc=$?
+[ $rc -eq 1 ] || fail "batch with bad files: status $rc"
+grep -q "gone.gif" err.txt || fail "no message for the missing file: $(cat err.txt)"
+[ "$(grep -c '^vuzad-azi: ' err.txt)" -ge 3 ] || fail "expected a message per failed file and a count: $(cat err.txt)"
+grep -q "2 of 5 files failed" err.txt || fail "no count of failures: $(cat err.txt)"
+for f in a b; do
+    "$BIN" --info $f.jpg | grep -q "JPEG" || fail "$f.jpg not written as JPEG"
+done
+[ -e bad.jpg ] && fail "a JPEG was written for the bad file"
+[ "$(md5sum <c.jpg)" != "$cjpg" ] || fail "c.jpg was not recompressed in place"
+[ "$(sums)" = "$before" ] || fail "a source that is not a JPEG changed"
+ls -a | grep -q 'XXXX\|\.tmp' && fail "temporary files left behind"
+
+# A folder and a text file among the names: each is named, the picture is still written.
+mkdir -p folder.bmp && printf 'notes\n' >notes.txt && rm -f a.jpg
+"$BIN" --batch-jpeg folder.bmp notes.txt a.bmp 2>err.txt
+rc=$?
+[ $rc -eq 1 ] || fail "batch with a folder: status $rc"
+grep -q "2 of 3 files failed" err.txt || fail "folder and text file not counted: $(cat err.txt)"
+[ -e a.jpg ] || fail "the picture after a folder was not written"
+[ -e folder.jpg ] && fail "a JPEG was written for a folder"
+
+# All good files: status 0, no count line.
+"$BIN" --batch-jpeg a.bmp b.bmp 2>err.txt || fail "batch of good files: status $?"
+grep -q "failed" err.txt && fail "good batch reported failures"
+
+# A build without the desktop has no fonts for the labels: the sheets are left out there.
+if ! ldd "$BIN" | grep -q libQt6Gui; then
+    echo "no text service in this build: contact-sheet cases skipped"
+    SHEETS=0
+else
+    SHEETS=1
+fi
+if [ $SHEETS -eq 1 ]; then
+# Contact sheet from files and a list; size from ContaDim.
+"$BIN" --contact-sheet sheet.bmp a.bmp --list list.txt 2>err.txt || fail "sheet: status $? $(cat err.txt)"
+"$BIN" --info sheet.bmp | grep -q "800x600" || fail "sheet is not 800x600: $("$BIN" --info sheet.bmp)"
+"$BIN" --contact-sheet big.jpg a.bmp b.bmp --set ContaDim=3 2>/dev/null || fail "sheet ContaDim=3"
+"$BIN" --info big.jpg | grep -q "JPEG 1280x1024" || fail "big sheet: $("$BIN" --info big.jpg)"
+# The same list gives the same sheet.
+"$BIN" --contact-sheet again.bmp a.bmp --list list.txt 2>/dev/null
+cmp -s sheet.bmp again.bmp || fail "two runs of one list gave different sheets"
+
+# A missing file builds nothing; the sheet may not replace one of its pictures.
+"$BIN" --contact-sheet none.bmp a.bmp gone.bmp 2>err.txt && fail "sheet with a missing file succeeded"
+grep -q "Cannot open file: gone.bmp" err.txt || fail "missing file message: $(cat err.txt)"
+[ -e none.bmp ] && fail "a sheet was written despite a missing file"
+"$BIN" --contact-sheet a.bmp a.bmp b.bmp 2>err.txt && fail "sheet over its own source succeeded"
+[ "$(sums)" = "$before" ] || fail "the sheet overwrote a source"
+fi
+
+# Name lists that are not lists are refused before anything runs.
+printf 'a.bmp\n\0b.bmp\n' >binary.txt
+head -c 5000 /dev/zero | tr '\0' x >long.txt
+for l in binary.txt long.txt; do
+    "$BIN" --batch-jpeg --list $l 2>err.txt && fail "list $l accepted"
+    grep -q "Error reading: $l !" err.txt || fail "list $l: $(cat err.txt)"
+done
+"$BIN" --batch-jpeg --list nolist.txt 2>err.txt
+[ $? -eq 1 ] && grep -q "Error opening: nolist.txt !" err.txt || fail "missing list: $(cat err.txt)"
+"$BIN" --batch-jpeg 2>/dev/null; [ $? -eq 2 ] || fail "batch without files is not a usage error"
+"$BIN" --contact-sheet out.bmp 2>/dev/null; [ $? -eq 2 ] || fail "sheet without files is not a usage error"
+"$BIN" --contact-sheet out.bmp --list nolist.txt 2>/dev/null; [ $? -eq 1 ] || fail "sheet with a missing list"
+
+[ $failures -eq 0 ] && echo "all multi-file command tests passed"
+exit $((failures > 0))

@@ -1,0 +1,348 @@
+// Runs over many files: the dispatcher, name-list files, batch compression and the
+// composition of a contact sheet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/image_lock.h"
+#include "formats/dispatch.h"
+#include "formats/image_format.h"
+#include "multi/batch_compression.h"
+#include "multi/contact_sheet.h"
+#include "multi/name_list.h"
+#include "multi/name_run.h"
+#include "multi/run_state.h"
+#include "shell/program_state.h"
+#include "test_support.h"
+
+namespace {
+
+// A picture of one colour, saved in the format.
+void writePicture(ProgramState& p, const std::string& path, int w, int h, std::uint32_t bgr0, int format) {
+    DIBImage image(bgr0);
+    ASSERT_TRUE(image.CreateFilled(w, h, true, nullptr, 0, 0));
+    image.SetFormat(format);
+    ASSERT_TRUE(saveFile(p.engine, image, path));
+}
+
+std::uint32_t pixelAt(DIBImage& image, int x, int y) {
+    ImageLock lock(image);
+    const std::uint8_t* p = image.RowPtr(y) + 3 * x;
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+class RecordingTarget : public RunTarget {
+public:
+    void setDropsAccepted(bool accepted) override { drops.push_back(accepted); }
+    bool askSaveChanges() override { return saveAnswer; }
+    void runSlideshow(const std::vector<std::string>& n) override { ran("slideshow", n); }
+    void runBatchCompression(const std::vector<std::string>& n) override { ran("batch", n); }
+    void runPrinting(const std::vector<std::string>& n) override { ran("print", n); }
+    void makeContactSheet(const std::vector<std::string>& n) override { ran("sheet", n); }
+    void afterRun() override { ++afterRuns; }
+
+    void ran(const char* what, const std::vector<std::string>& n) {
+        runs.push_back(what);
+        names = n;
+        activeDuringRun = run->isRunActive();
+        // A drop arriving during the run is ignored.
+        FileList none;
+        runFiles(*run, *settings, *this, none, {"/nested.bmp"});
+    }
+
+    RunState* run = nullptr;
+    Settings* settings = nullptr;
+    bool saveAnswer = true;
+    bool activeDuringRun = false;
+    std::vector<bool> drops;
+    std::vector<std::string> runs, names;
+    int afterRuns = 0;
+};
+
+class RunTest : public ::testing::Test, public HostFixture {
+protected:
+    RunTest() {
+        target.run = &run;
+        target.settings = &program.settings;
+    }
+    ProgramState program;
+    RunState run;
+    RecordingTarget target;
+    FileList list;
+    TempDir dir;
+};
+
+// Each character 6 pixels wide, 12 high; masks are solid ink.
+class BlockFont : public RasterFont {
+public:
+    TextExtent measure(const std::string& text) const override { return {6 * int(text.size()), 12}; }
+    bool renderMask(const std::string&, TextAlign, int width, int height, std::uint8_t* mask) const override {
+        std::fill(mask, mask + std::size_t(width) * std::size_t(height), std::uint8_t(255));
+        return true;
+    }
+};
+class BlockFonts : public TextRasterizer {
+public:
+    std::vector<std::string> fontFamilies() const override { return {"system"}; }
+    int dotsPerInchY() const override { return 96; }
+    std::unique_ptr<RasterFont> createFont(const FontSpec&) const override { return std::make_unique<BlockFont>(); }
+};
+}  // namespace
+
+TEST_F(RunTest, DropsGoToDropToAfterTheQuestion) {
+    struct Case { int dropTo; int answer; const char* question; const char* ran; } cases[] = {
+        {kRunSlideshow, kIdYes, "", "slideshow"},
+        {kRunBatch, kIdYes, "Are you sure you want to drop to Compress?", "batch"},
+        {kRunPrinter, kIdNo, "Are you sure you want to drop to Printer?", nullptr},
+        {kRunContactSheet, kIdYes, "Are you sure you want to drop to Contact Sheet?", "sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropTo);
+        host.messages.clear();
+        target.runs.clear();
+        program.settings.setDropTo(c.dropTo);
+        if (*c.question)
+            host.answer(c.answer);
+        runFiles(run, program.settings, target, list, {"/a.bmp", "/b.bmp", "/a.bmp"});
+        EXPECT_EQ(host.lastText(), c.question);
+        ASSERT_EQ(target.runs.size(), c.ran ? 1u : 0u);
+        if (c.ran) {
+            EXPECT_EQ(target.runs[0], c.ran);
+            EXPECT_EQ(target.names, (std::vector<std::string>{"/a.bmp", "/b.bmp", "/a.bmp"}));
+            EXPECT_TRUE(target.activeDuringRun);
+        }
+        EXPECT_FALSE(run.isRunActive());
+        EXPECT_TRUE(isIdle());
+    }
+    EXPECT_EQ(target.afterRuns, 4);
+    // Drops are refused during the run and accepted again after it.
+    EXPECT_FALSE(target.drops.front());
+    EXPECT_TRUE(target.drops.back());
+}
+
+TEST_F(RunTest, PickedListRunsItsDestinationAndRestoresDropTo) {
+    program.settings.setDropTo(kRunSlideshow);
+    EXPECT_FALSE(storePickedList(list, program.settings, {}, kRunPrinter));
+    EXPECT_EQ(program.settings.DropTo(), kRunSlideshow);
+    ASSERT_TRUE(storePickedList(list, program.settings, {"/x.jpg"}, kRunPrinter));
+    EXPECT_EQ(program.settings.DropTo(), kRunPrinter);
+    runFiles(run, program.settings, target, list, {});
+    // A picked list is not questioned.
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(target.runs, std::vector<std::string>{"print"});
+    EXPECT_EQ(program.settings.DropTo(), kRunSlideshow);
+    EXPECT_FALSE(list.listMode);
+    EXPECT_TRUE(list.names.empty());
+
+    // Keeping an unsaved image cancels the run, and still gives DropTo back.
+    target.runs.clear();
+    target.saveAnswer = false;
+    ASSERT_TRUE(storePickedList(list, program.settings, {"/x.jpg"}, kRunBatch));
+    runFiles(run, program.settings, target, list, {});
+    EXPECT_TRUE(target.runs.empty());
+    EXPECT_EQ(program.settings.DropTo(), kRunSlideshow);
+    EXPECT_EQ(target.afterRuns, 1);
+}
+
+TEST_F(RunTest, NameListsRoundTripAndRefuseWhatIsNotAList) {
+    const std::vector<std::string> names = {"/photos/a b.jpg", "/photos/a b.jpg", "relative/ünï.gif"};
+    const std::string path = dir.file("list.txt");
+    ASSERT_TRUE(writeNameList(path, names));
+    std::vector<std::string> back = {"/kept.bmp"};
+    ASSERT_TRUE(readNameList(path, back));
+    EXPECT_EQ(back, (std::vector<std::string>{"/kept.bmp", names[0], names[1], names[2]}));
+
+    writeBytes(path, {'a', '\r', '\n', '\n', 'b'});
+    back.clear();
+    ASSERT_TRUE(readNameList(path, back));
+    EXPECT_EQ(back, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(host.messages.empty());
+
+    struct Bad { const char* what; std::vector<std::uint8_t> bytes; } bad[] = {
+        {"binary", {'a', '\n', 0, 'b', '\n'}},
+        {"long line", std::vector<std::uint8_t>(kNameListMaxLine + 1, 'x')},
+        {"huge", std::vector<std::uint8_t>(std::size_t(kNameListMaxBytes) + 10, '\n')},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        writeBytes(path, b.bytes);
+        back.clear();
+        EXPECT_FALSE(readNameList(path, back));
+        EXPECT_TRUE(back.empty());
+        EXPECT_EQ(host.lastText(), "Error reading: " + path + " !");
+    }
+    EXPECT_FALSE(readNameList(dir.file("missing.txt"), back));
+    EXPECT_EQ(host.lastText(), "Error opening: " + dir.file("missing.txt") + " !");
+    EXPECT_FALSE(readNameList(dir.path(), back));
+    EXPECT_FALSE(writeNameList(dir.file("no/such/folder.txt"), names));
+    EXPECT_EQ(host.lastText(), "Error creating: " + dir.file("no/such/folder.txt") + " !");
+}
+
+TEST_F(RunTest, BatchJpegNames) {
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"/p/photo.bmp", "/p/photo.jpg"}, {"/p/photo.JPG", "/p/photo.jpg"}, {"/p/x.tar.gif", "/p/x.tar.jpg"},
+        {"/p.d/photo", "/p.d/photo.jpg"}, {"/p/.hidden", "/p/.hidden.jpg"}, {"rel.tga", "rel.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(batchJpegName(c.in), c.out) << c.in;
+}
+
+TEST_F(RunTest, BatchWritesJpegsBesideTheSourcesAndGoesOnAfterABadFile) {
+    writePicture(program, dir.file("one.bmp"), 40, 30, 0x00FF0000, WindowsBmp);
+    writePicture(program, dir.file("two.jpg"), 20, 10, 0x0000FF00, Jpeg);
+    writeBytes(dir.file("bad.gif"), {'G', 'I', 'F', '8', '9', 'a', 1});
+    const auto before = readBytes(dir.file("two.jpg"));
+    program.settings.setJpegQuality(30);
+    std::vector<std::string> opened;
+    int questions = 0;
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& p) {
+                       opened.push_back(p);
+                       return loadFile(program.engine, program.mainImage, p);
+                   },
+                   [&] { ++questions; return false; }};
+    run.beginRun();
+    const RunCount count = runBatchCompression(
+        batch, {dir.file("one.bmp"), dir.file("bad.gif"), dir.file("missing.tga"), dir.file("two.jpg")});
+    run.endRun();
+    EXPECT_EQ(count.done, 2);
+    EXPECT_EQ(count.failed, 2);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(opened.size(), 4u);
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("one.jpg")).format, Jpeg);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bad.jpg")));
+    // A JPEG source is recompressed in place at the current quality.
+    EXPECT_NE(readBytes(dir.file("two.jpg")), before);
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("two.jpg")).width, 20);
+
+    // Yes to the question after a failed load ends the run there.
+    opened.clear();
+    batch.cancelRemaining = [] { return true; };
+    run.beginRun();
+    const RunCount stopped = runBatchCompression(batch, {dir.file("missing.tga"), dir.file("one.bmp")});
+    run.endRun();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(stopped.done, 0);
+    EXPECT_EQ(stopped.failed, 2);
+}
+
+TEST_F(RunTest, BatchNeverReplacesAnotherPictureOfTheRun) {
+    writePicture(program, dir.file("photo.bmp"), 16, 8, 0x00FF0000, WindowsBmp);
+    writePicture(program, dir.file("photo.gif"), 16, 8, 0x000000FF, Gif);
+    writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
+                   [] { return false; }};
+    // Without photo.jpg in the run, the second output replaces the first.
+    run.beginRun();
+    RunCount count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.gif")});
+    run.endRun();
+    EXPECT_EQ(count.done, 2);
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("photo.jpg")).width, 16);
+    // With it, the other sources do not write over it; it is recompressed itself.
+    writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
+    run.beginRun();
+    count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.jpg"), dir.file("photo.gif")});
+    run.endRun();
+    EXPECT_EQ(count.done, 1);
+    EXPECT_EQ(count.failed, 2);
+    EXPECT_EQ(host.lastText(), dir.file("photo.jpg") + " is one of the pictures of this run and is not replaced");
+    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("photo.jpg")).width, 4);
+}
+
+TEST_F(RunTest, BatchStopsAfterAFailedSave) {
+    writePicture(program, dir.file("a.bmp"), 8, 8, 0, WindowsBmp);
+    writePicture(program, dir.file("b.bmp"), 8, 8, 0, WindowsBmp);
+    // a.jpg cannot be written: a folder stands in its place.
+    std::filesystem::create_directory(dir.file("a.jpg"));
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
+                   [] { return false; }};
+    run.beginRun();
+    const RunCount count = runBatchCompression(batch, {dir.file("a.bmp"), dir.file("b.bmp")});
+    EXPECT_TRUE(run.isStopRequested());
+    run.endRun();
+    EXPECT_EQ(count.done, 0);
+    EXPECT_EQ(count.failed, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
+}
+
+TEST_F(RunTest, ContactSheetPlacesThumbnailsAndLabels) {
+    BlockFonts fonts;
+    TextAttributes label = program.settings.textAttributes(TextRecord::Contact);
+    label.foreground = 0x00FFFFFF;
+    label.opaque = 0;
+    program.settings.setTextAttributes(TextRecord::Contact, label);
+    program.settings.setContactBackground(0x00000080);  // dark red
+    program.settings.setContaDim(0);
+    const int denominator = program.settings.JpegDenom(program.settings.JpegDecompressionSetup());
+    writePicture(program, dir.file("blue.bmp"), 400, 300, 0x000000FF, WindowsBmp);
+    writePicture(program, dir.file("green.jpg"), 2000, 1500, 0x0000FF00, Jpeg);
+    writeBytes(dir.file("broken.bmp"), readBytes(dir.file("blue.bmp")));
+    std::filesystem::resize_file(dir.file("broken.bmp"), 2000);
+
+    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, &fonts};
+    sheet.names = {dir.file("blue.bmp"), dir.file("green.jpg"), dir.file("broken.bmp")};
+    run.beginRun();
+    const RunCount count = buildContactSheet(sheet);
+    run.endRun();
+    EXPECT_EQ(count.done, 2);
+    EXPECT_EQ(count.failed, 1);
+    ASSERT_EQ(program.mainImage.Width(), 640);
+    ASSERT_EQ(program.mainImage.Height(), 480);
+    EXPECT_TRUE(program.areaImage.IsEmpty());
+    EXPECT_EQ(program.settings.JpegDenom(program.settings.JpegDecompressionSetup()), denominator);
+
+    auto centre = [](const ContactRecord& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    auto [bx, by] = centre(sheet.records[0]);
+    auto [gx, gy] = centre(sheet.records[1]);
+    auto [kx, ky] = centre(sheet.records[2]);
+    EXPECT_EQ(pixelAt(program.mainImage, bx, by), 0x000000FFu);
+    // The green JPEG was read reduced; its colour survives within the codec's error.
+    const std::uint32_t g = pixelAt(program.mainImage, gx, gy);
+    EXPECT_LT(g & 0xFF, 8u);
+    EXPECT_GT((g >> 8) & 0xFF, 240u);
+    // The broken file leaves its cell the sheet's colour, and its label is drawn all the same.
+    EXPECT_EQ(pixelAt(program.mainImage, kx, ky), 0x00800000u);
+    const ContactRecord& k = sheet.records[2];
+    EXPECT_EQ(pixelAt(program.mainImage, kx, k.bottom + 3), 0x00FFFFFFu);
+    EXPECT_EQ(pixelAt(program.mainImage, 1, 1), 0x00800000u);
+
+    // A file that cannot be opened builds nothing.
+    sheet.names.push_back(dir.file("gone.bmp"));
+    program.mainImage.Clear();
+    EXPECT_EQ(buildContactSheet(sheet).done, 0);
+    EXPECT_EQ(host.lastText(), "Cannot open file: " + dir.file("gone.bmp"));
+    EXPECT_TRUE(program.mainImage.IsEmpty());
+}
+
+TEST_F(RunTest, NameRunsOpenInOrderAndCycleUntilStopped) {
+    EXPECT_EQ(splitNameText("  a.bmp\tb.gif\n c.jpg "), (std::vector<std::string>{"a.bmp", "b.gif", "c.jpg"}));
+    std::vector<std::string> opened;
+    int questions = 0;
+    std::vector<bool> drops;
+    NameRun names{run,
+                  [&](const std::string& n) {
+                      opened.push_back(n);
+                      EXPECT_TRUE(run.isRunActive());
+                      // The fifth open is the user's stop.
+                      if (opened.size() == 5)
+                          run.requestStop();
+                      return n != "bad";
+                  },
+                  [&] { ++questions; return false; }, [&](bool a) { drops.push_back(a); }};
+    runNameText(names, "a bad c", false);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "bad", "c"}));
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(run.isRunActive());
+    EXPECT_EQ(drops, (std::vector<bool>{false, true}));
+
+    opened.clear();
+    runNameText(names, "a bad c", true);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "bad", "c", "a", "bad"}));
+    // A list where nothing opens is not repeated for ever.
+    opened.clear();
+    runNameText(names, "bad bad", true);
+    EXPECT_EQ(opened.size(), 2u);
+}
