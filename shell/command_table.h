@@ -96,6 +96,13 @@ public:
     virtual void openCommandLine() = 0;
     virtual void cancelOperation() = 0;
     virtual void activated(bool active) = 0;
+
+    // Toolbar, option dialogs and help
+    virtual void helpContentsCommand() {}
+    virtual void aboutCommand() {}
+    virtual void interfaceOptionsCommand() {}
+    virtual void memoryOptionsCommand() {}
+    virtual void deviceCapsCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

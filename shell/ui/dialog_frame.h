@@ -13,3 +13,8 @@ class Settings;
 int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settings& settings);
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
+
+// Help: the program's help window on its contents page (F1, Help > Contents) or on the
+// page of a dialog's context number (every dialog's Help button).
+void helpContents();
+void helpContext(int number);

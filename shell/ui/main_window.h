@@ -101,6 +101,12 @@ public:
     void openCommandLine() override;
     void cancelOperation() override;
     void activated(bool active) override;
+    // Toolbar, option dialogs and help (main_window_options.cpp)
+    void helpContentsCommand() override;
+    void aboutCommand() override;
+    void interfaceOptionsCommand() override;
+    void memoryOptionsCommand() override;
+    void deviceCapsCommand() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
