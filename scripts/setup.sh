@@ -11,6 +11,7 @@ packages=(
   xvfb x11-utils x11-apps imagemagick
   fonts-dejavu-core
   python3 python3-pil
+  desktop-file-utils
 )
 
 missing=()
