@@ -16,6 +16,7 @@
 
 // The pages are a resource of this library; a static library registers it by hand.
 static void initHelpPages() { Q_INIT_RESOURCE(help); }
+void initHelpResources() { initHelpPages(); }
 
 namespace {
 HelpWindow* theWindow = nullptr;

@@ -5,6 +5,10 @@
 #include <QWidget>
 
 class QLineEdit;
+
+// Registers the help pages and the program's icon pictures (help.qrc).
+void initHelpResources();
+
 class QTextBrowser;
 
 class HelpWindow : public QWidget {

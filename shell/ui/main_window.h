@@ -19,6 +19,7 @@
 
 class FullScreenView;
 class ImageView;
+class Toolbar;
 class QMenu;
 
 class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi {
@@ -62,8 +63,7 @@ public:
     int menuBarHeight() const override;
     void showProgressTitle(const QString& title) override { setWindowTitle(title); }
     void restoreTitle() override { updateTitle(); }
-    // The window has no toolbar of its own to enable.
-    void setToolbarEnabled(bool) override {}
+    void setToolbarEnabled(bool on) override;
     void showProgressMenu(int menu) override;
     void restoreMainMenu() override;
     // Colour tables are drawn directly; the view only needs to be painted again.
@@ -107,6 +107,9 @@ public:
     void interfaceOptionsCommand() override;
     void memoryOptionsCommand() override;
     void deviceCapsCommand() override;
+    Toolbar* toolbar() const { return toolbar_; }
+    void startToolbar();
+    void refreshToolbar();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,4 +143,5 @@ private:
     std::vector<std::string> commandLine_;
     std::unique_ptr<FullScreenView> fullScreen_;
     bool leavingFullScreen_ = false;
+    Toolbar* toolbar_ = nullptr;  // a child of the window
 };

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGuiApplication>
-#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -13,6 +13,7 @@
 #include "services/settings.h"
 #include "shell/ui/control_rows.h"
 #include "shell/ui/dialog_frame.h"
+#include "shell/ui/help_window.h"
 
 namespace {
 using R = ControlRow;
@@ -219,11 +220,21 @@ ScreenFacts screenFacts(const QWidget* window) {
 
 // ---- About ----
 
+namespace {
+// The program's icon as pictures (the SVG needs a plugin the program may not have).
+QPixmap aboutIcon(qreal ratio) {
+    QPixmap icon(ratio > 1 ? ":/icons/png/vuzad-azi-64.png" : ":/icons/png/vuzad-azi-32.png");
+    icon.setDevicePixelRatio(ratio > 1 ? 2 : 1);
+    return icon;
+}
+}  // namespace
+
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+    initHelpResources();
     setObjectName("dlg30");
     setWindowTitle("About Vuzad Azi");
     controls_ = std::make_unique<ControlSet>(*this, kAboutRows, 172, 72);
-    static_cast<QLabel*>(controls_->control(101))->setPixmap(QIcon(":/icons/vuzad-azi.svg").pixmap(32, 32));
+    static_cast<QLabel*>(controls_->control(101))->setPixmap(aboutIcon(devicePixelRatioF()));
     connect(controls_->button(1), &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
