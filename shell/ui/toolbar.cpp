@@ -215,7 +215,7 @@ void Toolbar::mousePressEvent(QMouseEvent* event) {
     if (state_.disabled || event->button() != Qt::LeftButton)
         return;
     if (state_.captionMode) {
-        collapsedPressed_ = true;
+        collapsedPressed_ = captionPress_ = true;
         update();
         return;
     }
@@ -235,7 +235,7 @@ void Toolbar::mousePressEvent(QMouseEvent* event) {
 }
 
 void Toolbar::mouseMoveEvent(QMouseEvent* event) {
-    if (!state_.captionMode || !(event->buttons() & Qt::LeftButton))
+    if (!state_.captionMode || !captionPress_)
         return;
     const bool inside = rect().contains(event->position().toPoint());
     if (inside != collapsedPressed_) {
@@ -245,9 +245,16 @@ void Toolbar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Toolbar::mouseReleaseEvent(QMouseEvent* event) {
-    if (!state_.captionMode || event->button() != Qt::LeftButton || state_.disabled)
+    // Only the press that began on the collapsed button: the press that collapsed the
+    // toolbar must not open it again when it is let go.
+    if (!state_.captionMode || event->button() != Qt::LeftButton || !captionPress_)
         return;
+    captionPress_ = false;
     collapsedPressed_ = false;
+    if (state_.disabled) {
+        update();
+        return;
+    }
     update();
     if (rect().contains(event->position().toPoint())) {
         hide();

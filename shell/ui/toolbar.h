@@ -59,6 +59,7 @@ private:
     bool docked_;
     ToolbarState state_;
     bool collapsedPressed_ = false;
+    bool captionPress_ = false;  // a press on the collapsed button is being followed
     bool refreshing_ = false;
     std::array<ToolButton*, kToolbarButtons> buttons_{};
     std::array<QPixmap, 35> pictures_[2];  // 1x and 2x
