@@ -4,6 +4,7 @@
 #include "shell/ui/toolbar.h"
 
 void MainWindow::startToolbar() {
+    toolbar_->takeModes();
     toolbar_->allow();
     toolbar_->showJpegSetup(program_.settings.JpegDecompressionSetup());
     if (!isMinimized())

@@ -62,8 +62,7 @@ Toolbar::Toolbar(MainWindow& main, Settings& settings, bool docked)
         buttons_[i]->setGeometry(r.x, r.y, r.w, r.h);
         buttons_[i]->hide();
     }
-    state_.captionMode = settings.TBarCaption() != 0;
-    state_.leftSide = settings.TBarRight() == 0;
+    takeModes();
     resize(kToolbarWidth, kToolbarHeight);
     hide();
     main.installEventFilter(this);
@@ -74,6 +73,11 @@ Toolbar::~Toolbar() { main_.removeEventFilter(this); }
 QPixmap Toolbar::picture(int number, qreal ratio) const {
     const int slot = number - kFirstPicture;
     return pictures_[ratio > 1.0 ? 1 : 0][slot];
+}
+
+void Toolbar::takeModes() {
+    state_.captionMode = settings_.TBarCaption() != 0;
+    state_.leftSide = settings_.TBarRight() == 0;
 }
 
 void Toolbar::allow() { state_.allowed = true; }

@@ -24,6 +24,8 @@ public:
     // True when tool windows cannot be placed by the program on this platform.
     static bool platformNeedsDocking();
 
+    // Takes the caption mode and the side from the settings (once they are read).
+    void takeModes();
     void allow();
     void showToolbar();
     void hideToolbar();
