@@ -147,6 +147,20 @@ private slots:
         QCOMPARE(int(program_->settings.TBarCaption()), 0);
     }
 
+    // Where tool windows cannot be placed (Wayland) the toolbar lives inside the main window.
+    void dockedInsideTheFrame() {
+        Toolbar docked(*window_, program_->settings, true);
+        docked.allow();
+        docked.showToolbar();
+        QVERIFY(!docked.isWindow() && docked.parentWidget() == window_.get());
+        QCOMPARE(docked.geometry().topLeft(), QPoint(window_->width() - 54, window_->menuBarHeight()));
+        QTest::mouseClick(&docked, Qt::LeftButton, {}, QPoint(30, 4));
+        QCOMPARE(docked.x(), 0);
+        QTest::mouseClick(&docked, Qt::LeftButton, {}, QPoint(5, 4));
+        QVERIFY(window_->rect().contains(docked.geometry()));
+        QCOMPARE(docked.size(), QSize(24, 23));
+    }
+
     void hidesWhenTheProgramIsNotActive() {
         bar().hideToolbar();
         QVERIFY(!bar().isVisible());
