@@ -51,11 +51,6 @@ Toolbar::Toolbar(MainWindow& main, Settings& settings, bool docked)
     setObjectName("ZiredOrava");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    for (int n = 0; n < 35; ++n) {
-        pictures_[0][n] = QPixmap(QStringLiteral(":/toolbar/tb%1.png").arg(kFirstPicture + n));
-        pictures_[1][n] = QPixmap(QStringLiteral(":/toolbar/tb%1@2x.png").arg(kFirstPicture + n));
-        pictures_[1][n].setDevicePixelRatio(2);
-    }
     for (int i = 0; i < kToolbarButtons; ++i) {
         buttons_[i] = new ToolButton(*this, i);
         const ToolRect r = toolButtonRect(i);
@@ -70,9 +65,15 @@ Toolbar::Toolbar(MainWindow& main, Settings& settings, bool docked)
 
 Toolbar::~Toolbar() { main_.removeEventFilter(this); }
 
+// Read on first use, and only at the pixel ratio a screen asks for.
 QPixmap Toolbar::picture(int number, qreal ratio) const {
-    const int slot = number - kFirstPicture;
-    return pictures_[ratio > 1.0 ? 1 : 0][slot];
+    const int slot = std::clamp(number - kFirstPicture, 0, 34), big = ratio > 1.0 ? 1 : 0;
+    QPixmap& p = pictures_[big][slot];
+    if (p.isNull()) {
+        p = QPixmap(QStringLiteral(":/toolbar/tb%1%2.png").arg(number).arg(big ? "@2x" : ""));
+        p.setDevicePixelRatio(big ? 2 : 1);
+    }
+    return p;
 }
 
 void Toolbar::takeModes() {

@@ -64,7 +64,7 @@ private:
     bool captionPress_ = false;  // a press on the collapsed button is being followed
     bool refreshing_ = false;
     std::array<ToolButton*, kToolbarButtons> buttons_{};
-    std::array<QPixmap, 35> pictures_[2];  // 1x and 2x
+    mutable std::array<QPixmap, 35> pictures_[2];  // 1x and 2x, read when first drawn
     int tracked_ = -1;                     // the button whose press is being followed
 };
 
