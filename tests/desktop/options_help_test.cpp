@@ -113,6 +113,19 @@ private slots:
         QVERIFY(!HelpWindow::instance().find("no such words anywhere"));
     }
 
+    void fileDialogHelpOpensItsPage() {
+        QString page;
+        UiScript script;
+        script.onDialog("openFileDialog", [&](QDialog* d) {
+            d->findChild<QPushButton*>("ctl998")->click();
+            page = shownPage();
+            d->findChild<QPushButton*>("ctl2")->click();
+        });
+        window_->dispatch(kCmdOpen);
+        QVERIFY(script.finished());
+        QCOMPARE(page, QString("9.html"));
+    }
+
     void interfaceRadioActsAtOnceAndCancelPutsItBack() {
         Settings& s = program_->settings;
         s.setPosMode(105);
