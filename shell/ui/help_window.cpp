@@ -37,6 +37,9 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     setObjectName("helpWindow");
     setWindowTitle("Vuzad Azi Help");
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Help closes with the program; a window that goes with a dialog is made again when asked.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    connect(this, &QObject::destroyed, [] { theWindow = nullptr; });
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("helpBrowser");
     browser_->setOpenLinks(true);

@@ -88,7 +88,24 @@ assert h.recv(64) == b'37 21\n'
 print(f"query during a flood of {len(flood)} connections took {took*1000:.0f} ms")
 PY
 
-# Only the user: the socket itself is not open to others.
+# Only the user: another user cannot connect (run as root: a child that becomes nobody).
+if [ "$(id -u)" = 0 ]; then
+    python3 - "$SOCKET" <<'PY' || fail "another user reached the socket"
+import os, socket, sys
+pid = os.fork()
+if pid == 0:
+    os.setgid(65534); os.setuid(65534)
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(sys.argv[1]); s.sendall(b'SIZE\n')
+        os._exit(1 if s.recv(64) else 0)
+    except OSError:
+        os._exit(0)
+_, status = os.waitpid(pid, 0)
+sys.exit(os.WEXITSTATUS(status))
+PY
+fi
+# The socket itself is not open to others either.
 perm=$(stat -c %a "$SOCKET")
 [ $((0$perm & 077)) -eq 0 ] || fail "socket mode $perm"
 

@@ -97,6 +97,24 @@ private slots:
         QCOMPARE(bar().button(23)->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), face(723));
     }
 
+    // Every picture exists at 1x and at 2x, the 2x one with twice the pixels for the same place.
+    void picturesAtBothPixelRatios() {
+        for (int n = 700; n <= 734; ++n) {
+            const QPixmap one = bar().picture(n, 1), two = bar().picture(n, 2);
+            QCOMPARE(one.size(), QSize(16, 15));
+            QCOMPARE(two.size(), QSize(32, 30));
+            QCOMPARE(two.deviceIndependentSize(), QSizeF(16, 15));
+        }
+        QImage face2(48, 46, QImage::Format_ARGB32_Premultiplied);
+        face2.setDevicePixelRatio(2);
+        QPainter g(&face2);
+        paintToolFace(g, bar().palette(), false, bar().picture(700, 2));
+        g.end();
+        // At 2x the picture is drawn pixel for pixel, not scaled up from the 1x one.
+        const QImage drawn = face2.copy(6, 8, 32, 30).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn, bar().picture(700, 2).toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     void postsOnReleaseInsideOnly() {
         QVERIFY(program_->mainImage.Create(40, 30, true, nullptr, 0, 0));
         window_->refreshMenuState();
