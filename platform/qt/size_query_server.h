@@ -22,7 +22,7 @@ public:
     int openClients() const { return int(live_.size()); }
 
     static constexpr int kMaxClients = 16;
-    static constexpr int kSilenceMs = 250;
+    static constexpr int kSilenceMs = 50;  // a client that has not asked by then is dropped
 
 private:
     void accept();
