@@ -11,10 +11,13 @@
 
 ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int width, int height) {
     QFontMetrics metrics(dialog.font());
-    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
+    // The horizontal unit from the mean width of the letters, as dialog units were always
+    // measured; the font's own average is narrower and would cut the texts short.
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = std::max(1, (metrics.horizontalAdvance(letters) + 26) / 52);
+    const int baseY = std::max(1, metrics.height());
     auto dx = [baseX](int units) { return units * baseX / 4; };
     auto dy = [baseY](int units) { return units * baseY / 8; };
-    const QString text0;
     for (const ControlRow& row : rows) {
         const QString text = QString::fromUtf8(row.text ? row.text : "");
         QWidget* widget = nullptr;

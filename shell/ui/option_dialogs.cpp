@@ -42,26 +42,26 @@ const std::vector<ControlRow> kInterfaceRows = {
     {R::Radio, 102, "Only to shrink", 226, 15, 70, 10, kResizeGroup},
     {R::Radio, 103, "Only to enlarge", 158, 27, 66, 10, kResizeGroup},
     {R::Radio, 104, "Always", 226, 27, 70, 10, kResizeGroup},
-    {R::Group, 0, "Position window at:", 152, 44, 146, 48},
-    {R::Radio, 105, "Same position", 158, 55, 66, 10, kPosGroup},
-    {R::Radio, 106, "Left&&Top corner", 226, 55, 70, 10, kPosGroup},
-    {R::Radio, 107, "Left&&Bottom corner", 158, 67, 66, 10, kPosGroup},
-    {R::Radio, 108, "Right&&Top corner", 226, 67, 70, 10, kPosGroup},
-    {R::Radio, 109, "Right&&Bottom corner", 158, 79, 66, 10, kPosGroup},
-    {R::Radio, 110, "Center", 226, 79, 70, 10, kPosGroup},
-    {R::Group, 0, "Clipboard copy format:", 152, 96, 146, 26},
-    {R::Radio, 140, "Device Independent", 158, 108, 66, 10, kClipGroup},
-    {R::Radio, 139, "Device Dependent", 226, 108, 70, 10, kClipGroup},
-    {R::DefaultPush, 1, "OK", 152, 160, 46, 14},
-    {R::Push, 2, "Cancel", 202, 160, 46, 14},
-    {R::Push, kHelp, "Help", 252, 160, 46, 14},
+    {R::Group, 0, "Position window at:", 152, 42, 146, 78},
+    {R::Radio, 105, "Same position", 158, 53, 136, 10, kPosGroup},
+    {R::Radio, 106, "Left&&Top corner", 158, 64, 136, 10, kPosGroup},
+    {R::Radio, 107, "Left&&Bottom corner", 158, 75, 136, 10, kPosGroup},
+    {R::Radio, 108, "Right&&Top corner", 158, 86, 136, 10, kPosGroup},
+    {R::Radio, 109, "Right&&Bottom corner", 158, 97, 136, 10, kPosGroup},
+    {R::Radio, 110, "Center", 158, 108, 136, 10, kPosGroup},
+    {R::Group, 0, "Clipboard copy format:", 152, 122, 146, 36},
+    {R::Radio, 140, "Device Independent", 158, 133, 136, 10, kClipGroup},
+    {R::Radio, 139, "Device Dependent", 158, 144, 136, 10, kClipGroup},
+    {R::DefaultPush, 1, "OK", 152, 162, 46, 14},
+    {R::Push, 2, "Cancel", 202, 162, 46, 14},
+    {R::Push, kHelp, "Help", 252, 162, 46, 14},
 };
 
 const std::vector<ControlRow> kMemoryRows = {
-    {R::Group, 0, "", 4, 2, 127, 52},
-    {R::Radio, 101, "Use &Main memory only.", 10, 8, 118, 10, 1},
-    {R::Radio, 102, "Use temporary files, in directory:", 10, 22, 118, 10, 1},
-    {R::Edit, 103, "", 18, 36, 108, 12},
+    {R::Group, 0, "", 2, 2, 131, 52},
+    {R::Radio, 101, "Use &Main memory only.", 6, 8, 126, 10, 1},
+    {R::Radio, 102, "Use temporary files, in directory:", 6, 22, 126, 10, 1},
+    {R::Edit, 103, "", 16, 36, 112, 12},
     {R::DefaultPush, 1, "OK", 6, 62, 36, 14},
     {R::Push, 2, "Cancel", 50, 62, 36, 14},
     {R::Push, kHelp, "Help", 94, 62, 36, 14},
@@ -77,7 +77,7 @@ constexpr const char* kCapsLabels[13] = {
 std::vector<ControlRow> deviceCapsRows() {
     std::vector<ControlRow> rows;
     for (int i = 0; i < 13; ++i) {
-        rows.push_back({R::RightLabel, 0, kCapsLabels[i], 4, 6 + 12 * i, 118, 10});
+        rows.push_back({R::RightLabel, 0, kCapsLabels[i], 0, 6 + 12 * i, 123, 10});
         rows.push_back({R::Value, 101 + i, "", 126, 6 + 12 * i, 42, 10});
     }
     rows.push_back({R::DefaultPush, 1, "OK", 40, 172, 40, 14});
