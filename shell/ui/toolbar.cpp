@@ -141,8 +141,8 @@ void Toolbar::setLeftSide(bool left) {
 
 void Toolbar::enableToolbar(bool on) {
     const bool wasCaption = state_.captionMode;
+    // A collapse while busy is not the user's choice: TBarCaption keeps the mode chosen.
     state_.enable(on);
-    settings_.store(IntOption::TBarCaption, state_.captionMode ? 1 : 0);
     if (!state_.wanted)
         return;
     if (wasCaption != state_.captionMode) {

@@ -204,6 +204,40 @@ private slots:
         QCOMPARE(int(program_->settings.UseTmpFiles()), useTmp);
     }
 
+    // Run as on an older display (--display), the box shows that display.
+    void deviceCapsFollowTheEmulatedDisplay_data() {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<QString>("bits");
+        QTest::addColumn<QString>("paletteDevice");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("palette") << int(DisplayClass::Palette) << "8" << "YES" << "256";
+        QTest::newRow("sixteen") << int(DisplayClass::SixteenColour) << "4" << "NO" << "-----";
+    }
+    void deviceCapsFollowTheEmulatedDisplay() {
+        QFETCH(int, display);
+        QFETCH(QString, bits);
+        QFETCH(QString, paletteDevice);
+        QFETCH(QString, entries);
+        cleanup();
+        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+        host_ = host.get();
+        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass(display));
+        window_ = std::make_unique<MainWindow>(*program_);
+        host_->setMainWindow(window_.get());
+        window_->finishStarting();
+        window_->show();
+        QStringList shown;
+        UiScript script;
+        script.onDialog("dlg39", [&](QDialog* d) {
+            for (int n : {104, 107, 108})
+                shown << d->findChild<QLabel*>(QStringLiteral("ctl%1").arg(n))->text();
+            d->reject();
+        });
+        window_->dispatch(kCmdDeviceCaps);
+        QVERIFY(script.finished());
+        QCOMPARE(shown, QStringList({bits, paletteDevice, entries}));
+    }
+
     void deviceCapsShowTheScreenAndAboutCloses() {
         QString width, palette;
         UiScript script;

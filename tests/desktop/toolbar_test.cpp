@@ -156,6 +156,7 @@ private slots:
         window_->setToolbarEnabled(false);
         QVERIFY(bar().state().captionMode && bar().state().collapsedByBusy && bar().state().disabled);
         QCOMPARE(bar().size(), QSize(24, 23));
+        QCOMPARE(int(program_->settings.TBarCaption()), 0);  // what an exit now would store
         QCOMPARE(bar().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), face(733));
         click(&bar(), QPoint(10, 10));  // ignored while disabled
         QVERIFY(bar().state().captionMode);
