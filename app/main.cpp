@@ -1,4 +1,5 @@
 #include "app/headless.h"
+#include "app/query_size.h"
 
 #ifdef VUZAD_HAVE_QT
 #include "app/desktop.h"
@@ -17,6 +18,8 @@ constexpr const TextRasterizer* (*headlessFonts)() = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (isQuerySizeRun(argc, argv))
+        return runQuerySize();
     if (isHeadlessRun(argc, argv))
         return runHeadless(argc, argv, headlessFonts);
 #ifdef VUZAD_HAVE_QT

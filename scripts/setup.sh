@@ -13,6 +13,7 @@ packages=(
   python3 python3-pil
   xclip libxcb1-dev
   poppler-utils cups
+  desktop-file-utils
 )
 
 missing=()

@@ -128,6 +128,13 @@ public:
     virtual void contactSheetOptionsCommand() {}
     virtual void printCommand() {}
     virtual void printerSetupCommand() {}
+
+    // Toolbar, option dialogs and help
+    virtual void helpContentsCommand() {}
+    virtual void aboutCommand() {}
+    virtual void interfaceOptionsCommand() {}
+    virtual void memoryOptionsCommand() {}
+    virtual void deviceCapsCommand() {}
 };
 
 // What a command does with the window, given the command's number and parameter.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "formats/file_checks.h"
+#include "shell/ui/dialog_frame.h"
 
 namespace {
 QPushButton* button(QWidget* parent, int number, const QString& text) {
@@ -46,7 +47,6 @@ FileDialog::FileDialog(QWidget* owner, Mode mode, const QString& title, const st
     ok->setDefault(true);
     QPushButton* cancel = button(this, 2, tr("Cancel"));
     QPushButton* help = button(this, 998, tr("&Help"));
-    help->setEnabled(false);  // the help pages come with the help window
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(tr("File &Name:"), this), 0, 0);
@@ -66,6 +66,7 @@ FileDialog::FileDialog(QWidget* owner, Mode mode, const QString& title, const st
 
     connect(ok, &QPushButton::clicked, this, &FileDialog::okPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { mode_ == Open ? helpContext(9) : helpContext(10); });
     // The extension follows the type list; the change is handled after the list settles.
     connect(typeList_, &QComboBox::currentIndexChanged, this,
             [this] { QTimer::singleShot(0, this, &FileDialog::typeChanged); });

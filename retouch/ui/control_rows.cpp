@@ -76,6 +76,5 @@ void connectHelpButton(QDialog& dialog, int topic) {
     QPushButton* help = control<QPushButton>(dialog, 998);
     if (!help)
         return;
-    help->setEnabled(helpAvailable());
     QObject::connect(help, &QPushButton::clicked, &dialog, [topic] { helpContext(topic); });
 }

@@ -10,6 +10,8 @@
 
 #include "platform/qt/desktop_host.h"
 #include "platform/qt/qt_text_rasterizer.h"
+#include "platform/qt/size_query_server.h"
+#include "platform/size_query.h"
 #include "shell/command_table.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -135,6 +137,12 @@ int runDesktopProgram(int argc, char** argv) {
             QTimer::singleShot(0, &window, [&window] { traceScrolling(*window.view()); });
         };
     window.openAfterStart(std::move(options.files));
+    // Other programs ask for the image's size on a socket only this user may reach.
+    SizeQueryServer sizeQuery([&program] {
+        const DIBImage& image = program.mainImage;
+        return image.IsEmpty() ? std::pair(0, 0) : std::pair(image.Width(), image.Height());
+    });
+    sizeQuery.listen(QString::fromStdString(sizeQuerySocketPath()));
 
     int status = app.exec();
     desktopHost.setMainWindow(nullptr);

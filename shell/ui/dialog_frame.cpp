@@ -56,17 +56,3 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
     dialog.removeEventFilter(&watcher);
     return result;
 }
-
-namespace {
-std::function<void(int)>& helpHook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-}  // namespace
-
-void setHelpContextHook(std::function<void(int)> hook) { helpHook() = std::move(hook); }
-bool helpAvailable() { return bool(helpHook()); }
-void helpContext(int topic) {
-    if (helpHook())
-        helpHook()(topic);
-}

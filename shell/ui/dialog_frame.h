@@ -15,8 +15,7 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
 // How many dialogs run through runDialog are open now.
 int openDialogDepth();
 
-// Help of the dialogs: the Help button of a dialog opens its topic by number through the
-// installed hook, and stays disabled while none is installed.
-void setHelpContextHook(std::function<void(int)> hook);
-bool helpAvailable();
-void helpContext(int topic);
+// Help: the program's help window on its contents page (F1, Help > Contents) or on the
+// page of a dialog's context number (every dialog's Help button).
+void helpContents();
+void helpContext(int number);

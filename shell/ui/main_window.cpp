@@ -24,6 +24,7 @@
 #include "shell/ui/message_box_dialog.h"
 #include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/selection_view.h"
+#include "shell/ui/toolbar.h"
 
 namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
@@ -44,6 +45,7 @@ MainWindow::MainWindow(ProgramState& program)
     files_.setTitleFile("UNTITLED");
     setGeometry(10, 10, 300, 300);
     setAcceptDrops(true);
+    toolbar_ = new Toolbar(*this, program_.settings, Toolbar::platformNeedsDocking());
 
     // The menu state follows every batch of events, as long as the program is not closing.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -176,6 +178,7 @@ void MainWindow::refreshMenuState() {
         if (QAction* item = action(info.number))
             item->setEnabled(commandEnabled(info, state));
     }
+    refreshToolbar();
 }
 
 // ---- Title and painting ----
@@ -313,6 +316,7 @@ void MainWindow::finishStarting() {
     files_.setTitleFile("UNTITLED");
     updateTitle();
     refreshMenuState();
+    startToolbar();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -357,8 +361,12 @@ void MainWindow::cancelOperation() {
     }
 }
 
-void MainWindow::activated(bool) {
-    // The toolbar follows the window's activation once it exists.
+void MainWindow::activated(bool active) {
+    // The toolbar is shown while the program is the active one.
+    if (active || QGuiApplication::applicationState() == Qt::ApplicationActive)
+        toolbar_->showToolbar();
+    else
+        toolbar_->hideToolbar();
 }
 
 void MainWindow::setPositionMode(int mode) {

@@ -24,6 +24,7 @@ class FullScreenView;
 class PrinterSelection;
 class ImageView;
 class ViewSelection;
+class Toolbar;
 class QMenu;
 
 class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi, public EditUi,
@@ -68,8 +69,7 @@ public:
     int menuBarHeight() const override;
     void showProgressTitle(const QString& title) override { setWindowTitle(title); }
     void restoreTitle() override { updateTitle(); }
-    // The window has no toolbar of its own to enable.
-    void setToolbarEnabled(bool) override {}
+    void setToolbarEnabled(bool on) override;
     void showProgressMenu(int menu) override;
     void restoreMainMenu() override;
     // Colour tables are drawn directly; the view only needs to be painted again.
@@ -168,6 +168,16 @@ public:
     void makeContactSheet(const std::vector<std::string>& names) override;
     void afterRun() override;
 
+    // Toolbar, option dialogs and help (main_window_options.cpp)
+    void helpContentsCommand() override;
+    void aboutCommand() override;
+    void interfaceOptionsCommand() override;
+    void memoryOptionsCommand() override;
+    void deviceCapsCommand() override;
+    Toolbar* toolbar() const { return toolbar_; }
+    void startToolbar();
+    void refreshToolbar();
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -211,4 +221,5 @@ private:
     void showSlide();
     void waitForNextSlide();
     std::shared_ptr<PrinterSelection> printer_;
+    Toolbar* toolbar_ = nullptr;  // a child of the window
 };

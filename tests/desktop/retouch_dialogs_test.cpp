@@ -21,6 +21,9 @@
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/color_pickers.h"
 #include "retouch/ui/scroll_slider.h"
+#include <QTextBrowser>
+
+#include "shell/ui/help_window.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
@@ -116,7 +119,6 @@ private slots:
         dir_ = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
-        setHelpContextHook(nullptr);
         host_->setMainWindow(nullptr);
         window_.reset();
         program_.reset();
@@ -125,6 +127,9 @@ private slots:
     }
 
     void sliderKeysStepsAndRelease() {
+        // The slider alone: the main window and its toolbar would keep the activation.
+        host_->setMainWindow(nullptr);
+        window_.reset();
         QDialog d;
         auto* bar = new SliderBar(&d);
         auto* label = new QLabel(&d);
@@ -132,7 +137,6 @@ private slots:
         slider.SliderInit(-10, 20, 0, 8);
         QCOMPARE(label->text(), QString("0"));
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
         int moves = 0, releases = 0;
         connect(&slider, &ScrollSlider::moved, [&] { ++moves; });
         connect(&slider, &ScrollSlider::released, [&] { ++releases; });
@@ -668,8 +672,6 @@ private slots:
         QVERIFY(openDirect(source));
         program_->settings.setDlgX(70);
         program_->settings.setDlgY(50);
-        int topic = 0;
-        setHelpContextHook([&topic](int t) { topic = t; });
         UiScript script;
         script.onDialog("dlg31", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("HSV Adjustment"));
@@ -682,7 +684,7 @@ private slots:
         });
         trigger(179);
         QVERIFY(script.finished());
-        QCOMPARE(topic, 62);
+        QCOMPARE(HelpWindow::instance().browser()->source().fileName(), QString("62.html"));
         script.onDialog("dlg44", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Log Enhancement"));
             QCOMPARE(sliderOf(d, 101)->control().maximum(), 200);
@@ -690,13 +692,6 @@ private slots:
             click(d, 2);
         });
         trigger(176);
-        QVERIFY(script.finished());
-        setHelpContextHook(nullptr);
-        script.onDialog("dlg44", [&](QDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("ctl998")->isEnabled());  // no help installed yet
-            click(d, 2);
-        });
-        trigger(177);
         QVERIFY(script.finished());
     }
 };

@@ -99,7 +99,7 @@ TEST(CommandTable, EnablingRules) {
         {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
         {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, true}, {185, image, false},
         {172, image, true},   {174, none, false},     {174, image, true},
-        {129, none, true},      {124, none, true},      {127, none, false},
+        {129, none, true},      {124, none, true},      {127, none, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(commandEnabled(*findCommand(c.command), c.state), c.enabled) << c.command;
