@@ -37,6 +37,11 @@ PY
 APP_PID=$!
 for _ in $(seq 100); do
     out=$("$PROGRAM" --query-size 2>/dev/null) && [ "$out" = "37 21" ] && break
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+        APP_PID=""
+        grep -q "built without the desktop" "$WORK/app.log" && { echo "SKIP: built without the desktop"; exit 77; }
+        fail "the program ended: $(cat "$WORK/app.log")"
+    fi
     sleep 0.1
 done
 [ "$out" = "37 21" ] || fail "running program answered '$out'"
