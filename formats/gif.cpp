@@ -27,6 +27,7 @@
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
 #include "formats/image_format.h"
+#include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -110,6 +111,7 @@ private:
     void readImageDescriptor();
     void startDecoder();
     void createImage();
+    void checkPictureFits();
     void decodeRows();
     void finish();
 
@@ -285,7 +287,21 @@ void GifReader::resetDecoder() {
     d_.stackTop = 0;
 }
 
+// A code gives at most a table's length of pixels and takes at least three bits, so a file
+// with fewer bytes than that allows for the picture cannot hold it.
+void GifReader::checkPictureFits() {
+    const std::uint64_t block = pictureBlockBytes(width_, height_, 8);
+    const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
+    const std::uint64_t leastCodes = (pixels + GifTables::kMaxCodes - 1) / GifTables::kMaxCodes;
+    const std::uint64_t size = file_.size(), at = file_.position();
+    if (fileCannotHoldPicture(size > at ? size - at : 0, (leastCodes * 3 + 7) / 8, block))
+        stopWith(kPrematureEof);
+    if (!blockFitsMemory(block))
+        stopWith("Not enough memory !");
+}
+
 void GifReader::createImage() {
+    checkPictureFits();
     ColorMapper* mapper = engine_.colorMapper;
     toWindowsColors_ = mapper && optionOn(engine_, &Settings::NeedQuantizeRead) &&
                        optionOn(engine_, &Settings::UseSysPalette);

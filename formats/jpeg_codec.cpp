@@ -189,6 +189,7 @@ bool JpegDecoder::readHeader() {
 
 int JpegDecoder::imageWidth() const { return isOpen() ? int(s_->cinfo.image_width) : 0; }
 int JpegDecoder::imageHeight() const { return isOpen() ? int(s_->cinfo.image_height) : 0; }
+bool JpegDecoder::arithmeticCoded() const { return isOpen() && s_->cinfo.arith_code; }
 int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_width) : 0; }
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }

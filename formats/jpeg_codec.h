@@ -49,6 +49,8 @@ public:
     bool readHeader();
     int imageWidth() const;
     int imageHeight() const;
+    // True when the file's scans are arithmetic-coded rather than Huffman-coded.
+    bool arithmeticCoded() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);
     int outputWidth() const;
