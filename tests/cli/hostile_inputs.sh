@@ -39,4 +39,17 @@ check "Targa bomb status" 1 $st
 check "Targa bomb message" "vuzad-azi: Premature EOF in Targa file" "$msg"
 [ -e "$dir/bomb.gif" ]; check "no output of a bomb" 1 $?
 
+# Killed outright while saving: no temporary file stays beside the target.
+printf 'BM\x3e\x12\x7a\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x01\0' > "$dir/wide.bmp"
+printf '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\x02\0\0\0\0\0\0\0\xff\xff\xff\0' >> "$dir/wide.bmp"
+head -c 8000000 /dev/zero >> "$dir/wide.bmp"
+mkdir "$dir/kill"
+for delay in 0.05 0.1 0.15 0.2 0.3 0.4; do
+  "$bin" --convert "$dir/wide.bmp" "$dir/kill/out.tga" & pid=$!
+  sleep $delay
+  kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null
+done
+left=$(ls -A "$dir/kill" | grep -vc '^out.tga$')
+check "nothing left beside the target after SIGKILL" 0 "$left"
+
 exit $fail
