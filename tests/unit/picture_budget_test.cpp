@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
@@ -73,6 +77,44 @@ Bytes gif(int width, int height, std::size_t data) {
     return b;
 }
 
+// An arithmetic-coded grey JPEG written by the codec itself, of flat 1024 x 1024 tiles (which
+// that coding packs into far less than a bit a block); the frame header then declares the
+// size given, when one is.
+Bytes arithmeticJpeg(int width, int height, int declaredWidth = 0, int declaredHeight = 0) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    c.arith_code = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            row[std::size_t(x)] = std::uint8_t((x / 1024 + y / 1024) * 40);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes b(out, out + size);
+    std::free(out);
+    for (std::size_t i = 2; declaredWidth && i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC9) {
+            b[i + 5] = std::uint8_t(declaredHeight >> 8), b[i + 6] = std::uint8_t(declaredHeight);
+            b[i + 7] = std::uint8_t(declaredWidth >> 8), b[i + 8] = std::uint8_t(declaredWidth);
+            break;
+        }
+    return b;
+}
+
 // Run-length packets of 128 pixels each, one grey pixel per packet.
 Bytes runs(std::uint64_t pixels) {
     Bytes b;
@@ -120,6 +162,7 @@ TEST_F(PictureBudgetTest, TinyFilesDeclaringHugePicturesAreDamaged) {
         {"1-bit bitmap", bitmap(32000, 32000, 1, Bytes(4000, 0)), "Short file: f"},
         {"GIF", gif(30000, 30000, 300), "Premature EOF in GIF file"},
         {"baseline JPEG", jpeg(32767, 32767), "Premature end of JPEG file"},
+        {"arithmetic-coded JPEG", arithmeticJpeg(64, 64, 32767, 32767), "Premature end of JPEG file"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(load(c.file)) << c.name;
@@ -132,6 +175,13 @@ TEST_F(PictureBudgetTest, FilesThatCanHoldThePictureOrAreUnderTheFloorStillRead)
     // 128 run-length pixels per packet is what the format allows: the least file is read.
     ASSERT_TRUE(load(targa(8192, 4096, 10, runs(8192u * 4096u)))) << fx.host.lastText();
     EXPECT_EQ(image.Width(), 8192);
+    // An arithmetic-coded picture of 75 MB in a file of a few kilobytes is real: its first
+    // eighth decodes in full, so it is read.
+    const Bytes flat = arithmeticJpeg(5000, 5000);
+    EXPECT_LT(flat.size(), std::size_t(5000 / 8) * (5000 / 8) / 8) << "under a bit a block";
+    ASSERT_TRUE(load(flat)) << fx.host.lastText();
+    EXPECT_TRUE(fx.host.messages.empty()) << fx.host.lastText();
+    EXPECT_EQ(image.Height(), 5000);
     // A short file of a picture under 64 MB reads as before, the missing pixels white.
     ASSERT_TRUE(load(targa(2048, 2048, 2, Bytes(6, 7)))) << fx.host.lastText();
     ImageLock lock(image);
