@@ -64,8 +64,9 @@ int runAdjustment(ProgramState& program, DIBImage& image, const std::string& arg
             return usageError(error, std::string(info.caption) + ": " + info.labels[i] + " must lie within " +
                                          std::to_string(info.ranges[i].minimum) + "..." +
                                          std::to_string(info.ranges[i].maximum));
+    // No Cancel here: the one pass maps the image onto itself.
     AdjustSession session;
-    if (!session.begin(image))
+    if (!session.beginWithoutCopy(image))
         return kFailed;
     ChannelTables& tables = program.channelTables;
     switch (Mode) {
@@ -111,8 +112,9 @@ int runCurve(ProgramState& program, DIBImage& image, const std::string& args, st
         if (!editor.ComputeCurveFromFunction(texts[std::size_t(channel)]))
             return kFailed;
     }
+    // No Cancel here: the one pass maps the image onto itself.
     AdjustSession session;
-    if (!session.begin(image))
+    if (!session.beginWithoutCopy(image))
         return kFailed;
     ApplyChannelTables(session, program.channelTables);
     session.finish(true);
@@ -139,6 +141,7 @@ int runFilter(ProgramState& program, DIBImage& image, const std::string& args, s
     // Palette images and images of 4 pixels or fewer a side are left alone, as in the dialog.
     if (!filterApplies(image))
         return kDone;
+    // A filter reads each pixel's neighbours, so it works from an unchanged copy.
     AdjustSession session;
     if (!session.begin(image))
         return kFailed;

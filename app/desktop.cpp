@@ -1,7 +1,8 @@
-#ifdef VUZAD_HAVE_QT
 #include "app/desktop.h"
 
+#include "platform/qt/qt_text_rasterizer.h"
 #include "shell/ui/desktop_app.h"
 
-int runDesktop(int argc, char** argv) { return runDesktopProgram(argc, argv); }
-#endif
+extern "C" int vuzadRunDesktop(int argc, char** argv) { return runDesktopProgram(argc, argv); }
+
+extern "C" const TextRasterizer* vuzadHeadlessFonts() { return headlessTextRasterizer(); }

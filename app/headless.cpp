@@ -37,9 +37,10 @@ void cleanUpOnSignals() {
         ::sigaction(sig, &action, nullptr);
 }
 
-int usage(const char* why) {
-    if (why && *why)
-        std::fprintf(stderr, "vuzad-azi: %s\n", why);
+// The work was done, but a question about a damaged input was answered to go on.
+constexpr int kExitSalvaged = 3;
+
+void printUsage(std::FILE* to) {
     std::fputs(
         "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
@@ -47,8 +48,16 @@ int usage(const char* why) {
         "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
         "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--screen WxH]\n"
-        "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n",
-        stderr);
+        "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n"
+        "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
+        "             3 done, but a question about a damaged input was answered to go on\n",
+        to);
+}
+
+int usage(const char* why) {
+    if (why && *why)
+        std::fprintf(stderr, "vuzad-azi: %s\n", why);
+    printUsage(stderr);
     return 2;
 }
 
@@ -91,10 +100,15 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
     std::string error;
     if (!parseHeadlessOptions(argc, argv, options, error))
         return usage(error.c_str());
+    if (options.command == HeadlessCommand::Help) {
+        printUsage(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     cleanUpOnSignals();
-    ProgramState program(std::make_unique<HeadlessHost>(ScreenMetrics{options.screenWidth, options.screenHeight, 0}),
-                         options.display);
+    auto headlessHost = std::make_unique<HeadlessHost>(ScreenMetrics{options.screenWidth, options.screenHeight, 0});
+    const HeadlessHost& answers = *headlessHost;
+    ProgramState program(std::move(headlessHost), options.display);
     program.makeTextRasterizer = makeFonts;
     if (!configureHeadlessSettings(program, options, error))
         return usage(error.c_str());
@@ -110,8 +124,11 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         DIBImage& image = program.mainImage;
         // The progress line names the file being read, then the one being written.
         setProgressFile(options.inputs[0]);
+        const int questionsBefore = answers.questionsAnswered();
         if (!loadFile(program.engine, image, options.inputs[0]))
             return 1;
+        // A damaged input read on by the answers given: done, but not cleanly.
+        const bool salvaged = answers.questionsAnswered() != questionsBefore;
         int status = applyHeadlessOperations(program, options, image, error);
         if (status != 0) {
             if (!error.empty())
@@ -120,7 +137,9 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         }
         image.SetFormat(format);
         setProgressFile(options.output);
-        return saveFile(program.engine, image, options.output) ? 0 : 1;
+        if (!saveFile(program.engine, image, options.output))
+            return 1;
+        return salvaged ? kExitSalvaged : 0;
     }
     return runOtherHeadlessCommand(program, options);
 }

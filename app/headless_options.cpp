@@ -14,6 +14,7 @@ constexpr CommandName kCommands[] = {
     {"--dump-settings", HeadlessCommand::DumpSettings},
     {"--batch-jpeg", HeadlessCommand::BatchJpeg},
     {"--contact-sheet", HeadlessCommand::ContactSheet},
+    {"--help", HeadlessCommand::Help},
 };
 
 bool parseScreen(const std::string& text, int& w, int& h) {

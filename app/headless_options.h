@@ -8,7 +8,7 @@
 #include "services/display_class.h"
 #include "shell/program_state.h"
 
-enum class HeadlessCommand { None, Convert, Info, DumpSettings, BatchJpeg, ContactSheet };
+enum class HeadlessCommand { None, Convert, Info, DumpSettings, BatchJpeg, ContactSheet, Help };
 
 struct HeadlessOptions {
     HeadlessCommand command = HeadlessCommand::None;

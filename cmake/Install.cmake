@@ -3,6 +3,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS vuzad-azi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's module, where the program looks for it: lib/vuzad-azi/ beside bin/.
+if(TARGET vuzad_desktop)
+  install(TARGETS vuzad_desktop LIBRARY DESTINATION lib/vuzad-azi)
+endif()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/vuzad-azi.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/vuzad-azi.svg

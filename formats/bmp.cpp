@@ -20,6 +20,7 @@
 #include "formats/image_format.h"
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
+#include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -88,6 +89,7 @@ private:
             failMemory();
     }
     void reverseRowsIfTopDown(std::uint64_t rowBytes);
+    void checkPictureFits(int imageBits);
 
     Engine& engine_;
     FileJob& job_;
@@ -176,7 +178,20 @@ void BmpReader::readHeaders() {
     fileBits_ = h.biBitCount;
 }
 
+// The rows of the file follow the pixel offset; a file far too short for them is refused
+// before the image is allocated, as is an image larger than the memory available.
+void BmpReader::checkPictureFits(int imageBits) {
+    const std::uint64_t block = pictureBlockBytes(width_, height_, imageBits);
+    const std::uint64_t least = strideFor(width_, fileBits_) * std::uint64_t(height_);
+    const std::uint64_t size = file_.size();
+    if (fileCannotHoldPicture(size > pixelOffset_ ? size - pixelOffset_ : 0, least, block))
+        failShort();
+    if (!blockFitsMemory(block))
+        failMemory();
+}
+
 void BmpReader::readPaletteFile() {
+    checkPictureFits(8);
     BitmapInfoHeader& h = header();
     const std::uint32_t maxColors = 1u << fileBits_;
     if (h.biClrUsed == 0 || h.biClrUsed > maxColors)
@@ -234,6 +249,8 @@ void BmpReader::readPaletteFile() {
 }
 
 void BmpReader::readTrueColorFile() {
+    const Settings* settings = engine_.settings;
+    checkPictureFits(settings && (settings->UseSysPalette() || settings->NeedQuantizeRead()) ? 8 : 24);
     BitmapInfoHeader& h = header();
     h.biClrUsed = h.biClrImportant = 0;
     const std::uint64_t rowBytes = strideFor(width_, 24);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 bool ByteSource::open(const std::string& path) {
     if (inMemory_) {
@@ -97,4 +98,14 @@ std::FILE* ByteSource::stream() {
         file_.seek(at);
     }
     return file_.stream();
+}
+
+std::uint64_t ByteSource::size() {
+    if (inMemory_)
+        return memoryOpen_ ? memory_.size() : 0;
+    struct stat st;
+    std::FILE* f = file_.stream();
+    if (!f || ::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        return UINT64_MAX;
+    return std::uint64_t(st.st_size);
 }

@@ -29,6 +29,8 @@ public:
     bool seek(std::uint64_t offset);
     bool skip(std::uint64_t bytes);
     std::uint64_t position() const;
+    // Bytes of the whole file or memory; the largest figure when it cannot be told (a pipe).
+    std::uint64_t size();
 
     bool inMemory() const { return inMemory_; }
     // The open file at the reader's position, for the JPEG codec; nullptr when reading memory.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/durable_save.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -223,8 +224,14 @@ void setPendingTemp(const std::string& path) {
     pendingTemp[0] = path[0];
 }
 
+std::string tempPattern(const std::string& target) {
+    const std::string folder = folderOf(target);
+    return (folder == "/" ? std::string("/") : folder + "/") + "." + baseOf(target) + ".vzXXXXXX";
+}
+
 // Creates a temporary file beside the target with the permissions the target has, or
-// would get. -1 when it cannot be created.
+// would get: without a name where the file system allows (tempPath stays empty), else
+// named. -1 when it cannot be created.
 int createBesideTarget(const std::string& target, std::string& tempPath) {
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -232,24 +239,51 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
     // A file the user may not write is not replaced behind its back by the rename.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         return -1;
-    std::string folder = folderOf(target);
-    tempPath = (folder == "/" ? std::string("/") : folder + "/") + "." + baseOf(target) + ".vzXXXXXX";
-    int fd = ::mkstemp(tempPath.data());
-    if (fd < 0)
-        return -1;
+    const bool replacing = ::stat(target.c_str(), &st) == 0;
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (replacing) {
         mode = st.st_mode & 07777;
-        // The replacement keeps the old file's owner where the system lets us (as root).
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-            (void)::fchown(fd, st.st_uid, st.st_gid);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    tempPath.clear();
+    int fd = openUnnamedIn(folderOf(target), mode & 0777);
+    if (fd < 0) {
+        tempPath = tempPattern(target);
+        fd = ::mkstemp(tempPath.data());
+        if (fd < 0)
+            return -1;
+    }
+    // The replacement keeps the old file's owner where the system lets us (as root).
+    if (replacing && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+        (void)::fchown(fd, st.st_uid, st.st_gid);
     ::fchmod(fd, mode);
     return fd;
+}
+
+// Names the complete unnamed file: as the target itself when there is none yet, else as a
+// temporary name beside it for the rename. False when no name could be given.
+bool nameWrittenFile(int fd, const std::string& target, std::string& tempPath) {
+    if (::access(target.c_str(), F_OK) != 0 && nameUnnamed(fd, target))
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = tempPattern(target);
+        // mkstemp picks a free name; the placeholder goes so that the link can take it.
+        const int placeholder = ::mkstemp(name.data());
+        if (placeholder < 0)
+            return false;
+        ::close(placeholder);
+        ::unlink(name.c_str());
+        if (nameUnnamed(fd, name)) {
+            tempPath = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 }  // namespace
 
@@ -261,11 +295,17 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     struct stat st;
     const bool special = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
+    const bool unnamed = !special && fd >= 0 && tempPath.empty();
+    // A second descriptor outlives the writer's close: the data is flushed and the file
+    // named through it.
+    const int written = !special && fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (!special && fd >= 0)
         setPendingTemp(tempPath);
-    if (fd < 0 || !job.out.adoptForWriting(fd)) {
-        if (fd >= 0 && !special)
+    if (fd < 0 || (!special && written < 0) || !job.out.adoptForWriting(fd)) {
+        if (fd >= 0 && !special && !unnamed)
             ::unlink(tempPath.c_str());
+        if (written >= 0)
+            ::close(written);
         setPendingTemp("");
         showWarning("Cannot create:\n\n%s", path.c_str());
         return false;
@@ -291,12 +331,22 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     }
     if (special)
         return ok;
-    if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+    // The data is on the disk before any name points at it, so a power loss leaves the old
+    // file or the new one, never an empty or half one.
+    if (ok && (!flushFileData(written) || (unnamed && !nameWrittenFile(written, target, tempPath)))) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
-    if (!ok)
+    ::close(written);
+    setPendingTemp(tempPath);
+    if (ok && !tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+        showWarning("Error writing:\n\n%s", path.c_str());
+        ok = false;
+    }
+    if (!ok && !tempPath.empty())
         ::unlink(tempPath.c_str());
+    if (ok)
+        flushFolder(folderOf(target));
     setPendingTemp("");
     return ok;
 }

@@ -27,6 +27,7 @@
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
 #include "formats/image_format.h"
+#include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -110,6 +111,7 @@ private:
     void readImageDescriptor();
     void startDecoder();
     void createImage();
+    void checkPictureFits();
     void decodeRows();
     void finish();
 
@@ -285,7 +287,21 @@ void GifReader::resetDecoder() {
     d_.stackTop = 0;
 }
 
+// A code gives at most a table's length of pixels and takes at least three bits, so a file
+// with fewer bytes than that allows for the picture cannot hold it.
+void GifReader::checkPictureFits() {
+    const std::uint64_t block = pictureBlockBytes(width_, height_, 8);
+    const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
+    const std::uint64_t leastCodes = (pixels + GifTables::kMaxCodes - 1) / GifTables::kMaxCodes;
+    const std::uint64_t size = file_.size(), at = file_.position();
+    if (fileCannotHoldPicture(size > at ? size - at : 0, (leastCodes * 3 + 7) / 8, block))
+        stopWith(kPrematureEof);
+    if (!blockFitsMemory(block))
+        stopWith("Not enough memory !");
+}
+
 void GifReader::createImage() {
+    checkPictureFits();
     ColorMapper* mapper = engine_.colorMapper;
     toWindowsColors_ = mapper && optionOn(engine_, &Settings::NeedQuantizeRead) &&
                        optionOn(engine_, &Settings::UseSysPalette);
@@ -425,7 +441,7 @@ private:
     }
     void writeHeader();
     void startEncoder();
-    void clearHash() { std::memset(tables_.slotCode(), 0, GifTables::kHashSlots * sizeof(std::uint16_t)); }
+    void clearHash() { std::memset(tables_.hashSlots(), 0, GifTables::kHashSlots * sizeof(std::uint32_t)); }
     void compressRow(const std::uint8_t* in, int count);
     void output(int code);
     void putByte(std::uint8_t b) {
@@ -510,62 +526,73 @@ void GifWriter::startEncoder() {
     output(e_.clearCode);
 }
 
-// The waiting code lives in a local across the row: the table stores go through byte
-// pointers, which would otherwise make the compiler reload it for every pixel.
+// The encoder's state lives in locals across the row: the packet stores go through byte
+// pointers, which would otherwise make the compiler reload all of it for every pixel. A
+// string is found by its prefix code and next byte, hashed into a table kept at most half
+// full, so a search seldom looks at more than two slots and the table stays in the nearest
+// cache. The codes come out exactly as output() would put them.
 void GifWriter::compressRow(const std::uint8_t* in, int count) {
     int x = 0;
     if (e_.firstByte && count > 0) {
         e_.waiting = in[x++];
         e_.firstByte = false;
     }
-    std::uint16_t* code = tables_.slotCode();
-    std::uint16_t* prefix = tables_.slotPrefix();
-    std::uint8_t* suffix = tables_.slotSuffix();
-    constexpr int kSlots = GifTables::kHashSlots;
+    std::uint32_t* slots = tables_.hashSlots();
+    constexpr std::uint32_t kMask = GifTables::kHashSlots - 1;
+    static_assert(GifTables::kHashSlots == 1 << 13, "the hash gives 13 bits");
     int waiting = e_.waiting;
-    for (; x < count; ++x) {
-        const int p = in[x];
-        int i = p * 16 + waiting;
-        if (i > kSlots - 1)
-            i -= kSlots;
-        if (code[i] != 0) {
-            if (prefix[i] == waiting && suffix[i] == p) {
-                waiting = code[i];
-                continue;
-            }
-            const int step = i == 0 ? 1 : kSlots - i;
-            bool found = false;
-            for (;;) {
-                i -= step;
-                if (i < 0)
-                    i += kSlots;
-                if (code[i] == 0)
-                    break;
-                if (prefix[i] == waiting && suffix[i] == p) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found) {
-                waiting = code[i];
-                continue;
+    std::uint32_t accumulator = e_.accumulator;
+    int bitCount = e_.bitCount, bits = e_.bits, maxCode = e_.maxCode, nextFree = e_.nextFree;
+    int fill = e_.packetFill;
+    std::uint8_t* const data = e_.packet + 1;
+    auto emit = [&](int code) {
+        accumulator |= std::uint32_t(code) << bitCount;
+        bitCount += bits;
+        while (bitCount >= 8) {
+            data[fill++] = std::uint8_t(accumulator);
+            accumulator >>= 8;
+            bitCount -= 8;
+            if (fill == 255) {
+                e_.packetFill = fill;
+                flushPacket();
+                fill = 0;
             }
         }
-        output(waiting);
-        if (e_.nextFree <= GifTables::kMaxCodes - 1) {
-            code[i] = std::uint16_t(e_.nextFree++);
-            prefix[i] = std::uint16_t(waiting);
-            suffix[i] = std::uint8_t(p);
+        if (nextFree > maxCode) {
+            ++bits;
+            maxCode = bits == 12 ? GifTables::kMaxCodes : (1 << bits) - 1;
+        }
+    };
+    for (; x < count; ++x) {
+        const int p = in[x];
+        const std::uint32_t key = std::uint32_t(waiting) << 8 | std::uint32_t(p);
+        std::uint32_t i = (key * 2654435761u) >> (32 - 13);
+        std::uint32_t slot;
+        while ((slot = slots[i]) != 0 && slot >> 12 != key)
+            i = (i + 1) & kMask;
+        if (slot != 0) {
+            waiting = int(slot & 0xFFF);
+            continue;
+        }
+        emit(waiting);
+        if (nextFree <= GifTables::kMaxCodes - 1) {
+            slots[i] = key << 12 | std::uint32_t(nextFree++);
         } else {
             clearHash();
-            e_.nextFree = e_.clearCode + 2;
-            output(e_.clearCode);
-            e_.bits = e_.initialBits;
-            e_.maxCode = (1 << e_.bits) - 1;
+            nextFree = e_.clearCode + 2;
+            emit(e_.clearCode);
+            bits = e_.initialBits;
+            maxCode = (1 << bits) - 1;
         }
         waiting = p;
     }
     e_.waiting = waiting;
+    e_.accumulator = accumulator;
+    e_.bitCount = bitCount;
+    e_.bits = bits;
+    e_.maxCode = maxCode;
+    e_.nextFree = nextFree;
+    e_.packetFill = fill;
 }
 
 void GifWriter::output(int code) {

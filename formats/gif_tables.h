@@ -9,7 +9,7 @@
 class GifTables {
 public:
     static constexpr int kMaxCodes = 4096;     // 12-bit codes
-    static constexpr int kHashSlots = 5003;    // about 80 % full at 4096 codes
+    static constexpr int kHashSlots = 8192;    // at most half full at 4096 codes
     static constexpr int kBlockBufferBytes = 2 + 255;
 
     // False when the tables cannot be had (start-up then stops with "Not enough memory !").
@@ -20,10 +20,9 @@ public:
     std::uint16_t* prefix() { return reinterpret_cast<std::uint16_t*>(prefix_.data()); }
     std::uint8_t* suffix() { return suffix_.data(); }
     std::uint8_t* stack() { return stack_.data(); }
-    // Encoder hash: slot code (0 = empty), slot prefix code, slot suffix byte.
-    std::uint16_t* slotCode() { return reinterpret_cast<std::uint16_t*>(slotCode_.data()); }
-    std::uint16_t* slotPrefix() { return reinterpret_cast<std::uint16_t*>(slotPrefix_.data()); }
-    std::uint8_t* slotSuffix() { return slotSuffix_.data(); }
+    // Encoder hash, one word a slot: prefix code << 20 | suffix byte << 12 | code; 0 is empty
+    // (no string has a code below 6).
+    std::uint32_t* hashSlots() { return reinterpret_cast<std::uint32_t*>(slots_.data()); }
 
     struct Decoder {
         int minCodeSize = 0;
@@ -61,5 +60,5 @@ public:
 
 private:
     Block prefix_, suffix_, stack_;
-    Block slotCode_, slotPrefix_, slotSuffix_;
+    Block slots_;
 };

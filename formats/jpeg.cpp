@@ -16,6 +16,7 @@
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
+#include "formats/picture_budget.h"
 #include "formats/byte_source.h"
 #include "formats/readers.h"
 #include "platform/host.h"
@@ -36,23 +37,7 @@ constexpr int kProgressStep = 32;
 // UseTmpFiles have nothing to configure here.
 constexpr std::size_t kCodecMemoryFloor = 300000;
 
-// MemAvailable of /proc/meminfo, or half the physical memory where that cannot be read.
-std::size_t availableMemory() {
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        unsigned long long kb = 0;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1)
-                break;
-        std::fclose(f);
-        if (kb > 0)
-            return std::size_t(kb) * 1024;
-    }
-    long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) / 2 : 0;
-}
-
-std::size_t codecMemoryLimit() { return std::max(kCodecMemoryFloor, availableMemory() / 4 * 3); }
+std::size_t codecMemoryLimit() { return std::max(kCodecMemoryFloor, std::size_t(availableMemory() / 4 * 3)); }
 
 const Settings& settingsOf(const Engine& engine) {
     static const Settings defaults;
@@ -160,6 +145,9 @@ private:
         reportNoMemory();
         return fail();
     }
+    // False, after the message, for a file far too small for the picture its header declares.
+    bool fileHoldsPicture();
+    bool firstEighthRunsOut();
     bool prepareDestination(int width, int height);
     // Locks the image, and the decode image when there is one, until the read ends.
     bool lockBoth() {
@@ -198,6 +186,8 @@ bool JpegReader::read() {
     // Checked before the codec takes its buffers: sides above 32767 never become an image.
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return failMemory();
+    if (!fileHoldsPicture())
+        return false;
 
     showTitle("starting decompression...");
     if (!decoder_.start())
@@ -224,7 +214,50 @@ bool JpegReader::read() {
     return true;
 }
 
+// A Huffman-coded block costs at least one bit, so a file under a bit per 8 x 8 block of
+// the full-size picture cannot hold it. Arithmetic coding can go below a bit per block: a
+// single-scan file is judged by decoding its first eighth, small, in a decoder of its own;
+// data that runs out on the way cannot hold the rest. An arithmetic file of several scans
+// meets only the memory cap.
+bool JpegReader::fileHoldsPicture() {
+    const int width = decoder_.imageWidth(), height = decoder_.imageHeight();
+    const std::uint64_t block = pictureBlockBytes(width, height, 24);
+    bool holds;
+    if (decoder_.arithmeticCoded()) {
+        holds = block <= kShortFileFloor || decoder_.multipleScans() || !firstEighthRunsOut();
+    } else {
+        const std::uint64_t blocks = std::uint64_t((width + 7) / 8) * std::uint64_t((height + 7) / 8);
+        holds = !fileCannotHoldPicture(file_.in.size(), blocks / 8, block);
+    }
+    if (holds)
+        return true;
+    showWarning("Premature end of JPEG file");
+    return fail();
+}
+
+bool JpegReader::firstEighthRunsOut() {
+    JpegDecoder trial(JpegReport::Silent);
+    ByteSource fromFile, fromMemory(file_.in.memory());
+    ByteSource& again = file_.in.inMemory() ? fromMemory : fromFile;
+    if (!again.open(file_.fileName))
+        return false;
+    JpegDecodeSetup small;
+    small.denominator = 8;
+    small.fastUpsampling = true;
+    small.grey = true;
+    if (!openDecoder(trial, again, codecMemoryLimit()) || !trial.readHeader() || !trial.configure(small) ||
+        !trial.start() || !trial.allocSampleRows(kSampleRows))
+        return false;
+    const int band = std::max(1, trial.outputHeight() / 8);
+    for (int count = 1; count > 0 && trial.rowsDone() < band && !trial.dataEnded();)
+        if (!trial.readRows(count))
+            break;
+    return trial.dataEnded();
+}
+
 bool JpegReader::prepareDestination(int width, int height) {
+    if (!blockFitsMemory(pictureBlockBytes(width, height, 24)))
+        return false;
     const Settings& s = settingsOf(engine_);
     reduce_ = s.NeedQuantizeRead();
     if (reduce_) {

@@ -31,6 +31,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;  // first, so the codec's pointer is ours
     std::jmp_buf recovery;
     JpegReport report;
+    bool dataEnded = false;  // the source ran out and the codec went on with an end marker
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -73,6 +74,8 @@ void onCodecMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return;  // trace output
     ++err.pub.num_warnings;
+    if (err.pub.msg_code == JWRN_JPEG_EOF)
+        err.dataEnded = true;
     if (err.report == JpegReport::Silent)
         return;
     if (askAbortAtWarning(cinfo, err.report))
@@ -84,6 +87,7 @@ void installErrorManager(ErrorManager& err, JpegReport report) {
     err.pub.error_exit = onCodecError;
     err.pub.emit_message = onCodecMessage;
     err.report = report;
+    err.dataEnded = false;
 }
 
 // Adobe's CMYK files store the inks inverted; others store them as they are.
@@ -189,6 +193,16 @@ bool JpegDecoder::readHeader() {
 
 int JpegDecoder::imageWidth() const { return isOpen() ? int(s_->cinfo.image_width) : 0; }
 int JpegDecoder::imageHeight() const { return isOpen() ? int(s_->cinfo.image_height) : 0; }
+bool JpegDecoder::arithmeticCoded() const { return isOpen() && s_->cinfo.arith_code; }
+bool JpegDecoder::multipleScans() const { return isOpen() && jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&s_->cinfo)); }
+bool JpegDecoder::dataEnded() const {
+    if (!s_)
+        return false;
+    // A marker waiting inside the scan, other than a restart, means its data has ended: the
+    // arithmetic decoder goes on with zeros there without a word.
+    const int marker = s_->cinfo.unread_marker;
+    return s_->err.dataEnded || (marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7));
+}
 int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_width) : 0; }
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }

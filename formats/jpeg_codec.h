@@ -49,6 +49,12 @@ public:
     bool readHeader();
     int imageWidth() const;
     int imageHeight() const;
+    // True when the file's scans are arithmetic-coded rather than Huffman-coded.
+    bool arithmeticCoded() const;
+    // True when the file holds more than one scan (progressive files, among others).
+    bool multipleScans() const;
+    // True once the data ran out, or the scan's data ended at a marker, before the picture did.
+    bool dataEnded() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);
     int outputWidth() const;

@@ -32,6 +32,7 @@
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
 #include "formats/image_format.h"
+#include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "formats/targa_state.h"
 #include "services/messages.h"
@@ -164,6 +165,7 @@ private:
     void readHeader();
     void readColorMap();
     void createImage();
+    void checkPictureFits();
     void decodeRows();
     void decodeTwoPasses();
     void decodeRow(std::uint8_t* out);
@@ -317,6 +319,7 @@ void TargaReader::createImage() {
     else
         destination_ = quantize ? Destination::TwoPass : Destination::Straight;
 
+    checkPictureFits();
     // The row buffer holds indexes for a mapped file, pixels otherwise.
     fileRow_ = Block::Allocate(std::uint64_t(width_) * 4);
     if (!fileRow_ || !job_.AllocRowBuffer(width_, !s_.hasColorMap))
@@ -348,6 +351,21 @@ void TargaReader::createImage() {
     if (created)
         lock_.emplace(image_);
     if (!created || !*lock_)
+        stopWith("Not enough memory !");
+}
+
+// A plain file needs every pixel's bytes; a run-length file at least one packet of a header
+// and a pixel for every 128 pixels.
+void TargaReader::checkPictureFits() {
+    const bool trueColorImage = destination_ == Destination::Straight && !s_.hasColorMap;
+    const std::uint64_t block = pictureBlockBytes(width_, height_, trueColorImage ? 24 : 8);
+    const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
+    const std::uint64_t pixelBytes = std::uint64_t(s_.bytesPerPixel);
+    const std::uint64_t least = s_.runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    const std::uint64_t size = in_.size(), at = in_.position();
+    if (fileCannotHoldPicture(size > at ? size - at : 0, least, block))
+        stopWith(kPrematureEof);
+    if (!blockFitsMemory(block))
         stopWith("Not enough memory !");
 }
 

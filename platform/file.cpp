@@ -1,11 +1,18 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr std::size_t kStreamBuffer = 1 << 16;
+}
+
+void FileHandle::giveBuffer() {
+    if (!buffer_)
+        buffer_.reset(new (std::nothrow) char[kStreamBuffer]);
+    std::setvbuf(f_, buffer_.get(), _IOFBF, kStreamBuffer);
 }
 
 bool FileHandle::OpenForReading(const std::string& path) {
@@ -27,7 +34,7 @@ bool FileHandle::OpenForReading(const std::string& path) {
         ::close(fd);
         return false;
     }
-    std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    giveBuffer();
     return true;
 }
 
@@ -38,7 +45,7 @@ bool FileHandle::adoptForWriting(int fd) {
         ::close(fd);
         return false;
     }
-    std::setvbuf(f_, nullptr, _IOFBF, kStreamBuffer);
+    giveBuffer();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class FileHandle {
@@ -12,9 +13,9 @@ public:
     ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle(FileHandle&& other) noexcept : f_(other.f_) { other.f_ = nullptr; }
+    FileHandle(FileHandle&& other) noexcept : f_(other.f_), buffer_(std::move(other.buffer_)) { other.f_ = nullptr; }
     FileHandle& operator=(FileHandle&& other) noexcept {
-        if (this != &other) { close(); f_ = other.f_; other.f_ = nullptr; }
+        if (this != &other) { close(); f_ = other.f_; buffer_ = std::move(other.buffer_); other.f_ = nullptr; }
         return *this;
     }
 
@@ -36,5 +37,9 @@ public:
     std::FILE* stream() { return f_; }
 
 private:
+    // Given to the stream, so that it reads and writes in large pieces: without a buffer of
+    // its own, the library would use the file system's block size whatever setvbuf asked.
+    void giveBuffer();
     std::FILE* f_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
 };

@@ -59,6 +59,8 @@ int HeadlessHost::messageBox(HostWindow, const std::string& text, const std::str
     }
     // Questions are printed exactly like warnings; the answer only decides how work goes on.
     std::fprintf(stderr, "vuzad-azi: %s\n", oneLine(text).c_str());
+    if ((style & 0x0F) != kMbOk)
+        ++questionsAnswered_;
     return answerToGoOn(style, text);
 }
 

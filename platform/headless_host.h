@@ -16,8 +16,12 @@ public:
 
     // The answer that lets the work go on for a question of the given style.
     static int answerToGoOn(int style, const std::string& text);
+    // How many questions were answered so far; a run that answered one about its input
+    // tells the caller through its exit status.
+    int questionsAnswered() const { return questionsAnswered_; }
 
 private:
+    int questionsAnswered_ = 0;
     ScreenMetrics screen_;
     bool progressShown_ = false;
 };

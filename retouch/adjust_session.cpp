@@ -11,7 +11,11 @@ AdjustSession::~AdjustSession() {
         finish(false);
 }
 
-bool AdjustSession::begin(DIBImage& image) {
+bool AdjustSession::begin(DIBImage& image) { return open(image, true); }
+
+bool AdjustSession::beginWithoutCopy(DIBImage& image) { return open(image, false); }
+
+bool AdjustSession::open(DIBImage& image, bool copy) {
     if (isOpen())
         finish(false);
     lock_.emplace(image);
@@ -22,18 +26,20 @@ bool AdjustSession::begin(DIBImage& image) {
     }
     trueColor_ = image.IsTrueColor();
     if (trueColor_) {
-        beginWaitCursor();
-        saved_ = image.Duplicate();
-        endWaitCursor();
-        if (!saved_) {
-            lock_.reset();
-            reportNoMemory();
-            return false;
+        if (copy) {
+            beginWaitCursor();
+            saved_ = image.Duplicate();
+            endWaitCursor();
+            if (!saved_) {
+                lock_.reset();
+                reportNoMemory();
+                return false;
+            }
         }
         image.GetSize(width_, height_);
         stride_ = image.RowBytes();
         bits_ = image.BitsPtr();
-        sourceBits_ = saved_.data() + (image.BitsPtr() - image.BlockPtr());
+        sourceBits_ = copy ? saved_.data() + (image.BitsPtr() - image.BlockPtr()) : bits_;
     } else {
         std::fill(std::begin(savedColors_), std::end(savedColors_), RGBQuad{});
         image.GetColors(savedColors_);
@@ -51,10 +57,13 @@ void AdjustSession::finish(bool keep) {
     image_ = nullptr;
     if (trueColor_) {
         lock_.reset();
-        if (keep)
-            image.SetUndoImage(std::move(saved_));
-        else
-            image.SetHandle(std::move(saved_));
+        // Without a copy there is nothing to undo to, nor to put back.
+        if (saved_) {
+            if (keep)
+                image.SetUndoImage(std::move(saved_));
+            else
+                image.SetHandle(std::move(saved_));
+        }
     } else {
         if (keep) {
             image.SaveColorsForUndo(reinterpret_cast<const std::uint8_t*>(savedColors_));

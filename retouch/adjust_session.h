@@ -20,6 +20,10 @@ public:
     // Locks the image and saves its state; "Not enough memory !" and false when that fails
     // (the image is then untouched and unlocked).
     bool begin(DIBImage& image);
+    // For runs that cannot cancel (the command line): the image is its own source, so no copy
+    // is taken and Finish(true) leaves no undo. Every preview maps each pixel from itself, so
+    // only one preview may run before Finish.
+    bool beginWithoutCopy(DIBImage& image);
     // Keep the last preview (with the saved state as undo) or restore the image exactly.
     // The caller marks a kept image as changed.
     void finish(bool keep);
@@ -39,6 +43,7 @@ public:
     int numColors() const { return numColors_; }
 
 private:
+    bool open(DIBImage& image, bool copy);
     DIBImage* image_ = nullptr;
     std::optional<ImageLock> lock_;  // held from Begin to Finish
     bool trueColor_ = false;

@@ -33,4 +33,10 @@ for page in contents 76 66 68 9; do
 done
 # The installed program is the built one and runs from its new place.
 "$PREFIX/bin/vuzad-azi" --info /dev/null >/dev/null 2>&1; [ $? -ne 127 ] || fail "installed program does not run"
+# A build with the desktop installs its window module where the installed program finds it.
+if [ -f "$(dirname "$PROGRAM")/vuzad-azi-desktop.so" ]; then
+    [ -f "$PREFIX/lib/vuzad-azi/vuzad-azi-desktop.so" ] || fail "no desktop module in lib/vuzad-azi"
+    VUZAD_AZI_HOME="$PREFIX" QT_QPA_PLATFORM=offscreen timeout 3 "$PREFIX/bin/vuzad-azi" >"$PREFIX/run.log" 2>&1
+    ! grep -q "desktop" "$PREFIX/run.log" || fail "installed desktop does not start: $(cat "$PREFIX/run.log")"
+fi
 echo PASS

@@ -4,6 +4,7 @@
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
+#include "formats/durable_save.h"
 #include "formats/byte_reader.h"
 #include "shell/program_state.h"
 #include "tests/unit/pixel_support.h"
@@ -418,26 +419,34 @@ TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
 }
 
 // While a save runs, its temporary file is named for a signal handler to remove.
-TEST_F(BmpTest, PendingSaveNamesTheTemporaryFileOnlyWhileWriting) {
+TEST_F(BmpTest, WhileWritingNothingIsNamedBesideTheTarget) {
+    const int probe = openUnnamedIn(dir.path(), 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no unnamed files on this file system: the named temporary file is used";
+    ::close(probe);
     struct PeekingHost : TestHost {
-        std::string seen;
-        bool existed = false;
+        std::string folder, pending = "unseen";
+        long entries = -1;
         bool processEvents() override {
-            if (seen.empty()) {
-                seen = pendingSaveFile();
-                existed = !seen.empty() && std::filesystem::exists(seen);
+            if (entries < 0) {
+                pending = pendingSaveFile();
+                entries = std::distance(std::filesystem::directory_iterator(folder), {});
             }
             return TestHost::processEvents();
         }
     } peeking;
+    peeking.folder = dir.path();
     ScopedHost installed(peeking);
     RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
     ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
     image().SetFormat(WindowsBmp);
-    EXPECT_STREQ(pendingSaveFile(), "");
     ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
-    EXPECT_EQ(peeking.seen.rfind(dir.path() + "/", 0), 0u) << peeking.seen;
-    EXPECT_TRUE(peeking.existed);
+    EXPECT_EQ(peeking.pending, "");
+    EXPECT_EQ(peeking.entries, 0);
+    // Replacing a file: the old one stays alone in the folder until the new one is complete.
+    peeking.entries = -1;
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    EXPECT_EQ(peeking.entries, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_STREQ(pendingSaveFile(), "");
-    EXPECT_FALSE(std::filesystem::exists(peeking.seen));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/image_lock.h"
 #include "retouch/hsv.h"
 #include "retouch/range_limit.h"
@@ -218,6 +220,29 @@ TEST_F(ColorAdjust, OkKeepsPreviewWithThePreDialogImageAsUndo) {
     EXPECT_EQ(image.UndoKind(), kUndoImage);
     image.Undo();
     EXPECT_EQ(blockBytes(image), before);
+}
+
+TEST_F(ColorAdjust, WithoutACopyEveryPixelMapsOntoItselfAndNoUndoIsKept) {
+    ChannelTables curves;
+    const std::vector<std::function<void(AdjustSession&)>> passes = {
+        [&](AdjustSession& s) { ApplyGamma(s, curves, 50, -20, 120, false); },
+        [&](AdjustSession& s) { ApplyHsvAdjust(s, 40, -10, 5); },
+        [&](AdjustSession& s) { ApplyYCbCrAdjust(s, tables(), 10, -5, 3); },
+        [&](AdjustSession& s) { ApplyCurveAdjust(s, curves, AdjustMode::Contrast, 30); },
+    };
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        DIBImage copied, inPlace;
+        for (DIBImage* image : {&copied, &inPlace}) {
+            makeTrueColor(*image, 37, 5, {{10, 20, 30}, {200, 100, 50}, {0, 0, 0}, {255, 254, 1}});
+            AdjustSession session;
+            ASSERT_TRUE(image == &copied ? session.begin(*image) : session.beginWithoutCopy(*image));
+            passes[p](session);
+            session.finish(true);
+        }
+        EXPECT_EQ(blockBytes(inPlace), blockBytes(copied)) << "pass " << p;
+        EXPECT_FALSE(inPlace.HasUndo()) << "pass " << p;
+        EXPECT_FALSE(inPlace.IsLocked()) << "pass " << p;
+    }
 }
 
 TEST_F(ColorAdjust, PaletteImagesChangeOnlyTheirColors) {

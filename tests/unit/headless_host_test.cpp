@@ -55,6 +55,8 @@ TEST(HeadlessHost, MessagesAndQuestionsArePrintedTheSameWayAndWorkGoesOn) {
     EXPECT_EQ(yesNoCancel, kIdYes);
     EXPECT_TRUE(ok);
     EXPECT_EQ(cancelOp, kIdNo);
+    // Four questions were answered; the warning was none.
+    EXPECT_EQ(headless.questionsAnswered(), 4);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Small seed corpora for the fuzz targets, written by the program itself: tiny pictures in
+# every format and depth it saves, the settings file it writes, a few expressions.
+#   fuzz/make_seeds.sh build/vuzad-azi fuzz-corpus
+set -euo pipefail
+bin=$1
+out=$2
+sample=$(dirname "$bin")/vuzad-sample
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VUZAD_AZI_HOME=$work/home
+mkdir -p "$out"/{bmp,gif,jpeg,targa,settings,expression}
+"$sample" "$work/true.bmp" 13 7
+"$sample" "$work/pal.bmp" 9 5 --palette
+for pic in true pal; do
+  for t in bmp os2; do "$bin" --convert "$work/$pic.bmp" "$out/bmp/$pic.$t" --type $t; done
+  "$bin" --convert "$work/$pic.bmp" "$out/gif/$pic.gif"
+  "$bin" --convert "$work/$pic.bmp" "$out/targa/$pic.tga"
+  "$bin" --convert "$work/$pic.bmp" "$out/jpeg/$pic.jpg"
+done
+"$bin" --convert "$work/true.bmp" "$out/jpeg/grey.jpg" --set SaveJpegGS=1
+"$bin" --convert "$work/true.bmp" "$out/jpeg/plain.jpg" --set JpegEntOpt=0 --set JpegQuality=20
+"$bin" --dump-settings --defaults > "$out/settings/defaults.ini"
+# The fuzz target puts its own header first: the options and the sections after it.
+sed -n '/^\[Options\]/,$p' "$out/settings/defaults.ini" > "$out/settings/options.ini"
+printf '%s' 'x*2+1' > "$out/expression/linear"
+printf '%s' 'sqrt(x)*255/sqrt(255)' > "$out/expression/function"
+printf '%s' '(x<128)*x + (x>=128)*(255-x)' > "$out/expression/compare"
+printf '%s' 'sin(x/40)*y^2-log(1+x)' > "$out/expression/mixed"
