@@ -49,6 +49,8 @@ void printUsage(std::FILE* to) {
         "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--screen WxH]\n"
         "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n"
+        "       vuzad-azi --query-size\n"
+        "       vuzad-azi [FILE...]   (the desktop program)\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
         "             3 done, but a question about a damaged input was answered to go on\n",
         to);
