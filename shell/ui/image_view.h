@@ -46,9 +46,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void paintSelection(QPainter& painter, const QRect& paintRect, const QRect& shown);
+    // Quick scrolling: the middle button drags the picture; true when the event was its.
+    bool panEvent(QMouseEvent* event);
 
     DIBImage& image_;
     ViewSelection* selection_ = nullptr;
@@ -56,6 +59,11 @@ private:
     bool barsShown_ = true;
     bool painting_ = true;
     int pageX_ = 0, pageY_ = 0;
+    // Middle-button panning: where the drag started and the scroll position then.
+    bool panning_ = false;
+    QPoint panFrom_, panScroll_;
+    // Wheel turns smaller than a notch, kept until they add up to one.
+    QPoint wheelRest_;
 };
 
 // Draws the rows of the image that meet the paint rectangle, straight from its block.

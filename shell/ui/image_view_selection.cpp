@@ -24,6 +24,8 @@ void ImageView::paintSelection(QPainter& painter, const QRect& paintRect, const 
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (panEvent(event))
+        return;
     if (!selection_ || (mouseAllowed && !mouseAllowed()))
         return;
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
@@ -34,6 +36,8 @@ void ImageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    if (panEvent(event))
+        return;
     if (!selection_)
         return;
     const QPoint p = event->position().toPoint();
@@ -41,6 +45,8 @@ void ImageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panEvent(event))
+        return;
     if (!selection_ || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton))
         return;
     if (selection_->selection().buttonCount() > 0)

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -353,6 +355,47 @@ private slots:
         QCOMPARE(view->rangeY(), 1500 - view->viewport()->height());
         QTest::keyClick(&window(), Qt::Key_Down);
         QCOMPARE(view->scrollPosition().y(), 1);
+    }
+
+    // The wheel scrolls a tenth of the client area per notch, Shift turns it sideways, and the
+    // middle button drags the picture; the selection sees none of it.
+    void wheelAndMiddleButtonScroll() {
+        QVERIFY(program_->mainImage.Create(2000, 1500, true, nullptr, 0, 0));
+        window().placeWindow();
+        QCoreApplication::processEvents();
+        ImageView* view = window().view();
+        QWidget* viewport = view->viewport();
+        const QSize client = viewport->size();
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(-2 * 120, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition(), QPoint(0, 2 * (client.height() / 10)));
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition(), QPoint(0, client.height() / 10));
+        wheel(-60, Qt::NoModifier);  // half a notch waits for the other half
+        QCOMPARE(view->scrollPosition().y(), client.height() / 10);
+        wheel(-60, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition().y(), 2 * (client.height() / 10));
+        wheel(-120, Qt::ShiftModifier);
+        QCOMPARE(view->scrollPosition().x(), client.width() / 10);
+
+        auto mouse = [&](QEvent::Type type, QPoint at) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton;
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton,
+                              held, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const QPoint before = view->scrollPosition();
+        mouse(QEvent::MouseButtonPress, QPoint(300, 300));
+        mouse(QEvent::MouseMove, QPoint(250, 280));
+        mouse(QEvent::MouseButtonRelease, QPoint(250, 280));
+        QCOMPARE(view->scrollPosition(), before + QPoint(50, 20));
+        QVERIFY(!program_->selection.exists());
+        QTest::keyClick(&window(), Qt::Key_Down);
+        QCOMPARE(view->scrollPosition().y(), before.y() + 21);
     }
 
     void positionModeBottomRight() {
