@@ -21,6 +21,7 @@ bool ruleHolds(Enable rule, const MenuState& s) {
 namespace {
 using T = CommandTarget;
 // Handlers that several rows share; the others are written in their row.
+constexpr CommandHandler zoom = [](T& w, int command, long) { w.zoomCommand(command); };
 constexpr CommandHandler flip = [](T& w, int command, long) { w.flipCommand(command == kCmdFlipHorizontal); };
 constexpr CommandHandler rotate = [](T& w, int command, long) { w.rotateCommand(command == kCmdRotateRight); };
 constexpr CommandHandler positionMode = [](T& w, int command, long) { w.setPositionMode(command); };
@@ -73,6 +74,10 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdColorDepth, "Color &Depth...", Enable::Image, nullptr},
     {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, nullptr},
     {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, [](T& w, int, long) { w.fullScreenCommand(); }},
+    {kCmdFitToWindow, "Fit to &window", Enable::Image, zoom},
+    {kCmdActualSize, "&Actual size\tCtrl+0", Enable::Image, zoom},
+    {kCmdZoomIn, "Zoom i&n\tCtrl+=", Enable::Image, zoom},
+    {kCmdZoomOut, "Zoom &out\tCtrl+-", Enable::Image, zoom},
     {kCmdInterface, "&Interface...", Enable::Always, nullptr},
     {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, nullptr},
     {kCmdQuantizing, "&Quantizing...", Enable::Always, nullptr},
@@ -130,7 +135,7 @@ const std::vector<MenuEntry> kLayout = {
     item(kCmdRotateLeft), item(kCmdRotateRight), end(),
     popup("&Retouch"), item(kCmdGamma), item(kCmdColorBalance), item(kCmdContrast), item(kCmdHsv), item(kCmdYCbCr), item(kCmdInteractiveRgb),
     item(kCmdExpEnhance), item(kCmdLogEnhance), item(kCmdSineHEnhance), item(kCmdGrayScale), item(kCmdNegative), item(kCmdPaletteEntry), item(kCmdColorDepth), item(kCmdImageFilters), end(),
-    popup("&Options"), item(kCmdFullScreen), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
+    popup("&Options"), item(kCmdFullScreen), item(kCmdFitToWindow), item(kCmdActualSize), item(kCmdZoomIn), item(kCmdZoomOut), separator(), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
     item(kCmdPrinterOptions), item(kCmdContactSheet), item(kCmdMemory), separator(), item(kCmdLoadAll), item(kCmdSaveAll), item(kCmdDefault), end(),
     popup("&Help"), item(kCmdContents), separator(), item(kCmdAbout), separator(), item(kCmdDiagnosis), item(kCmdDeviceCaps), end(),
 };
@@ -143,6 +148,7 @@ const std::vector<Accelerator> kAccelerators = {
     {"Ctrl+Home", kCmdPosTopLeft}, {"Ctrl+End", kCmdPosBottomLeft}, {"Ctrl+PgUp", kCmdPosTopRight}, {"Ctrl+PgDown", kCmdPosBottomRight},
     {"Ctrl+C", kCmdPosCentre}, {"F1", kCmdHelp},
     // The usual desktop keys, where the table above leaves them free.
+    {"Ctrl+=", kCmdZoomIn}, {"Ctrl++", kCmdZoomIn}, {"Ctrl+-", kCmdZoomOut}, {"Ctrl+0", kCmdActualSize},
     {"Ctrl+O", kCmdOpen}, {"Ctrl+Z", kCmdUndo}, {"Ctrl+V", kCmdPaste}, {"Ctrl+Q", kCmdExit},
 };
 }  // namespace

@@ -35,6 +35,8 @@ enum Command : int {
     kCmdOpenCommandLine = 143,
     kCmdCancelOperation = 600, kCmdQuerySize = 800, kCmdRunPicked = 801, kCmdActivate = 802,
     kCmdHelp = 998,
+    // Zoom and fit
+    kCmdFitToWindow = 910, kCmdActualSize = 911, kCmdZoomIn = 912, kCmdZoomOut = 913,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,
@@ -108,6 +110,8 @@ public:
     virtual void pasteCommand() = 0;
     virtual void deleteAreaCommand() = 0;
     virtual void captureCommand(int command) = 0;
+    // Zoom and fit
+    virtual void zoomCommand(int command) = 0;
 };
 
 // What a command does with the window, given the command's number and parameter.

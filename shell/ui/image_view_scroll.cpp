@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "core/dibimage.h"
 #include "shell/ui/image_view.h"
+#include "shell/zoom.h"
 
 namespace {
 constexpr int kNotch = 120;        // angle delta of one wheel notch, in eighths of a degree
@@ -15,7 +17,18 @@ constexpr int kNotchFraction = 10;  // a notch scrolls this fraction of the clie
 
 void ImageView::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
-        event->accept();  // reserved for zooming
+        // Ctrl + wheel zooms about the pointer, one step a notch.
+        wheelRest_ += QPoint(0, event->angleDelta().y());
+        const int notches = wheelRest_.y() / kNotch;
+        wheelRest_.setY(wheelRest_.y() - notches * kNotch);
+        double z = zoom_;
+        for (int i = 0; i < std::abs(notches); ++i)
+            z = notches > 0 ? zoomStepIn(z) : zoomStepOut(z);
+        if (notches != 0 && !image_.IsEmpty()) {
+            fit_ = false;
+            applyZoom(z, event->position());
+        }
+        event->accept();
         return;
     }
     QPoint delta = event->angleDelta();

@@ -23,6 +23,7 @@
 #include "shell/ui/message_box_dialog.h"
 #include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/selection_view.h"
+#include "shell/zoom.h"
 
 namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
@@ -34,6 +35,7 @@ MainWindow::MainWindow(ProgramState& program)
     setWindowTitle(kProgramTitle);
     view_ = new ImageView(program_.mainImage, this);
     setCentralWidget(view_);
+    view_->onZoomChanged = [this] { updateTitle(); };
     buildMenus();
     buildAccelerators();
     connectSettings();
@@ -184,7 +186,7 @@ void MainWindow::updateTitle() {
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
         return;
-    setWindowTitle(QString::fromStdString(mainWindowTitle(program_.mainImage, files_.currentName)));
+    setWindowTitle(QString::fromStdString(titleWithZoom(mainWindowTitle(program_.mainImage, files_.currentName), view_->zoom())));
 }
 
 void MainWindow::repaintNow() { view_->viewport()->repaint(); }

@@ -122,6 +122,7 @@ public:
     void pasteCommand() override;
     void deleteAreaCommand() override { edits_->deleteImage(); }
     void captureCommand(int command) override;
+    void zoomCommand(int command) override;
     ViewSelection* viewSelection() const { return selection_.get(); }
     EditCommands& edits() { return *edits_; }
     // A detached area asks "Apply detached selection area ?"; false when the user cancelled.
