@@ -119,12 +119,41 @@ void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, d
     coveredSpans(shown.left(), shown.width(), origin.x(), zoom, w, x0, x1);
     coveredSpans(shown.top(), shown.height(), origin.y(), zoom, h, y0, y1);
     QImage out(shown.size(), QImage::Format_RGB32);
+    auto pixel = [&](const std::uint8_t* row, int x) {
+        if (trueColor) {
+            const std::uint8_t* p = row + 3 * std::size_t(x);
+            return qRgb(p[2], p[1], p[0]);
+        }
+        const RGBQuad& c = table[row[x]];
+        return qRgb(c.red, c.green, c.blue);
+    };
+    if (zoom >= 1) {
+        // Nearest pixels: a device row repeats the one above it while both show the same image row.
+        for (int j = 0; j < shown.height(); ++j) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
+            if (j > 0 && y0[std::size_t(j)] == y0[std::size_t(j) - 1]) {
+                std::copy_n(reinterpret_cast<const QRgb*>(out.constScanLine(j - 1)), shown.width(), line);
+                continue;
+            }
+            const std::uint8_t* row = bits + std::uint64_t(h - 1 - y0[std::size_t(j)]) * stride;  // rows are stored bottom first
+            for (int i = 0; i < shown.width(); ++i)
+                line[i] = pixel(row, x0[std::size_t(i)]);
+        }
+        painter.drawImage(shown.topLeft(), out);
+        return;
+    }
+    // Averages: a span covers at most ceil(1 / zoom) + 1 pixels each way, so the reciprocals of
+    // the pixel counts come from a small table.
+    const int widest = int(std::ceil(1 / zoom)) + 1;
+    std::vector<float> inverse(std::size_t(widest * widest) + 1, 0.f);
+    for (std::size_t n = 1; n < inverse.size(); ++n)
+        inverse[n] = 1.f / float(n);
     std::vector<std::uint32_t> sums(std::size_t(shown.width()) * 3);
     for (int j = 0; j < shown.height(); ++j) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = y0[std::size_t(j)]; y < y1[std::size_t(j)]; ++y) {
-            const std::uint8_t* row = bits + std::uint64_t(h - 1 - y) * stride;  // rows are stored bottom first
+            const std::uint8_t* row = bits + std::uint64_t(h - 1 - y) * stride;
             for (int i = 0; i < shown.width(); ++i) {
                 std::uint32_t* sum = &sums[3 * std::size_t(i)];
                 for (int x = x0[std::size_t(i)]; x < x1[std::size_t(i)]; ++x) {
@@ -138,11 +167,11 @@ void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, d
                 }
             }
         }
-        const std::uint32_t rows = std::uint32_t(y1[std::size_t(j)] - y0[std::size_t(j)]);
+        const int rows = y1[std::size_t(j)] - y0[std::size_t(j)];
         for (int i = 0; i < shown.width(); ++i) {
-            const std::uint32_t n = rows * std::uint32_t(x1[std::size_t(i)] - x0[std::size_t(i)]);
+            const float inv = inverse[std::size_t(rows * (x1[std::size_t(i)] - x0[std::size_t(i)]))];
             const std::uint32_t* sum = &sums[3 * std::size_t(i)];
-            line[i] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n), int((sum[2] + n / 2) / n));
+            line[i] = qRgb(int(float(sum[0]) * inv + 0.5f), int(float(sum[1]) * inv + 0.5f), int(float(sum[2]) * inv + 0.5f));
         }
     }
     painter.drawImage(shown.topLeft(), out);
