@@ -37,6 +37,8 @@ enum Command : int {
     kCmdHelp = 998,
     // Zoom and fit
     kCmdFitToWindow = 910, kCmdActualSize = 911, kCmdZoomIn = 912, kCmdZoomOut = 913,
+    // Next and previous in the folder
+    kCmdNextInFolder = 914, kCmdPreviousInFolder = 915,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,
@@ -112,6 +114,8 @@ public:
     virtual void captureCommand(int command) = 0;
     // Zoom and fit
     virtual void zoomCommand(int command) = 0;
+    // Next and previous in the folder
+    virtual void folderStepCommand(int direction) = 0;
 };
 
 // What a command does with the window, given the command's number and parameter.

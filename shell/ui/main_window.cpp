@@ -186,7 +186,10 @@ void MainWindow::updateTitle() {
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
         return;
-    setWindowTitle(QString::fromStdString(titleWithZoom(mainWindowTitle(program_.mainImage, files_.currentName), view_->zoom())));
+    std::string title = mainWindowTitle(program_.mainImage, files_.currentName);
+    if (!folderPlaceOf_.empty() && folderPlaceOf_ == files_.currentPath)
+        title = titleWithFolderPlace(title, files_.currentName, folderWalk_.place(), folderWalk_.count());
+    setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
 }
 
 void MainWindow::repaintNow() { view_->viewport()->repaint(); }

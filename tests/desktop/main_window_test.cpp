@@ -311,6 +311,38 @@ private slots:
         QVERIFY(window().view()->scrollBarsShown());
     }
 
+    // Space and Backspace step through the folder's pictures in natural order, a misnamed one
+    // included and a text file skipped; the title shows the place; a change is asked about first.
+    void nextAndPreviousInTheFolder() {
+        for (const char* name : {"p1.bmp", "p2.bmp", "p10.gif"})
+            writeTwoColorBmp(file(name).toStdString(), 8, 6, 0xFF0000, 0x0000FF);
+        QFile text(file("p3.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture, just some words\n");
+        text.close();
+        QVERIFY(openDirect(file("p2.bmp")));
+        window().refreshMenuState();
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        QVERIFY2(window().windowTitle().startsWith("p10.gif [3 of 3] ("), qPrintable(window().windowTitle()));
+        QTest::keyClick(&window(), Qt::Key_Space);  // round to the first
+        QCOMPARE(window().files().currentName, std::string("p1.bmp"));
+        QTest::keyClick(&window(), Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+
+        window().files().changed = true;
+        UiScript script;
+        QString question;
+        script.answerBox(998, &question);  // Cancel
+        window().findChild<QAction*>("cmd915")->trigger();
+        QCOMPARE(question, QString("Image was changed, do you wish to save it?"));
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        script.answerBox(2);  // No
+        window().findChild<QAction*>("cmd915")->trigger();
+        QCOMPARE(window().files().currentName, std::string("p2.bmp"));
+        QVERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
+    }
+
     void exitWithAChangedImageAndCancel() {
         const QString source = file("changed.bmp");
         writeTwoColorBmp(source.toStdString(), 40, 30, 0, 0);
