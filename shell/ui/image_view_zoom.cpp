@@ -103,6 +103,26 @@ static void coveredSpans(int deviceFirst, int count, int origin, double zoom, in
     }
 }
 
+// Adds the pixels of one image row under each device column to that column's sums (red,
+// green, blue), for true-colour rows or palette rows.
+template <bool TrueColor>
+static void addRowSpans(const std::uint8_t* row, const RGBQuad* table, const int* x0, const int* x1, int columns,
+                        std::uint32_t* sums) {
+    for (int i = 0; i < columns; ++i, sums += 3) {
+        std::uint32_t r = 0, g = 0, b = 0;
+        for (int x = x0[i]; x < x1[i]; ++x) {
+            if constexpr (TrueColor) {
+                const std::uint8_t* p = row + 3 * std::size_t(x);
+                r += p[2], g += p[1], b += p[0];
+            } else {
+                const RGBQuad& c = table[row[x]];
+                r += c.red, g += c.green, b += c.blue;
+            }
+        }
+        sums[0] += r, sums[1] += g, sums[2] += b;
+    }
+}
+
 void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, double zoom, const QRect& paintRect) {
     const int w = image.Width(), h = image.Height();
     const QRect shown = QRect(origin, QSize(floorDiv(w * zoom), floorDiv(h * zoom))) & paintRect;
@@ -154,18 +174,10 @@ void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, d
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = y0[std::size_t(j)]; y < y1[std::size_t(j)]; ++y) {
             const std::uint8_t* row = bits + std::uint64_t(h - 1 - y) * stride;
-            for (int i = 0; i < shown.width(); ++i) {
-                std::uint32_t* sum = &sums[3 * std::size_t(i)];
-                for (int x = x0[std::size_t(i)]; x < x1[std::size_t(i)]; ++x) {
-                    if (trueColor) {
-                        const std::uint8_t* p = row + 3 * std::size_t(x);
-                        sum[0] += p[2], sum[1] += p[1], sum[2] += p[0];
-                    } else {
-                        const RGBQuad& c = table[row[x]];
-                        sum[0] += c.red, sum[1] += c.green, sum[2] += c.blue;
-                    }
-                }
-            }
+            if (trueColor)
+                addRowSpans<true>(row, table, x0.data(), x1.data(), shown.width(), sums.data());
+            else
+                addRowSpans<false>(row, table, x0.data(), x1.data(), shown.width(), sums.data());
         }
         const int rows = y1[std::size_t(j)] - y0[std::size_t(j)];
         for (int i = 0; i < shown.width(); ++i) {
