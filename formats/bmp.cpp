@@ -176,6 +176,10 @@ void BmpReader::readHeaders() {
         if (core.bitCount != 1 && core.bitCount != 4 && core.bitCount != 8)
             h.biClrUsed = h.biClrImportant = 0;
         colorTableOffset_ = kOs2ColorTableOffset;
+        // The core header knows none of the later depths.
+        if (core.bitCount == 16 || core.bitCount == 32)
+            fail("Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s");
+        checkDepthAndCompression(size);
     } else {
         std::memcpy(&h, raw, sizeof h);
         compression_ = h.biCompression;

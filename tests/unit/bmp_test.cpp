@@ -249,6 +249,8 @@ TEST_F(BmpTest, RefusedFilesSayWhy) {
         {"overlapping masks", windowsBmp(2, 2, 16, {0xF800, 0x0FE0, 0x001F}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
         {"a zero mask", windowsBmp(2, 2, 32, {0xFF0000, 0, 0xFF}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
         {"2 bits", windowsBmp(2, 2, 2, {0, 0, 0, 0}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 0 bits", os2Bmp(2, 2, 0, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 16 bits", os2Bmp(2, 2, 16, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
         {"runs cut short", windowsBmp(2, 2, 8, {0, 0}, {2, 1, 0, 0, 2}, 2, 0, 40, 1), "Short file: "},
         {"16-bit rows cut short", windowsBmp(2, 2, 16, {}, Bytes(6, 1)), "Short file: "},
         {"rows cut short", Bytes(good.begin(), good.end() - 3), "Short file: "},
