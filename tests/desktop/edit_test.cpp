@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <memory>
 
 #include "core/image_lock.h"
@@ -173,6 +174,16 @@ private slots:
         QVERIFY(view->fitting());
         QCOMPARE(view->rangeX(), 0);
         QCOMPARE(view->rangeY(), 0);
+
+        // Ctrl + wheel zooms a step a notch, keeping the image pixel under the pointer.
+        run(911);
+        QWidget* viewport = view->viewport();
+        QWheelEvent up(QPointF(50, 40), viewport->mapToGlobal(QPointF(50, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &up);
+        QCOMPARE(view->zoom(), 1.5);
+        QCOMPARE(view->toWindowPixels({50, 40}) + view->imageScroll(), QPoint(50, 40));
+        QVERIFY(window().windowTitle().contains(" at 150% - "));
     }
 
     void leftDragMovesPixelsApplyAndUndo() {
