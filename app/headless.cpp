@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/headless_folders.h"
 #include "app/headless_options.h"
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
@@ -72,7 +73,7 @@ bool parseType(const std::string& t, int& format) {
 
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
-    for (const std::string& path : files) {
+    for (const std::string& path : expandFolders(program.engine, files)) {
         const ProbeResult probe = probeFormatAndSize(program.engine, path);
         const int format = probe.format;
         if (format == CannotOpen) {

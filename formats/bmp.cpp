@@ -6,16 +6,22 @@
 //   6       4     reserved
 //   10      4     offset of the pixel rows
 //   14      40    Windows information header (4-byte colour entries), or
+//   14      52-124 the same, grown: colour masks at 54, then colour-space fields (ignored), or
+//   14      64    OS/2 2.x header: the 40 bytes and fields of its own (ignored), or
 //   14      12    OS/2 core header: size, width, height, planes, bits (2 bytes each but size)
+//   54      12-16 colour masks after a 40-byte header whose compression is 3 (or 6, with alpha)
 //
 // Rows are stored bottom row first, each padded to 4 bytes; 1-bit pixels most significant
-// bit first, 4-bit pixels high nibble first, 24-bit pixels blue, green, red.
+// bit first, 4-bit pixels high nibble first, 24-bit pixels blue, green, red; 16- and 32-bit
+// pixels as the masks say (5-5-5 and 8-8-8 without them). 4- and 8-bit rows may be run-length
+// encoded instead. The image keeps 8 or 24 bits, so other depths are widened as they are read.
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include "formats/bmp_pixels.h"
 #include "formats/bmp_reduce.h"
 #include "formats/image_format.h"
 #include "formats/byte_reader.h"
@@ -31,6 +37,16 @@ namespace {
 constexpr int kFileHeaderBytes = 14;
 constexpr int kCoreHeaderBytes = 12;
 constexpr int kOs2ColorTableOffset = kFileHeaderBytes + kCoreHeaderBytes;
+constexpr int kOs2V2HeaderBytes = 64;
+constexpr int kLargestHeaderBytes = 124;
+
+enum BmpCompression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+// The header sizes of the Windows versions that followed the 40-byte one, and OS/2 2.x.
+bool knownHeaderSize(std::uint32_t size) {
+    return size == kHeaderBytes || size == 52 || size == 56 || size == kOs2V2HeaderBytes || size == 108 ||
+           size == kLargestHeaderBytes;
+}
 
 #pragma pack(push, 1)
 struct BitmapFileHeader {
@@ -82,8 +98,11 @@ private:
     }
 
     void readHeaders();
+    void checkDepthAndCompression(std::uint32_t headerSize);
+    void readMasks(const std::uint8_t* header, std::uint32_t headerSize);
     void readPaletteFile();
     void readTrueColorFile();
+    void readWideTrueColorFile();
     void growBlock(std::uint64_t imageBytes) {
         if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
             failMemory();
@@ -96,6 +115,9 @@ private:
     DIBImage& image_;
     ByteSource& file_;
     std::uint32_t pixelOffset_ = 0;
+    std::uint32_t colorTableOffset_ = 0;
+    std::uint32_t compression_ = kRgb;
+    BitFields fields_;
     bool os2_ = false;
     bool topDown_ = false;
     int width_ = 0, height_ = 0, fileBits_ = 0;
@@ -108,6 +130,8 @@ bool BmpReader::read() {
         readHeaders();
         if (fileBits_ == 24)
             readTrueColorFile();
+        else if (fileBits_ == 16 || fileBits_ == 32)
+            readWideTrueColorFile();
         else
             readPaletteFile();
     });
@@ -131,10 +155,12 @@ void BmpReader::readHeaders() {
         failMemory();
     // The size word tells how much header follows; a core header is only 12 bytes, so a
     // small OS/2 file is not taken for a short one.
-    std::uint8_t raw[kHeaderBytes];
+    std::uint8_t raw[kLargestHeaderBytes];
     readExactly(raw, 4);
     const std::uint32_t size = ByteReader(raw, 4).le32();
-    readExactly(raw + 4, (size == kCoreHeaderBytes ? kCoreHeaderBytes : kHeaderBytes) - 4);
+    if (size != kCoreHeaderBytes && !knownHeaderSize(size))
+        fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
+    readExactly(raw + 4, size - 4);
     BitmapInfoHeader& h = header();
     if (size == kCoreHeaderBytes) {
         BitmapCoreHeader core;
@@ -151,18 +177,21 @@ void BmpReader::readHeaders() {
         h.biClrUsed = h.biClrImportant = core.bitCount <= 8 && core.bitCount > 0 ? (1u << std::min<int>(core.bitCount, 8)) : 0;
         if (core.bitCount != 1 && core.bitCount != 4 && core.bitCount != 8)
             h.biClrUsed = h.biClrImportant = 0;
-        if (!file_.seek(kOs2ColorTableOffset))
-            failShort();
+        colorTableOffset_ = kOs2ColorTableOffset;
+        // The core header knows none of the later depths.
+        if (core.bitCount == 16 || core.bitCount == 32)
+            fail("Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s");
+        checkDepthAndCompression(size);
     } else {
         std::memcpy(&h, raw, sizeof h);
+        compression_ = h.biCompression;
+        checkDepthAndCompression(size);
+        readMasks(raw, size);
+        // The image keeps the plain 40-byte header; the rest of a larger one is not needed.
+        h.biSize = kHeaderBytes;
+        h.biCompression = kRgb;
     }
 
-    if (h.biSize != kHeaderBytes)
-        fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
-    if (h.biCompression != 0)
-        fail("Compressed Bitmap files are not supported:\n\n%s");
-    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24)
-        fail("Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s");
     // A negative height keeps the top row first in the file; the image stores it bottom first.
     std::int64_t height = h.biHeight;
     topDown_ = height < 0;
@@ -176,6 +205,43 @@ void BmpReader::readHeaders() {
     height_ = int(height);
     h.biHeight = height_;
     fileBits_ = h.biBitCount;
+    if (fileBits_ == 16 || fileBits_ == 32)
+        h.biBitCount = 24;
+}
+
+void BmpReader::checkDepthAndCompression(std::uint32_t headerSize) {
+    const int bits = header().biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        fail("Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s");
+    // OS/2 2.x numbers its compressions 3 and 4 otherwise (Huffman, 24-bit runs): neither is read.
+    const bool os2v2 = headerSize == kOs2V2HeaderBytes;
+    const bool fits = compression_ == kRgb || (compression_ == kRle8 && bits == 8) ||
+                      (compression_ == kRle4 && bits == 4) ||
+                      (!os2v2 && (compression_ == kBitFields || compression_ == kAlphaBitFields) &&
+                       (bits == 16 || bits == 32));
+    if (!fits)
+        fail("Compressed Bitmap files are not supported:\n\n%s");
+}
+
+// The masks sit in a larger header, or just after a 40-byte one; the colour table follows them.
+void BmpReader::readMasks(const std::uint8_t* raw, std::uint32_t headerSize) {
+    colorTableOffset_ = kFileHeaderBytes + headerSize;
+    fields_ = BitFields::standard(header().biBitCount);
+    if (compression_ != kBitFields && compression_ != kAlphaBitFields)
+        return;
+    std::uint8_t masks[12];
+    if (headerSize >= kHeaderBytes + 12) {
+        std::memcpy(masks, raw + kHeaderBytes, 12);
+    } else {
+        readExactly(masks, 12);
+        colorTableOffset_ += compression_ == kAlphaBitFields ? 16 : 12;
+    }
+    ByteReader m(masks, 12);
+    fields_.red = m.le32();
+    fields_.green = m.le32();
+    fields_.blue = m.le32();
+    if (!fields_.usable())
+        fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
 }
 
 // The rows of the file follow the pixel offset; a file far too short for them is refused
@@ -203,7 +269,8 @@ void BmpReader::readPaletteFile() {
     const int colorCount = int(h.biClrUsed);
     growBlock(rowBytes * height_);
 
-    // The colour table follows the header in the file.
+    if (!file_.seek(colorTableOffset_))
+        failShort();
     if (os2_) {
         std::uint8_t entries[256 * 3];
         readExactly(entries, std::uint64_t(colorCount) * 3);
@@ -218,7 +285,11 @@ void BmpReader::readPaletteFile() {
         failShort();
 
     const bool toWindowsColors = engine_.settings && engine_.settings->UseSysPalette();
-    if (fileBits_ == 8) {
+    if (compression_ == kRle8 || compression_ == kRle4) {
+        std::memset(bits(), 0, rowBytes * height_);
+        if (!decodeBmpRle(file_, fileBits_, width_, height_, bits(), rowBytes, topDown_))
+            failShort();
+    } else if (fileBits_ == 8) {
         readExactly(bits(), rowBytes * height_);
         reverseRowsIfTopDown(rowBytes);
     } else {
@@ -266,6 +337,35 @@ void BmpReader::readTrueColorFile() {
     growBlock(rowBytes * height_);
     readExactly(bits(), rowBytes * height_);
     reverseRowsIfTopDown(rowBytes);
+}
+
+// 16- and 32-bit rows, widened to the image's 24 bits one row at a time.
+void BmpReader::readWideTrueColorFile() {
+    BitmapInfoHeader& h = header();
+    h.biClrUsed = h.biClrImportant = 0;
+    const std::uint64_t rowBytes = strideFor(width_, 24);
+    h.biSizeImage = std::uint32_t(rowBytes * height_);
+    if (!file_.seek(pixelOffset_))
+        failShort();
+    const Settings* s = engine_.settings;
+    if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
+        const WideRows wide{fileBits_, &fields_};
+        if (!readReducedTrueColorBitmap(engine_, job_, image_, pixelOffset_, topDown_, &wide))
+            throw CodecStop{true};
+        return;
+    }
+    growBlock(rowBytes * height_);
+    const std::uint64_t fileRowBytes = strideFor(width_, fileBits_);
+    if (!job_.AllocRowBuffer(int(fileRowBytes), false))
+        failMemory();
+    resetProgress();
+    for (int row = 0; row < height_; ++row) {
+        if (!reportProgress(row, height_))
+            throw CodecStop{true};
+        readExactly(job_.RowBuffer(), fileRowBytes);
+        fields_.unpackRow(job_.RowBuffer(), fileBits_, width_, storedRow(row, rowBytes));
+    }
+    job_.FreeRowBuffer();
 }
 
 void BmpReader::reverseRowsIfTopDown(std::uint64_t rowBytes) {
@@ -437,7 +537,7 @@ int probeBitmap(Engine&, FileJob& job, bool) {
     if (got >= kFileHeaderBytes + kCoreHeaderBytes && size == kCoreHeaderBytes) {
         job.probedWidth = static_cast<std::int16_t>(header.le16());
         job.probedHeight = static_cast<std::int16_t>(header.le16());
-    } else if (got == sizeof b && size == kHeaderBytes) {
+    } else if (got == sizeof b && knownHeaderSize(size)) {
         job.probedWidth = static_cast<std::int16_t>(header.le32());
         job.probedHeight = static_cast<std::int16_t>(header.le32());
     }

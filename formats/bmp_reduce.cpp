@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/color_mapper.h"
 #include "services/messages.h"
@@ -27,10 +28,11 @@ class ReducedRowReader {
 public:
     enum class Outcome { Done, ShortFile, Cancelled };
 
-    ReducedRowReader(FileJob& job, DIBImage& image, ColorMapper& mapper, bool dither, bool topDown)
-        : job_(job), image_(image), mapper_(mapper), dither_(dither), topDown_(topDown),
+    ReducedRowReader(FileJob& job, DIBImage& image, ColorMapper& mapper, bool dither, bool topDown,
+                     const WideRows* wide)
+        : job_(job), image_(image), mapper_(mapper), dither_(dither), topDown_(topDown), wide_(wide),
           width_(headerOf(image).biWidth), height_(headerOf(image).biHeight),
-          fileRowBytes_(strideFor(width_, 24)), rowBytes_(strideFor(width_, 8)) {}
+          fileRowBytes_(strideFor(width_, wide ? wide->bits : 24)), rowBytes_(strideFor(width_, 8)) {}
 
     int height() const { return height_; }
 
@@ -82,12 +84,23 @@ public:
     }
 
 private:
-    bool readRow() { return job_.in.read(job_.RowBuffer(), fileRowBytes_) == fileRowBytes_; }
+    // The file's row as 24-bit blue, green, red in the row buffer.
+    bool readRow() {
+        if (!wide_)
+            return job_.in.read(job_.RowBuffer(), fileRowBytes_) == fileRowBytes_;
+        fileRow_.resize(fileRowBytes_);
+        if (job_.in.read(fileRow_.data(), fileRowBytes_) != fileRowBytes_)
+            return false;
+        wide_->fields->unpackRow(fileRow_.data(), wide_->bits, width_, job_.RowBuffer());
+        return true;
+    }
 
     FileJob& job_;
     DIBImage& image_;
     ColorMapper& mapper_;
     bool dither_, topDown_;
+    const WideRows* wide_;
+    std::vector<std::uint8_t> fileRow_;
     int width_, height_;
     std::uint64_t fileRowBytes_, rowBytes_;
 };
@@ -162,14 +175,15 @@ bool mapBitmapToWindowsColors(Engine& engine, DIBImage& image, int firstRow, int
     return true;
 }
 
-bool readReducedTrueColorBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown) {
+bool readReducedTrueColorBitmap(Engine& engine, FileJob& job, DIBImage& image, std::uint32_t pixelOffset, bool topDown,
+                                const WideRows* wide) {
     ColorMapper* mapper = engine.colorMapper;
     const Settings* settings = engine.settings;
     if (!mapper || !settings)
         return outOfMemory(image);
     const bool windowsColors = settings->UseSysPalette();
     const int wanted = windowsColors ? 16 : std::clamp(int(settings->NColorsCreatePal()), 2, 256);
-    ReducedRowReader reader(job, image, *mapper, settings->UseDithering() != 0, topDown);
+    ReducedRowReader reader(job, image, *mapper, settings->UseDithering() != 0, topDown, wide);
     if (!reader.becomePaletteImage(wanted))
         return outOfMemory(image);
     if (windowsColors)

@@ -13,6 +13,7 @@
 
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include "formats/exif_orientation.h"
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
@@ -392,11 +393,25 @@ void JpegWriter::fillSampleRow(int y, std::uint8_t* out) const {
 
 }  // namespace
 
+// The orientation the file's EXIF block asks for, when the options let it turn the picture.
+int orientationToApply(const Engine& engine, FileJob& file) {
+    if (!settingsOf(engine).JpegExifRotate() || !file.OpenForReading())
+        return 1;
+    const int orientation = exifOrientationOf(file.in);
+    file.in.close();
+    return orientation;
+}
+
 bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
+    const int orientation = orientationToApply(engine, file);
     JpegRead job;
     job.image = &image;
     ActiveJob<JpegRead> active(activeRead, job);
-    return JpegReader(engine, file, image, job).read();
+    if (!JpegReader(engine, file, image, job).read())
+        return false;
+    // Without memory for a quarter turn the picture stays as stored: still the whole picture.
+    applyExifOrientation(image, orientation);
+    return true;
 }
 
 bool writeJpeg(Engine& engine, FileJob& file, DIBImage& image) {

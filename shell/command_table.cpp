@@ -21,6 +21,8 @@ bool ruleHolds(Enable rule, const MenuState& s) {
 namespace {
 using T = CommandTarget;
 // Handlers that several rows share; the others are written in their row.
+constexpr CommandHandler folderStep = [](T& w, int command, long) { w.folderStepCommand(command == kCmdNextInFolder ? 1 : -1); };
+constexpr CommandHandler zoom = [](T& w, int command, long) { w.zoomCommand(command); };
 constexpr CommandHandler flip = [](T& w, int command, long) { w.flipCommand(command == kCmdFlipHorizontal); };
 constexpr CommandHandler rotate = [](T& w, int command, long) { w.rotateCommand(command == kCmdRotateRight); };
 constexpr CommandHandler positionMode = [](T& w, int command, long) { w.setPositionMode(command); };
@@ -33,6 +35,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdOpen, "&Open...", Enable::Always, [](T& w, int, long) { w.openCommand(); }},
     {kCmdReopen, "R&eopen", Enable::CanReopen, [](T& w, int, long) { w.reopenCommand(); }},
     {kCmdMultipleOpen, "&Multiple open...", Enable::Always, [](T& w, int, long) { w.multipleOpenCommand(); }},
+    {kCmdNextInFolder, "Ne&xt in folder\tSpace", Enable::HasFile, folderStep},
+    {kCmdPreviousInFolder, "Pre&vious in folder\tBackspace", Enable::HasFile, folderStep},
     {kCmdSave, "&Save", Enable::Image, [](T& w, int, long) { w.saveCommand(); }},
     {kCmdSaveAs, "Save &as...", Enable::Image, [](T& w, int, long) { w.saveAsCommand(); }},
     {kCmdDeleteFile, "&Delete...", Enable::HasFile, [](T& w, int, long) { w.deleteCommand(); }},
@@ -73,6 +77,10 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdColorDepth, "Color &Depth...", Enable::Image, [](T& w, int, long) { w.colorDepthCommand(); }},
     {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, [](T& w, int, long) { w.filterCommand(); }},
     {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, [](T& w, int, long) { w.fullScreenCommand(); }},
+    {kCmdFitToWindow, "Fit to &window", Enable::Image, zoom},
+    {kCmdActualSize, "&Actual size\tCtrl+0", Enable::Image, zoom},
+    {kCmdZoomIn, "Zoom i&n\tCtrl+=", Enable::Image, zoom},
+    {kCmdZoomOut, "Zoom &out\tCtrl+-", Enable::Image, zoom},
     {kCmdInterface, "&Interface...", Enable::Always, [](T& w, int, long) { w.interfaceOptionsCommand(); }},
     {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, [](T& w, int, long) { w.backgroundColorCommand(); }},
     {kCmdQuantizing, "&Quantizing...", Enable::Always, [](T& w, int, long) { w.quantizingCommand(); }},
@@ -121,7 +129,7 @@ MenuEntry separator() { return {MenuEntry::Separator, 0, nullptr}; }
 MenuEntry end() { return {MenuEntry::EndPopup, 0, nullptr}; }
 
 const std::vector<MenuEntry> kLayout = {
-    popup("&File"), item(kCmdNew), separator(), item(kCmdOpen), item(kCmdReopen), item(kCmdMultipleOpen), separator(),
+    popup("&File"), item(kCmdNew), separator(), item(kCmdOpen), item(kCmdReopen), item(kCmdMultipleOpen), item(kCmdNextInFolder), item(kCmdPreviousInFolder), separator(),
     item(kCmdSave), item(kCmdSaveAs), separator(), item(kCmdDeleteFile), separator(), item(kCmdPrint), item(kCmdPrinterSetup), separator(),
     item(kCmdExit), end(),
     popup("&Edit"), item(kCmdUndo), item(kCmdCut), item(kCmdCopy), item(kCmdPaste), item(kCmdDelete), separator(),
@@ -130,7 +138,7 @@ const std::vector<MenuEntry> kLayout = {
     item(kCmdRotateLeft), item(kCmdRotateRight), end(),
     popup("&Retouch"), item(kCmdGamma), item(kCmdColorBalance), item(kCmdContrast), item(kCmdHsv), item(kCmdYCbCr), item(kCmdInteractiveRgb),
     item(kCmdExpEnhance), item(kCmdLogEnhance), item(kCmdSineHEnhance), item(kCmdGrayScale), item(kCmdNegative), item(kCmdPaletteEntry), item(kCmdColorDepth), item(kCmdImageFilters), end(),
-    popup("&Options"), item(kCmdFullScreen), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
+    popup("&Options"), item(kCmdFullScreen), item(kCmdFitToWindow), item(kCmdActualSize), item(kCmdZoomIn), item(kCmdZoomOut), separator(), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
     item(kCmdPrinterOptions), item(kCmdContactSheet), item(kCmdMemory), separator(), item(kCmdLoadAll), item(kCmdSaveAll), item(kCmdDefault), end(),
     popup("&Help"), item(kCmdContents), separator(), item(kCmdAbout), separator(), item(kCmdDiagnosis), item(kCmdDeviceCaps), end(),
 };
@@ -143,6 +151,8 @@ const std::vector<Accelerator> kAccelerators = {
     {"Ctrl+Home", kCmdPosTopLeft}, {"Ctrl+End", kCmdPosBottomLeft}, {"Ctrl+PgUp", kCmdPosTopRight}, {"Ctrl+PgDown", kCmdPosBottomRight},
     {"Ctrl+C", kCmdPosCentre}, {"F1", kCmdHelp},
     // The usual desktop keys, where the table above leaves them free.
+    {"Space", kCmdNextInFolder}, {"Backspace", kCmdPreviousInFolder},
+    {"Ctrl+=", kCmdZoomIn}, {"Ctrl++", kCmdZoomIn}, {"Ctrl+-", kCmdZoomOut}, {"Ctrl+0", kCmdActualSize},
     {"Ctrl+O", kCmdOpen}, {"Ctrl+Z", kCmdUndo}, {"Ctrl+V", kCmdPaste}, {"Ctrl+Q", kCmdExit},
 };
 }  // namespace

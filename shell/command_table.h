@@ -35,6 +35,10 @@ enum Command : int {
     kCmdOpenCommandLine = 143,
     kCmdCancelOperation = 600, kCmdQuerySize = 800, kCmdRunPicked = 801, kCmdActivate = 802,
     kCmdHelp = 998,
+    // Zoom and fit
+    kCmdFitToWindow = 910, kCmdActualSize = 911, kCmdZoomIn = 912, kCmdZoomOut = 913,
+    // Next and previous in the folder
+    kCmdNextInFolder = 914, kCmdPreviousInFolder = 915,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,
@@ -135,6 +139,11 @@ public:
     virtual void interfaceOptionsCommand() {}
     virtual void memoryOptionsCommand() {}
     virtual void deviceCapsCommand() {}
+
+    // Zoom and fit
+    virtual void zoomCommand(int command) = 0;
+    // Next and previous in the folder
+    virtual void folderStepCommand(int direction) = 0;
 };
 
 // What a command does with the window, given the command's number and parameter.

@@ -30,6 +30,19 @@ void ImageView::showScrollBars(bool shown) {
 }
 
 void ImageView::setScrollState(int rangeX, int rangeY, int pageX, int pageY) {
+    if (zoom_ != 1 && zoomedImageSize_ != QSize(image_.Width(), image_.Height())) {
+        zoom_ = 1;
+        fit_ = false;
+        if (onZoomChanged)
+            onZoomChanged();
+    }
+    if (zoom_ != 1) {
+        if (fit_)
+            fitToWindow();
+        else
+            updateZoomedRanges();
+        return;
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setRange(0, rangeX);
@@ -68,7 +81,7 @@ void ImageView::scrollByCommand(int command) {
 void ImageView::scrollContentsBy(int dx, int dy) {
     // Moves the pixels already shown; only the uncovered strip is painted. A frame is clamped
     // to the image's shown part, so with one the whole client area is painted again.
-    if (selection_ && selection_->selection().exists())
+    if ((selection_ && selection_->selection().exists()) || zoom_ != 1)
         viewport()->update();
     else
         viewport()->scroll(dx, dy);
@@ -87,22 +100,30 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QRegion surround(paintRect);
     if (!image_.IsEmpty() && fileIoState(image_) != IoState::Loading) {
         const QPoint origin = -scrollPosition();
-        const QRect visible(origin, QSize(image_.Width(), image_.Height()));
+        const QRect visible = toDevice(QRect(-imageScroll(), QSize(image_.Width(), image_.Height())));
         const QRect shown = visible & paintRect;
         QRegion imagePart(shown);
         const Selection* area = selection_ ? &selection_->selection() : nullptr;
         const bool floating = area && area->isDetached() && area_ && !area_->IsEmpty() &&
                               area->state() != SelectionState::RepaintingArea;
-        if (floating) {
-            // The image beneath the floating area is not drawn.
+        const auto areaRect = [&] {
             const ::Box b = area->areaWindowBox();
-            imagePart -= QRect(b.left, b.top, area_->Width(), area_->Height());
+            return toDevice(QRect(b.left, b.top, area_->Width(), area_->Height()));
+        };
+        if (floating)
+            imagePart -= areaRect();  // the image beneath the floating area is not drawn
+        for (const QRect& r : imagePart) {
+            if (zoom_ == 1)
+                paintImageRows(painter, image_, origin, r);
+            else
+                paintImageZoomed(painter, image_, visible.topLeft(), zoom_, r);
         }
-        for (const QRect& r : imagePart)
-            paintImageRows(painter, image_, origin, r);
         if (floating) {
-            const ::Box b = area->areaWindowBox();
-            paintImageRows(painter, *area_, QPoint(b.left, b.top), shown & visible);
+            const QRect a = areaRect();
+            if (zoom_ == 1)
+                paintImageRows(painter, *area_, a.topLeft(), shown & visible);
+            else
+                paintImageZoomed(painter, *area_, a.topLeft(), zoom_, shown & visible);
         }
         if (selection_)
             paintSelection(painter, paintRect, shown);

@@ -36,6 +36,20 @@ public:
     // Called after the first paint that showed image pixels (start-up timing); then cleared.
     std::function<void()> onFirstImagePaint;
 
+    // Zoom: 1 is one image pixel per device pixel, as the window places it. A fit follows the
+    // client area as it changes; another image, or another size of it, goes back to 1.
+    double zoom() const { return zoom_; }
+    bool fitting() const { return fit_; }
+    void setZoom(double zoom);
+    void fitToWindow();
+    std::function<void()> onZoomChanged;
+    // The scroll position in image pixels: the offset of window pixels from image pixels.
+    QPoint imageScroll() const;
+    // A viewport point in window pixels (image pixels less imageScroll), and a rectangle of
+    // window pixels on the viewport.
+    QPoint toWindowPixels(QPoint device) const;
+    QRect toDevice(const QRect& windowRect) const;
+
     // The colour the surround is filled with.
     static QColor surroundColor() { return QColor(192, 192, 192); }
 
@@ -46,9 +60,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void paintSelection(QPainter& painter, const QRect& paintRect, const QRect& shown);
+    // Quick scrolling: the middle button drags the picture; true when the event was its.
+    bool panEvent(QMouseEvent* event);
 
     DIBImage& image_;
     ViewSelection* selection_ = nullptr;
@@ -56,7 +74,22 @@ private:
     bool barsShown_ = true;
     bool painting_ = true;
     int pageX_ = 0, pageY_ = 0;
+    // Middle-button panning: where the drag started and the scroll position then.
+    bool panning_ = false;
+    QPoint panFrom_, panScroll_;
+    // Wheel turns smaller than a notch, kept until they add up to one.
+    QPoint wheelRest_;
+    double zoom_ = 1;
+    bool fit_ = false;
+    QSize zoomedImageSize_;  // the image's size when the zoom was chosen
+    void applyZoom(double zoom, QPointF keepAt);
+    void updateZoomedRanges();
 };
+
+// As paintImageRows, with image pixel (0, 0) at origin and zoom device pixels per image pixel:
+// nearest pixels above 1, the average of the pixels covered below. Only the part of the image
+// under paintRect is scaled.
+void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, double zoom, const QRect& paintRect);
 
 // Draws the rows of the image that meet the paint rectangle, straight from its block.
 // origin is where image pixel (0, 0) lands.

@@ -25,6 +25,7 @@
 #include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/selection_view.h"
 #include "shell/ui/toolbar.h"
+#include "shell/zoom.h"
 
 namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
@@ -36,6 +37,7 @@ MainWindow::MainWindow(ProgramState& program)
     setWindowTitle(kProgramTitle);
     view_ = new ImageView(program_.mainImage, this);
     setCentralWidget(view_);
+    view_->onZoomChanged = [this] { updateTitle(); };
     buildMenus();
     buildAccelerators();
     connectSettings();
@@ -189,7 +191,10 @@ void MainWindow::updateTitle() {
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
         return;
-    setWindowTitle(QString::fromStdString(mainWindowTitle(program_.mainImage, files_.currentName)));
+    std::string title = mainWindowTitle(program_.mainImage, files_.currentName);
+    if (!folderPlaceOf_.empty() && folderPlaceOf_ == files_.currentPath)
+        title = titleWithFolderPlace(title, files_.currentName, folderWalk_.place(), folderWalk_.count());
+    setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
 }
 
 void MainWindow::repaintNow() { view_->viewport()->repaint(); }

@@ -16,6 +16,7 @@
 #include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
 #include "shell/edit_commands.h"
+#include "shell/folder_walk.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
 
@@ -125,6 +126,8 @@ public:
     void pasteCommand() override;
     void deleteAreaCommand() override { edits_->deleteImage(); }
     void captureCommand(int command) override;
+    void zoomCommand(int command) override;
+    void folderStepCommand(int direction) override;
     ViewSelection* viewSelection() const { return selection_.get(); }
     EditCommands& edits() { return *edits_; }
     // A detached area asks "Apply detached selection area ?"; false when the user cancelled.
@@ -214,6 +217,8 @@ private:
     void connectSelection();
     bool capturing_ = false;
     std::unique_ptr<ViewSelection> selection_;
+    FolderWalk folderWalk_;
+    std::string folderPlaceOf_;  // the file the title's "[3 of 41]" belongs to
     std::unique_ptr<EditCommands> edits_;
     std::unique_ptr<DesktopClipboard> clipboard_;
     bool leavingFullScreen_ = false;

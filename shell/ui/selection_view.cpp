@@ -33,11 +33,11 @@ ViewSelection::ViewSelection(Selection& selection, ImageView& view) : selection_
 ViewSelection::~ViewSelection() { selection_.setView(nullptr); }
 
 Point ViewSelection::scrollOffset() const {
-    const QPoint p = view_.scrollPosition();
+    const QPoint p = view_.imageScroll();
     return {p.x(), p.y()};
 }
-int ViewSelection::clientWidth() const { return view_.viewport()->width(); }
-int ViewSelection::clientHeight() const { return view_.viewport()->height(); }
+int ViewSelection::clientWidth() const { return std::max(1, int(view_.viewport()->width() / view_.zoom())); }
+int ViewSelection::clientHeight() const { return std::max(1, int(view_.viewport()->height() / view_.zoom())); }
 bool ViewSelection::canScrollX() const { return view_.rangeX() > 0; }
 bool ViewSelection::canScrollY() const { return view_.rangeY() > 0; }
 
@@ -49,7 +49,7 @@ void ViewSelection::scrollHalfPage(int stepX, int stepY) {
 }
 
 void ViewSelection::invalidate(const Box& b) {
-    const QRect r(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    const QRect r = view_.toDevice(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top));
     if (r.isEmpty())
         return;
     pending_ += r;
@@ -68,18 +68,19 @@ QRect ViewSelection::imageShown() const {
     const DIBImage& image = view_.image();
     if (image.IsEmpty())
         return {};
-    return QRect(-view_.scrollPosition(), QSize(image.Width(), image.Height())) & view_.viewport()->rect();
+    return view_.toDevice(QRect(-view_.imageScroll(), QSize(image.Width(), image.Height()))) & view_.viewport()->rect();
 }
 
 void ViewSelection::areaMoved(const Box& from, const Box& to) {
     // The area's pixels already on the screen move by the step; only the strips it uncovers
     // (the image again) and the strips it enters are painted.
     const QRect visible = imageShown();
-    const QRect old = QRect(from.left, from.top, from.right - from.left, from.bottom - from.top) & visible;
-    const QRect now = QRect(to.left, to.top, to.right - to.left, to.bottom - to.top) & visible;
+    const QRect old = view_.toDevice(QRect(from.left, from.top, from.right - from.left, from.bottom - from.top)) & visible;
+    const QRect now = view_.toDevice(QRect(to.left, to.top, to.right - to.left, to.bottom - to.top)) & visible;
     const QPoint step(to.left - from.left, to.top - from.top);
     const QRect kept = old & old.translated(step);
-    if (kept.isEmpty()) {
+    // Zoomed, a step need not be whole device pixels: the area is painted again instead.
+    if (kept.isEmpty() || view_.zoom() != 1) {
         SelectionView::areaMoved(from, to);
         return;
     }
@@ -91,7 +92,7 @@ void ViewSelection::areaMoved(const Box& from, const Box& to) {
 }
 
 Point ViewSelection::cursorPosition() const {
-    const QPoint p = view_.viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint p = view_.toWindowPixels(view_.viewport()->mapFromGlobal(QCursor::pos()));
     return {p.x(), p.y()};
 }
 

@@ -28,6 +28,14 @@ cmp -s "$dir/in.bmp" "$dir/back.bmp"; check "os2 round trip" 0 $?
 cp "$dir/in.bmp" "$dir/photo.jpg"
 check "bmp named jpg" "$dir/photo.jpg: Windows BMP 33x17" "$("$bin" --info "$dir/photo.jpg")"
 
+# A folder lists its pictures in natural order; other files are left out.
+mkdir "$dir/folder"
+cp "$dir/in.bmp" "$dir/folder/shot10.bmp"
+cp "$dir/pal.bmp" "$dir/folder/shot9.jpg"
+echo "some words, not a picture" > "$dir/folder/notes.txt"
+check "info of a folder" "$dir/folder/shot9.jpg: Windows BMP 33x17
+$dir/folder/shot10.bmp: Windows BMP 33x17" "$("$bin" --info "$dir/folder")"
+
 # A 1-bit file reads and writes row by row: a progress line only when standard error is a terminal.
 printf 'BM\x46\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x08\0\0\0\x02\0\0\0\x01\0\x01\0' > "$dir/one.bmp"
 printf '\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\x02\0\0\0' >> "$dir/one.bmp"

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <memory>
 
 #include "core/image_lock.h"
@@ -125,6 +126,64 @@ private slots:
         run(167);  // Undefine!
         QCOMPARE(selection().state(), SelectionState::None);
         QVERIFY(!window().viewSelection()->timerRunning());
+    }
+
+    // Zoomed, the picture is scaled, the title says by how much, and the mouse marks image pixels.
+    void zoomShowsScaledPixelsAndTheMouseWorksInImagePixels() {
+        openPicture();
+        ImageView* view = window().view();
+        run(912);  // Zoom in: 150 %
+        QVERIFY(window().windowTitle().contains(" at 150% - "));
+        run(912);  // 200 %
+        QCOMPARE(view->zoom(), 2.0);
+        QCoreApplication::processEvents();
+        const QPoint s = view->scrollPosition();
+        // Red above image row 75, blue from it, each image row two device rows.
+        QImage shown = view->viewport()->grab().toImage();
+        const int boundary = 2 * 75 - s.y();
+        QVERIFY(boundary > 1 && boundary < shown.height());
+        QCOMPARE(shown.pixel(5, boundary - 1), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(5, boundary), qRgb(0, 0, 255));
+
+        mouse(QEvent::MouseButtonPress, {21, 21}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {61, 41}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {61, 41}, Qt::LeftButton);
+        const Rect f = selection().frame();
+        QCOMPARE(f.left, (21 + s.x()) / 2);
+        QCOMPARE(f.top, (21 + s.y()) / 2);
+        QCOMPARE(f.right, (61 + s.x()) / 2);
+        QCOMPARE(f.bottom, (41 + s.y()) / 2);
+        window().refreshMenuState();
+        run(167);  // Undefine!
+
+        // Half size: the picture takes 100 x 75 device pixels, the surround the rest.
+        run(911);  // Actual size
+        QCOMPARE(view->zoom(), 1.0);
+        QVERIFY(!window().windowTitle().contains(" at "));
+        run(913);
+        run(913);  // 2/3, then 1/2
+        QCOMPARE(view->zoom(), 0.5);
+        QCoreApplication::processEvents();
+        shown = view->viewport()->grab().toImage();
+        QCOMPARE(shown.pixel(10, 10), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(10, 70), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(10, 37), qRgb(128, 0, 128));  // image rows 74 and 75, averaged
+        if (shown.width() > 101)
+            QCOMPARE(shown.pixel(101, 10), qRgb(192, 192, 192));
+        run(910);  // Fit to window
+        QVERIFY(view->fitting());
+        QCOMPARE(view->rangeX(), 0);
+        QCOMPARE(view->rangeY(), 0);
+
+        // Ctrl + wheel zooms a step a notch, keeping the image pixel under the pointer.
+        run(911);
+        QWidget* viewport = view->viewport();
+        QWheelEvent up(QPointF(50, 40), viewport->mapToGlobal(QPointF(50, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &up);
+        QCOMPARE(view->zoom(), 1.5);
+        QCOMPARE(view->toWindowPixels({50, 40}) + view->imageScroll(), QPoint(50, 40));
+        QVERIFY(window().windowTitle().contains(" at 150% - "));
     }
 
     void leftDragMovesPixelsApplyAndUndo() {

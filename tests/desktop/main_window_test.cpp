@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -309,6 +311,38 @@ private slots:
         QVERIFY(window().view()->scrollBarsShown());
     }
 
+    // Space and Backspace step through the folder's pictures in natural order, a misnamed one
+    // included and a text file skipped; the title shows the place; a change is asked about first.
+    void nextAndPreviousInTheFolder() {
+        for (const char* name : {"p1.bmp", "p2.bmp", "p10.gif"})
+            writeTwoColorBmp(file(name).toStdString(), 8, 6, 0xFF0000, 0x0000FF);
+        QFile text(file("p3.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture, just some words\n");
+        text.close();
+        QVERIFY(openDirect(file("p2.bmp")));
+        window().refreshMenuState();
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        QVERIFY2(window().windowTitle().startsWith("p10.gif [3 of 3] ("), qPrintable(window().windowTitle()));
+        QTest::keyClick(&window(), Qt::Key_Space);  // round to the first
+        QCOMPARE(window().files().currentName, std::string("p1.bmp"));
+        QTest::keyClick(&window(), Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+
+        window().files().changed = true;
+        UiScript script;
+        QString question;
+        script.answerBox(998, &question);  // Cancel
+        window().findChild<QAction*>("cmd915")->trigger();
+        QCOMPARE(question, QString("Image was changed, do you wish to save it?"));
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        script.answerBox(2);  // No
+        window().findChild<QAction*>("cmd915")->trigger();
+        QCOMPARE(window().files().currentName, std::string("p2.bmp"));
+        QVERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
+    }
+
     void exitWithAChangedImageAndCancel() {
         const QString source = file("changed.bmp");
         writeTwoColorBmp(source.toStdString(), 40, 30, 0, 0);
@@ -353,6 +387,47 @@ private slots:
         QCOMPARE(view->rangeY(), 1500 - view->viewport()->height());
         QTest::keyClick(&window(), Qt::Key_Down);
         QCOMPARE(view->scrollPosition().y(), 1);
+    }
+
+    // The wheel scrolls a tenth of the client area per notch, Shift turns it sideways, and the
+    // middle button drags the picture; the selection sees none of it.
+    void wheelAndMiddleButtonScroll() {
+        QVERIFY(program_->mainImage.Create(2000, 1500, true, nullptr, 0, 0));
+        window().placeWindow();
+        QCoreApplication::processEvents();
+        ImageView* view = window().view();
+        QWidget* viewport = view->viewport();
+        const QSize client = viewport->size();
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(-2 * 120, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition(), QPoint(0, 2 * (client.height() / 10)));
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition(), QPoint(0, client.height() / 10));
+        wheel(-60, Qt::NoModifier);  // half a notch waits for the other half
+        QCOMPARE(view->scrollPosition().y(), client.height() / 10);
+        wheel(-60, Qt::NoModifier);
+        QCOMPARE(view->scrollPosition().y(), 2 * (client.height() / 10));
+        wheel(-120, Qt::ShiftModifier);
+        QCOMPARE(view->scrollPosition().x(), client.width() / 10);
+
+        auto mouse = [&](QEvent::Type type, QPoint at) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton;
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton,
+                              held, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const QPoint before = view->scrollPosition();
+        mouse(QEvent::MouseButtonPress, QPoint(300, 300));
+        mouse(QEvent::MouseMove, QPoint(250, 280));
+        mouse(QEvent::MouseButtonRelease, QPoint(250, 280));
+        QCOMPARE(view->scrollPosition(), before + QPoint(50, 20));
+        QVERIFY(!program_->selection.exists());
+        QTest::keyClick(&window(), Qt::Key_Down);
+        QCOMPARE(view->scrollPosition().y(), before.y() + 21);
     }
 
     void positionModeBottomRight() {

@@ -132,6 +132,24 @@ TEST_F(BmpReduceTest, TrueColorOntoWindowsColorsInOnePass) {
     }
 }
 
+// A 32-bit file of the same pixels reduces to the same image, on either path.
+TEST_F(BmpReduceTest, ThirtyTwoBitFileReducesLikeItsTwentyFourBitTwin) {
+    std::vector<std::uint8_t> wide = bitmapFile(w, h, 24, {}, trueColor);
+    wide.resize(14 + 40);
+    wide[28] = 32;
+    for (std::size_t i = 0; i < trueColor.size(); i += 3)
+        wide.insert(wide.end(), {trueColor[i], trueColor[i + 1], trueColor[i + 2], 0x55});
+    const std::string widePath = dir.file("wide.bmp");
+    writeBytes(widePath, wide);
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows);
+        options(true, windows, 40, false);
+        DIBImage image;
+        ASSERT_TRUE(loadFile(program.engine, image, widePath));
+        expectSameAsReduced(image, path, windows ? 16 : 40, false, windows);
+    }
+}
+
 TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColors) {
     struct Case { int bits, colors; std::size_t titles; } cases[] = {{1, 2, 2 * 10}, {4, 16, 2 * 10}, {8, 200, 10}};
     for (const Case& c : cases) {

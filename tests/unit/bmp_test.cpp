@@ -113,6 +113,99 @@ TEST_F(BmpTest, ReadsEveryDepth) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+void setLe32(Bytes& b, std::size_t at, std::uint32_t v) { putLe32(b.data() + at, v); }
+
+// What editors write today: larger headers, whose colour table and masks sit after all of it.
+TEST_F(BmpTest, ReadsLargerHeaders) {
+    for (std::uint32_t size : {52u, 56u, 64u, 108u, 124u}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(load(windowsBmp(2, 1, 8, {0x112233, 0x445566, 0x778899}, {2, 1, 0, 0}, 3, 0, size))) << host.lastText();
+        EXPECT_EQ(image().NumColors(), 3);
+        EXPECT_EQ(pixel(0, 0), 2);
+        EXPECT_EQ(colorAt(image(), 0, 0).red, 0x77);
+        EXPECT_EQ(colorAt(image(), 1, 0).blue, 0x66);
+        // The image keeps the plain header, so it saves as the bitmaps it always wrote.
+        EXPECT_EQ(reinterpret_cast<const BitmapInfoHeader*>(image().Handle().data())->biSize, 40u);
+        ASSERT_TRUE(load(windowsBmp(1, 1, 24, {}, {10, 20, 30, 0}, 0, 0, size)));
+        EXPECT_EQ(colorAt(image(), 0, 0).green, 20);
+    }
+}
+
+// 16- and 32-bit pixels become blue, green, red bytes; a channel of n bits scales as v * 255 / (2^n - 1).
+TEST_F(BmpTest, ReadsSixteenAndThirtyTwoBitPixels) {
+    auto masksIn124 = [](Bytes b, std::uint32_t r, std::uint32_t g, std::uint32_t bl) {
+        setLe32(b, 14 + 40, r);
+        setLe32(b, 14 + 44, g);
+        setLe32(b, 14 + 48, bl);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        RGBQuad first, second;
+    };
+    const Case cases[] = {
+        // 5-5-5: 0x7FFF white; red 1, green 2, blue 3 -> 8, 16, 24
+        {"16-bit plain", windowsBmp(2, 1, 16, {}, {0xFF, 0x7F, 0x43, 0x04}), rgb(255, 255, 255), rgb(8, 16, 24)},
+        // 5-6-5 masks after the 40-byte header: green 63 -> 255, red 16 -> 131
+        {"16-bit 5-6-5", windowsBmp(2, 1, 16, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0x00, 0x80}, 0, 0, 40, 3),
+         rgb(0, 255, 0), rgb(131, 0, 0)},
+        {"32-bit plain, fourth byte ignored", windowsBmp(2, 1, 32, {}, {1, 2, 3, 0x80, 4, 5, 6, 0xFF}), rgb(3, 2, 1), rgb(6, 5, 4)},
+        {"32-bit red in the top byte", masksIn124(windowsBmp(2, 1, 32, {}, {0, 0, 0, 200, 7, 8, 9, 10}, 0, 0, 124, 3),
+                                                  0xFF000000, 0x00FF0000, 0x0000FF00),
+         rgb(200, 0, 0), rgb(10, 9, 8)},
+        {"32-bit with an alpha mask", windowsBmp(2, 1, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 0, 4, 5, 6, 0}, 0, 0, 40, 6),
+         rgb(3, 2, 1), rgb(6, 5, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(c.file)) << host.lastText();
+        EXPECT_EQ(image().BitCount(), 24);
+        EXPECT_EQ(image().NumColors(), 0);
+        for (int x = 0; x < 2; ++x) {
+            const RGBQuad want = x ? c.second : c.first, got = colorAt(image(), x, 0);
+            EXPECT_EQ(got.red, want.red) << x;
+            EXPECT_EQ(got.green, want.green) << x;
+            EXPECT_EQ(got.blue, want.blue) << x;
+        }
+    }
+}
+
+// Runs are clipped at the row's end and at the picture's top; skipped pixels are index 0.
+TEST_F(BmpTest, ReadsRunLengthEncodedFiles) {
+    const std::vector<std::uint32_t> colors(16, 0x010203);
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<int> top, bottom;
+    };
+    const Case cases[] = {
+        {"8-bit runs and a padded literal",
+         windowsBmp(4, 2, 8, colors, {2, 5, 0, 3, 6, 7, 8, 0, 0, 0, 0, 2, 1, 0, 3, 9, 0, 1}, 16, 0, 40, 1),
+         {0, 9, 9, 9}, {5, 5, 6, 7}},
+        {"8-bit run longer than the row", windowsBmp(3, 2, 8, colors, {255, 7, 0, 0, 2, 9, 0, 1}, 16, 0, 40, 1),
+         {9, 9, 0}, {7, 7, 7}},
+        {"literal longer than the row", windowsBmp(2, 2, 8, colors, {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1}, 16, 0, 40, 1),
+         {4, 0}, {1, 2}},
+        {"delta past the top ends the picture", windowsBmp(2, 2, 8, colors, {1, 3, 0, 2, 0, 9, 1, 8}, 16, 0, 40, 1),
+         {0, 0}, {3, 0}},
+        {"4-bit runs alternate nibbles, literal of 3", windowsBmp(5, 2, 4, colors, {5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 1}, 16, 0, 40, 2),
+         {10, 11, 12, 0, 0}, {1, 2, 1, 2, 1}},
+        {"no end-of-picture code after the last row", windowsBmp(1, 1, 8, colors, {1, 4, 0, 0}, 16, 0, 40, 1), {4}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(c.file)) << host.lastText();
+        EXPECT_EQ(image().NumColors(), 16);
+        const int height = image().Height();
+        for (std::size_t x = 0; x < c.top.size(); ++x) {
+            EXPECT_EQ(pixel(int(x), 0), c.top[x]) << "top " << x;
+            EXPECT_EQ(pixel(int(x), height - 1), c.bottom[x]) << "bottom " << x;
+        }
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(BmpTest, Os2EightBitTableIsReadAtOffset26WhateverTheOffsetSays) {
     std::vector<std::uint32_t> colors(256);
     for (int i = 0; i < 256; ++i) colors[i] = std::uint32_t(i) * 0x010101;
@@ -149,10 +242,18 @@ TEST_F(BmpTest, RefusedFilesSayWhy) {
     const Bytes eightBit = windowsBmp(1, 1, 8, std::vector<std::uint32_t>(256, 0), {1, 0, 0, 0});
     struct Case { const char* what; Bytes file; std::string message; };
     const Case cases[] = {
-        {"64-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 64), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
-        {"108-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 108), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
-        {"compressed", windowsBmp(2, 2, 8, {}, Bytes(16, 1), 0, 0, 40, 1), "Compressed Bitmap files are not supported:\n\n"},
-        {"16 bits", windowsBmp(2, 2, 16, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"100-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 100), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"JPEG inside", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 40, 4), "Compressed Bitmap files are not supported:\n\n"},
+        {"4-bit runs in an 8-bit file", windowsBmp(2, 2, 8, {}, Bytes(16, 1), 0, 0, 40, 2), "Compressed Bitmap files are not supported:\n\n"},
+        {"bit fields in a 24-bit file", windowsBmp(2, 2, 24, {1, 2, 4}, Bytes(16, 1), 0, 0, 40, 3), "Compressed Bitmap files are not supported:\n\n"},
+        {"OS/2 2.x Huffman", windowsBmp(2, 2, 1, {0, 0}, Bytes(16, 1), 0, 0, 64, 3), "Compressed Bitmap files are not supported:\n\n"},
+        {"overlapping masks", windowsBmp(2, 2, 16, {0xF800, 0x0FE0, 0x001F}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"a zero mask", windowsBmp(2, 2, 32, {0xFF0000, 0, 0xFF}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"2 bits", windowsBmp(2, 2, 2, {0, 0, 0, 0}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 0 bits", os2Bmp(2, 2, 0, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 16 bits", os2Bmp(2, 2, 16, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"runs cut short", windowsBmp(2, 2, 8, {0, 0}, {2, 1, 0, 0, 2}, 2, 0, 40, 1), "Short file: "},
+        {"16-bit rows cut short", windowsBmp(2, 2, 16, {}, Bytes(6, 1)), "Short file: "},
         {"rows cut short", Bytes(good.begin(), good.end() - 3), "Short file: "},
         {"header cut short", Bytes(good.begin(), good.begin() + 30), "Short file: "},
         {"colour table cut short", Bytes(eightBit.begin(), eightBit.begin() + 100), "Short file: "},

@@ -43,6 +43,8 @@ public:
     void pasteCommand() override { calls.push_back("paste"); }
     void deleteAreaCommand() override { calls.push_back("deleteArea"); }
     void captureCommand(int command) override { calls.push_back("capture" + std::to_string(command)); }
+    void zoomCommand(int command) override { calls.push_back("zoom" + std::to_string(command)); }
+    void folderStepCommand(int direction) override { calls.push_back("folder" + std::to_string(direction)); }
 };
 }  // namespace
 

@@ -1,0 +1,71 @@
+// Next and previous in the folder: natural order, pictures decided by content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/folder_walk.h"
+#include "shell/program_state.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+// A 1 x 1 24-bit Windows bitmap.
+std::vector<std::uint8_t> tinyBmp() {
+    std::vector<std::uint8_t> b = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    b.resize(54, 0);
+    b.insert(b.end(), {1, 2, 3, 0});
+    return b;
+}
+
+TEST(FolderWalk, NaturalOrderComparesNumbersAsNumbers) {
+    std::vector<std::string> names = {"img10.bmp", "IMG2.bmp", "img1.bmp", "img02b.bmp", "a.bmp", "img1.bmp.bak", "Img2.bmp", "z"};
+    std::sort(names.begin(), names.end(), naturalLess);
+    const std::vector<std::string> expected = {"a.bmp", "img1.bmp", "img1.bmp.bak", "IMG2.bmp", "Img2.bmp", "img02b.bmp", "img10.bmp", "z"};
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(naturalLess("x", "x"));
+    EXPECT_TRUE(naturalLess("x9", "x10"));
+    EXPECT_TRUE(naturalLess("x", "x1"));
+}
+
+TEST(FolderWalk, StepsOverThePicturesByContentAndWrapsRound) {
+    HostFixture fixture;
+    ProgramState program;
+    TempDir dir;
+    for (const char* name : {"shot10.jpg", "shot9.bmp", "shot1.bmp"})  // the .jpg is a bitmap: found anyway
+        writeBytes(dir.file(name), tinyBmp());
+    writeBytes(dir.file("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    writeBytes(dir.file("empty.bmp"), {});
+    std::filesystem::create_directory(dir.file("sub9.bmp"));
+
+    FolderWalk walk;
+    walk.locate(program.engine, dir.file("shot9.bmp"));
+    EXPECT_EQ(walk.count(), 3);
+    EXPECT_EQ(walk.place(), 2);
+    EXPECT_EQ(walk.step(1), dir.file("shot10.jpg"));
+    EXPECT_EQ(walk.step(-1), dir.file("shot1.bmp"));
+    walk.locate(program.engine, dir.file("shot10.jpg"));
+    EXPECT_EQ(walk.place(), 3);
+    EXPECT_EQ(walk.step(1), dir.file("shot1.bmp"));
+    // A file that is not a picture of the folder starts from either end.
+    walk.locate(program.engine, dir.file("notes.txt"));
+    EXPECT_EQ(walk.place(), 0);
+    EXPECT_EQ(walk.step(1), dir.file("shot1.bmp"));
+    EXPECT_EQ(walk.step(-1), dir.file("shot10.jpg"));
+    EXPECT_EQ(titleWithFolderPlace("shot9.bmp (1x1x16.7 million) - Vuzad Azi", "shot9.bmp", 2, 3),
+              "shot9.bmp [2 of 3] (1x1x16.7 million) - Vuzad Azi");
+    EXPECT_EQ(titleWithFolderPlace("Vuzad Azi", "shot9.bmp", 2, 3), "Vuzad Azi");
+}
+
+TEST(FolderWalk, ALonePictureHasNoNextOne) {
+    HostFixture fixture;
+    ProgramState program;
+    TempDir dir;
+    writeBytes(dir.file("only.bmp"), tinyBmp());
+    FolderWalk walk;
+    walk.locate(program.engine, dir.file("only.bmp"));
+    EXPECT_EQ(walk.count(), 1);
+    EXPECT_EQ(walk.step(1), "");
+}
+
+}  // namespace
