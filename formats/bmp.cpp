@@ -248,7 +248,11 @@ void BmpReader::readMasks(const std::uint8_t* raw, std::uint32_t headerSize) {
 // before the image is allocated, as is an image larger than the memory available.
 void BmpReader::checkPictureFits(int imageBits) {
     const std::uint64_t block = pictureBlockBytes(width_, height_, imageBits);
-    const std::uint64_t least = strideFor(width_, fileBits_) * std::uint64_t(height_);
+    // A run-length pair codes at most 255 pixels; the jumps and the end code that skip pixels
+    // do not make a large picture out of a few bytes of a real file.
+    const bool runLength = compression_ == kRle8 || compression_ == kRle4;
+    const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
+    const std::uint64_t least = runLength ? (pixels + 254) / 255 * 2 : strideFor(width_, fileBits_) * std::uint64_t(height_);
     const std::uint64_t size = file_.size();
     if (fileCannotHoldPicture(size > pixelOffset_ ? size - pixelOffset_ : 0, least, block))
         failShort();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,24 @@ Bytes bitmap(int width, int height, int bits, const Bytes& rows) {
     if (colors)
         b.insert(b.end(), {0, 0, 0, 0, 255, 255, 255, 0});
     b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// An 8-bit run-length bitmap of the same table with the coded rows as given.
+Bytes rleBitmap(int width, int height, const Bytes& codes) {
+    Bytes b = bitmap(width, height, 8, codes);
+    b[30] = 1;  // compression: RLE8
+    return b;
+}
+
+// Rows of full runs: pairs of at most 255 pixels, an end of line after each, the end at last.
+Bytes fullRuns(int width, int height) {
+    Bytes b;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += 255)
+            b.insert(b.end(), {std::uint8_t(std::min(255, width - x)), 1});
+        b.insert(b.end(), {0, std::uint8_t(y + 1 == height ? 1 : 0)});
+    }
     return b;
 }
 
@@ -160,6 +179,7 @@ TEST_F(PictureBudgetTest, TinyFilesDeclaringHugePicturesAreDamaged) {
         {"run-length Targa", targa(32767, 32767, 10, runs(1 << 20)), "Premature EOF in Targa file"},
         {"24-bit bitmap", bitmap(30000, 30000, 24, Bytes(100, 0)), "Short file: f"},
         {"1-bit bitmap", bitmap(32000, 32000, 1, Bytes(4000, 0)), "Short file: f"},
+        {"run-length bitmap ending at once", rleBitmap(25857, 18803, {0, 1}), "Short file: f"},
         {"GIF", gif(30000, 30000, 300), "Premature EOF in GIF file"},
         {"baseline JPEG", jpeg(32767, 32767), "Premature end of JPEG file"},
         {"arithmetic-coded JPEG", arithmeticJpeg(64, 64, 32767, 32767), "Premature end of JPEG file"},
@@ -175,6 +195,9 @@ TEST_F(PictureBudgetTest, FilesThatCanHoldThePictureOrAreUnderTheFloorStillRead)
     // 128 run-length pixels per packet is what the format allows: the least file is read.
     ASSERT_TRUE(load(targa(8192, 4096, 10, runs(8192u * 4096u)))) << fx.host.lastText();
     EXPECT_EQ(image.Width(), 8192);
+    // Likewise a run-length bitmap of 67 MB coded in runs of 255 pixels.
+    ASSERT_TRUE(load(rleBitmap(8200, 8200, fullRuns(8200, 8200)))) << fx.host.lastText();
+    EXPECT_EQ(image.Height(), 8200);
     // An arithmetic-coded picture of 75 MB in a file of a few kilobytes is real: its first
     // eighth decodes in full, so it is read.
     const Bytes flat = arithmeticJpeg(5000, 5000);
