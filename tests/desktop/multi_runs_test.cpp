@@ -265,11 +265,8 @@ private slots:
         QCOMPARE(int(settings().SSNSecondsDelay()), 0);
         QCOMPARE(int(settings().SSCycle()), 1);
 
-        // Contact Sheet Options: a changed colour is dropped on Cancel and kept on OK.
-        ContactOptionsDialog::pickColor = [](QWidget*, std::uint32_t& rgb) {
-            rgb = 0x00112233;
-            return true;
-        };
+        // Contact Sheet Options: the sheet colour comes from the 24-bit picker (dialog 51); a
+        // changed colour is dropped on Cancel and kept on OK.
         const std::uint32_t before = settings().contactBackground();
         for (int button : {2, 1}) {
             UiScript options;
@@ -278,6 +275,16 @@ private slots:
                 d->findChild<QRadioButton*>("ctl130")->click();
                 d->findChild<QRadioButton*>("ctl121")->click();
                 d->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(button))->click();
+            });
+            options.onDialog("dlg51", [](QDialog* d) {
+                const int components[3] = {0x33, 0x22, 0x11};  // red, green, blue
+                for (int i = 0; i < 3; ++i) {
+                    auto* bar = d->findChild<QScrollBar*>(QStringLiteral("ctl%1").arg(101 + i));
+                    bar->setSliderDown(true);
+                    bar->setSliderPosition(components[i]);
+                    bar->setSliderDown(false);
+                }
+                d->findChild<QPushButton*>("ctl1")->click();
             });
             window().dispatch(kCmdContactSheet);
             QTRY_VERIFY(options.finished());
