@@ -1,10 +1,8 @@
 #include "retouch/add_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
 
-#include "core/image_lock.h"
 #include "retouch/text_overlay.h"
 #include "services/messages.h"
 
@@ -30,51 +28,23 @@ int pointEntryFor(int points) {
     return points >= kFirstPoints && points <= kLastPoints ? points - kFirstPoints : 10 - kFirstPoints;
 }
 
-bool TextPreview::begin(DIBImage& image) {
-    saved_ = image.Duplicate();
-    if (!saved_) {
-        reportNoMemory();
+bool TextArea::take(const Rect& rect) {
+    DIBImage copy(main_.FillColor());
+    if (!copy.CopyRegionFrom(main_, rect))
         return false;
-    }
-    image_ = &image;
+    area_.SetHandle(copy.TakeHandle());
+    rect_ = rect;
     return true;
 }
 
-void TextPreview::restore() {
-    ImageLock lock(*image_);
-    if (lock && image_->BlockPtr())
-        std::memcpy(image_->BlockPtr(), saved_.data(), saved_.size());
-    drawn_ = false;
-}
-
-bool TextPreview::draw(const TextRasterizer* rasterizer, const TextAttributes& attributes, const Rect& rect,
-                       ColorMapper& mapper, const PasteOptions& options) {
-    if (!image_ || attributes.text.empty())
+bool TextArea::draw(const TextRasterizer* rasterizer, const TextAttributes& attributes) {
+    if (attributes.text.empty())
         return false;
-    restore();
-    Rect r = rect;
-    if (!image_->ClipToBounds(r))
-        return false;
-    DIBImage area(image_->FillColor());
-    if (!area.CopyRegionFrom(*image_, r)) {
+    // A fresh copy rather than a paste: the paste's colour rules must not leave an earlier
+    // preview's letters behind.
+    if (!take(rect_)) {
         reportNoMemory();
         return false;
     }
-    if (!DrawTextIntoImage(rasterizer, area, attributes))
-        return false;
-    Rect whole;
-    area.GetBounds(whole);
-    drawn_ = image_->Paste(r.left, r.top, area, whole, mapper, options);
-    return drawn_;
-}
-
-void TextPreview::finish(bool keep) {
-    if (!image_)
-        return;
-    if (keep && drawn_)
-        image_->SetUndoImage(std::move(saved_));
-    else
-        restore();
-    image_ = nullptr;
-    saved_ = Block();
+    return DrawTextIntoImage(rasterizer, area_, attributes);
 }
