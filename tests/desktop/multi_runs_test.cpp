@@ -108,8 +108,14 @@ private slots:
         const QStringList files = threePictures();
         settings().setDropTo(114);
         settings().setContaDim(0);
+        // A floating area over an open picture is settled before the run; No drops it.
+        QVERIFY(window().fileCommands().openNamedFile(files[0].toStdString()));
+        QVERIFY(program_->areaImage.CreateFilled(20, 20, true, nullptr, 0, 0));
+        program_->selection.showPastedArea();
+        QVERIFY(program_->selection.isDetached());
         UiScript script;
-        QString question, title;
+        QString question, settle, title;
+        script.answerBox(2, &settle);
         script.answerBox(1, &question);
         script.onDialog("dlg60", [&](QDialog* d) {
             title = d->windowTitle();
@@ -118,6 +124,8 @@ private slots:
         drop(files);
         waitForRun(script);
         QCOMPARE(question, QString("Are you sure you want to drop to Contact Sheet?"));
+        QCOMPARE(settle, QString("Apply detached selection area ?"));
+        QCOMPARE(program_->selection.state(), SelectionState::None);
         QCOMPARE(title, QString("Contact sheet preview (640x480)"));
         QCOMPARE(program_->mainImage.Width(), 640);
         QVERIFY(window().files().changed);
