@@ -597,6 +597,8 @@ private slots:
             d->findChild<QCheckBox*>("ctl103")->click();  // opaque
             d->findChild<QCheckBox*>("ctl117")->click();  // bold
             click(d, 24);
+            dragTo(d, 107, 30);  // the left slider moves the floating area
+            QCOMPARE(selection.frame(), (Rect{30, 20, 129, 69}));
             previewed = pixelBytes(program_->areaImage);
             click(d, 1);
         });
@@ -608,13 +610,22 @@ private slots:
         QVERIFY(!window().files().changed);
         QVERIFY(window().findChild<QAction*>("cmd168")->isEnabled());  // Apply!
         QVERIFY(window().viewSelection()->timerRunning());
+        // The window shows the floating area over the picture: its opaque background is black
+        // where the picture is not (the bottom row of the area holds no letters).
+        {
+            const QImage shown = window().view()->viewport()->grab().toImage();
+            QCOMPARE(shown.pixel(70, 69), qRgb(0, 0, 0));
+            ImageLock lock(image());
+            const std::uint8_t* under = image().RowPtr(69) + 3 * 70;
+            QVERIFY(under[0] || under[1] || under[2]);
+        }
         const TextAttributes& record = program_->settings.textAttributes(TextRecord::Normal);
         QCOMPARE(record.opaque, 1);
         QCOMPARE(record.bold, 1);
         QCOMPARE(QString::fromStdString(record.font), font);
 
         mouseDrag({50, 40}, {150, 140});  // inside the floating area: moved by (100, 100)
-        QCOMPARE(selection.frame(), (Rect{120, 120, 219, 169}));
+        QCOMPARE(selection.frame(), (Rect{130, 120, 229, 169}));
         QVERIFY(pixelBytes(image()) == before);
         mouseDrag({10, 200}, {10, 200});  // a click outside applies it
         QCOMPARE(selection.state(), SelectionState::None);
@@ -624,7 +635,7 @@ private slots:
         run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"),
                   {"--convert", source, headless, "--defaults", "--set", "NormalText=Hello world again", "--set",
                    "NormalFont=" + font, "--set", "NormalOpaque=1", "--set", "NormalBold=1", "--apply",
-                   "text=120,120,219,169"});
+                   "text=130,120,229,169"});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
