@@ -10,6 +10,9 @@ Rect addTextRectangle(const Rect* frame, int w, int h) {
     Rect r = frame ? *frame : Rect{0, 0, 200, 200};
     r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
     r.right = std::min(r.right, w - 1), r.bottom = std::min(r.bottom, h - 1);
+    // A detached area dragged wholly off the picture leaves nothing inside it.
+    if (frame && (r.right < r.left || r.bottom < r.top))
+        return addTextRectangle(nullptr, w, h);
     return r;
 }
 

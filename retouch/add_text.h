@@ -11,7 +11,8 @@
 #include "services/text_attributes.h"
 
 
-// The selection's frame when there is one, else (0, 0, 200, 200); clipped to the image.
+// The selection's frame when there is one and it reaches into the image, else (0, 0, 200,
+// 200); clipped to the image.
 Rect addTextRectangle(const Rect* frame, int imageWidth, int imageHeight);
 
 struct TextRectRanges {

@@ -157,10 +157,7 @@ void MainWindow::addTextCommand() {
     const Rect frame = selection.frame();
     if (!settleSelection())
         return;
-    Rect rect = addTextRectangle(framed ? &frame : nullptr, image.Width(), image.Height());
-    // An area dragged wholly off the picture leaves no rectangle inside it.
-    if (rect.right < rect.left || rect.bottom < rect.top)
-        rect = addTextRectangle(nullptr, image.Width(), image.Height());
+    const Rect rect = addTextRectangle(framed ? &frame : nullptr, image.Width(), image.Height());
     TextArea area(image, program_.areaImage);
     beginWaitCursor();
     const bool taken = area.take(rect);
