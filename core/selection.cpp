@@ -186,10 +186,12 @@ bool Selection::settleDetachedArea(bool ask) {
     return true;
 }
 
-void Selection::showPastedArea() {
+void Selection::showPastedArea() { showDetachedArea({0, 0, area_.Width() - 1, area_.Height() - 1}); }
+
+void Selection::showDetachedArea(const Rect& frame) {
     if (exists())
         eraseFrame();
-    frame_ = {0, 0, area_.Width() - 1, area_.Height() - 1};
+    frame_ = frame;
     detached_ = 4;
     state_ = SelectionState::Defined;
     suppressed_ = false;

@@ -108,6 +108,8 @@ public:
     void undefine() { settleDetachedArea(false); }
     // An image just put into the area image becomes a detached area at the top-left corner.
     void showPastedArea();
+    // The area image, just filled for this frame, floats there as a detached area.
+    void showDetachedArea(const Rect& frame);
     // A detached area's pixels are dropped and only its frame stays (Copy detached it itself).
     void dropDetachedPixels();
     // After an undo that exchanged whole images: a frame that is not detached ends.

@@ -1,10 +1,8 @@
 #include "retouch/add_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
 
-#include "core/image_lock.h"
 #include "retouch/text_overlay.h"
 #include "services/messages.h"
 
@@ -12,6 +10,9 @@ Rect addTextRectangle(const Rect* frame, int w, int h) {
     Rect r = frame ? *frame : Rect{0, 0, 200, 200};
     r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
     r.right = std::min(r.right, w - 1), r.bottom = std::min(r.bottom, h - 1);
+    // A detached area dragged wholly off the picture leaves nothing inside it.
+    if (frame && (r.right < r.left || r.bottom < r.top))
+        return addTextRectangle(nullptr, w, h);
     return r;
 }
 
@@ -30,51 +31,23 @@ int pointEntryFor(int points) {
     return points >= kFirstPoints && points <= kLastPoints ? points - kFirstPoints : 10 - kFirstPoints;
 }
 
-bool TextPreview::begin(DIBImage& image) {
-    saved_ = image.Duplicate();
-    if (!saved_) {
-        reportNoMemory();
+bool TextArea::take(const Rect& rect) {
+    DIBImage copy(main_.FillColor());
+    if (!copy.CopyRegionFrom(main_, rect))
         return false;
-    }
-    image_ = &image;
+    area_.SetHandle(copy.TakeHandle());
+    rect_ = rect;
     return true;
 }
 
-void TextPreview::restore() {
-    ImageLock lock(*image_);
-    if (lock && image_->BlockPtr())
-        std::memcpy(image_->BlockPtr(), saved_.data(), saved_.size());
-    drawn_ = false;
-}
-
-bool TextPreview::draw(const TextRasterizer* rasterizer, const TextAttributes& attributes, const Rect& rect,
-                       ColorMapper& mapper, const PasteOptions& options) {
-    if (!image_ || attributes.text.empty())
+bool TextArea::draw(const TextRasterizer* rasterizer, const TextAttributes& attributes) {
+    if (attributes.text.empty())
         return false;
-    restore();
-    Rect r = rect;
-    if (!image_->ClipToBounds(r))
-        return false;
-    DIBImage area(image_->FillColor());
-    if (!area.CopyRegionFrom(*image_, r)) {
+    // A fresh copy rather than a paste: the paste's colour rules must not leave an earlier
+    // preview's letters behind.
+    if (!take(rect_)) {
         reportNoMemory();
         return false;
     }
-    if (!DrawTextIntoImage(rasterizer, area, attributes))
-        return false;
-    Rect whole;
-    area.GetBounds(whole);
-    drawn_ = image_->Paste(r.left, r.top, area, whole, mapper, options);
-    return drawn_;
-}
-
-void TextPreview::finish(bool keep) {
-    if (!image_)
-        return;
-    if (keep && drawn_)
-        image_->SetUndoImage(std::move(saved_));
-    else
-        restore();
-    image_ = nullptr;
-    saved_ = Block();
+    return DrawTextIntoImage(rasterizer, area_, attributes);
 }

@@ -1,20 +1,18 @@
 #pragma once
 // Add Text: the rectangle the text goes into, the ranges of its four sliders, the font and
-// point entries the dialog starts on, and the preview that draws the "Normal" record into the
-// image from a copy kept while the dialog is open.
+// point entries the dialog starts on, and the floating area the "Normal" record is drawn into.
 
 #include <string>
 #include <vector>
 
 #include "core/dibimage.h"
-#include "core/color_mapper.h"
 #include "core/rect.h"
-#include "services/paste_options.h"
 #include "platform/text_rasterizer.h"
 #include "services/text_attributes.h"
 
 
-// The selection's frame when there is one, else (0, 0, 200, 200); clipped to the image.
+// The selection's frame when there is one and it reaches into the image, else (0, 0, 200,
+// 200); clipped to the image.
 Rect addTextRectangle(const Rect* frame, int imageWidth, int imageHeight);
 
 struct TextRectRanges {
@@ -29,22 +27,21 @@ inline constexpr int kFirstPoints = 4, kLastPoints = 127;
 // The entry of the point list ("4" to "127") for a size; the entry "10" when it has none.
 int pointEntryFor(int points);
 
-// The image as it was when Add Text opened: every preview starts from it.
-class TextPreview {
+// The floating area the text is drawn into: the area image holds the main image's pixels
+// under the text rectangle, and every preview starts again from them.
+class TextArea {
 public:
-    // "Not enough memory !" and false when the copy cannot be had.
-    bool begin(DIBImage& image);
-    // Puts the copy back and draws the record's text into the rectangle, as a floating area
-    // laid onto the picture would be.
-    bool draw(const TextRasterizer* rasterizer, const TextAttributes& attributes, const Rect& rect,
-              ColorMapper& mapper, const PasteOptions& options);
-    // Keep the last preview with the copy as undo, or put the copy back.
-    void finish(bool keep);
-    bool drawn() const { return drawn_; }
+    TextArea(const DIBImage& mainImage, DIBImage& areaImage) : main_(mainImage), area_(areaImage) {}
+    // Fills the area image from the rectangle of the main image (already inside it); false
+    // when out of memory, with the area image as it was.
+    bool take(const Rect& rect);
+    const Rect& rect() const { return rect_; }
+    // The clean picture under the rectangle with the record's text drawn over it; false when
+    // nothing was drawn (no text, no fonts, or out of memory).
+    bool draw(const TextRasterizer* rasterizer, const TextAttributes& attributes);
 
 private:
-    void restore();
-    DIBImage* image_ = nullptr;
-    Block saved_;
-    bool drawn_ = false;
+    const DIBImage& main_;
+    DIBImage& area_;
+    Rect rect_;
 };

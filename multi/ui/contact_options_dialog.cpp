@@ -1,13 +1,13 @@
 #include "multi/ui/contact_options_dialog.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "multi/ui/dialog_rows.h"
 #include "platform/text_rasterizer.h"
+#include "retouch/ui/color_pickers.h"
 #include "services/settings.h"
 #include "shell/ui/dialog_frame.h"
 
@@ -18,17 +18,7 @@ constexpr int kSwatches[] = {131, 105, 106};
 constexpr int kStyleChecks[] = {117, 118, 119, 120};
 
 QColor toColor(std::uint32_t rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
-
-bool qtPickColor(QWidget* owner, std::uint32_t& rgb) {
-    const QColor c = QColorDialog::getColor(toColor(rgb), owner);
-    if (!c.isValid())
-        return false;
-    rgb = std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
-    return true;
-}
 }  // namespace
-
-bool (*ContactOptionsDialog::pickColor)(QWidget*, std::uint32_t&) = qtPickColor;
 
 ContactOptionsDialog::ContactOptionsDialog(QWidget* owner, Settings& settings, const TextRasterizer* fonts)
     : QDialog(owner), settings_(settings) {
@@ -113,8 +103,9 @@ void ContactOptionsDialog::paintSwatches() {
 }
 
 void ContactOptionsDialog::pick(int index) {
+    // Always the 24-bit picker, whatever the image; it keeps the position of its template.
     std::uint32_t rgb = colors_[index];
-    if (pickColor(this, rgb)) {
+    if (PickColor24Rgb(this, {DialogPlacement::NotPlaced, nullptr, settings_}, rgb)) {
         colors_[index] = rgb;
         paintSwatches();
     }

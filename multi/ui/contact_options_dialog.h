@@ -12,9 +12,6 @@ class ContactOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     ContactOptionsDialog(QWidget* owner, Settings& settings, const TextRasterizer* fonts);
-    // The 24-bit colour picker; replaceable so that a test can answer it. False on Cancel.
-    static bool (*pickColor)(QWidget* owner, std::uint32_t& rgb);
-
 private:
     void paintSwatches();
     void pick(int index);

@@ -9,6 +9,8 @@
 
 #include "retouch/ui/control_rows.h"
 #include "retouch/ui/scroll_slider.h"
+#include "services/messages.h"
+#include "services/progress.h"
 #include "services/settings.h"
 
 namespace {
@@ -124,7 +126,9 @@ void AddTextDialog::previewText() {
     if (control<QPlainTextEdit>(*this, 101)->toPlainText().isEmpty())
         return;
     readRecord();
-    c_.preview.draw(c_.fonts, record_, rect_, c_.mapper, c_.settings.pasteOptions());
+    beginWaitCursor();
+    c_.area.draw(c_.fonts, record_);
+    endWaitCursor();
     if (c_.repaint)
         c_.repaint();
 }
@@ -168,7 +172,19 @@ void AddTextDialog::paintSwatches() {
 
 void AddTextDialog::sliderReleased() {
     const int left = sliders_[0]->position(), top = sliders_[1]->position();
+    const Rect previous = rect_;
     rect_ = {left, top, left + sliders_[2]->position() - 1, top + sliders_[3]->position() - 1};
+    beginWaitCursor();
+    const bool taken = c_.area.take(rect_);
+    endWaitCursor();
+    if (taken) {
+        if (c_.moveFrame)
+            c_.moveFrame(rect_);
+    } else {
+        reportNoMemory();
+        rect_ = previous;
+        c_.area.take(rect_);
+    }
     previewText();
     narrowRanges();
 }

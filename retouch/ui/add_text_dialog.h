@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 54, Add Text: the "Normal" text record edited and previewed in the image.
+// Dialog 54, Add Text: the "Normal" text record edited and previewed in the floating area.
 
 #include <QDialog>
 #include <functional>
@@ -11,13 +11,13 @@ class ScrollSlider;
 class Settings;
 
 struct AddTextContext {
-    DIBImage& image;
-    TextPreview& preview;
+    const DIBImage& image;          // the main image: its size and colours
+    TextArea& area;                 // the floating area the text is drawn into
     const TextRasterizer* fonts;
-    ColorMapper& mapper;
     Settings& settings;
     PickerPlace pickers;            // the colour pickers open unplaced
-    std::function<void()> repaint;
+    std::function<void()> repaint;  // the area shown again at its place
+    std::function<void(const Rect&)> moveFrame;
 };
 
 class AddTextDialog : public QDialog {

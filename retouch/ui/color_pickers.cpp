@@ -134,6 +134,15 @@ bool PickColor24(QWidget* parent, const PickerPlace& place, std::uint32_t& bgr0)
     return true;
 }
 
+bool PickColor24Rgb(QWidget* parent, const PickerPlace& place, std::uint32_t& rgb) {
+    const auto swap = [](std::uint32_t c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); };
+    std::uint32_t bgr0 = swap(rgb);
+    if (!PickColor24(parent, place, bgr0))
+        return false;
+    rgb = swap(bgr0);
+    return true;
+}
+
 bool PickColor24Entry(QWidget* parent, const PickerPlace& place, DIBImage& image, int k, std::function<void()> repaint) {
     RGBQuad working[256] = {};
     image.GetColors(working);

@@ -20,6 +20,8 @@ struct PickerPlace {
 
 // A colour in blue, green, red, 0 order; true on OK with the choice in color.
 bool PickColor24(QWidget* parent, const PickerPlace& place, std::uint32_t& bgr0);
+// The same for a colour with red in the low byte, as the text records keep them.
+bool PickColor24Rgb(QWidget* parent, const PickerPlace& place, std::uint32_t& rgb);
 // Edits entry k of the image's colour table, showing each change through repaint; true on OK.
 // Cancel puts the entry back.
 bool PickColor24Entry(QWidget* parent, const PickerPlace& place, DIBImage& image, int k, std::function<void()> repaint);

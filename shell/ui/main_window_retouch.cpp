@@ -10,8 +10,10 @@
 #include "retouch/ui/curves_dialog.h"
 #include "retouch/ui/filter_dialog.h"
 #include "services/messages.h"
+#include "services/progress.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/selection_view.h"
 
 namespace {
 bool modeOfCommand(int command, AdjustMode& mode) {
@@ -27,7 +29,7 @@ bool modeOfCommand(int command, AdjustMode& mode) {
 void MainWindow::adjustCommand(int command) {
     DIBImage& image = program_.mainImage;
     AdjustMode mode;
-    if (image.IsEmpty() || !modeOfCommand(command, mode))
+    if (image.IsEmpty() || !modeOfCommand(command, mode) || !settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
@@ -45,7 +47,7 @@ void MainWindow::adjustCommand(int command) {
 
 void MainWindow::colorDepthCommand() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty())
+    if (image.IsEmpty() || !settleSelection())
         return;
     ColorDepthDialog dialog(this, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
     if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
@@ -80,7 +82,7 @@ void MainWindow::jpegOptionsCommand() {
 
 void MainWindow::filterCommand() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !filterApplies(image))
+    if (image.IsEmpty() || !filterApplies(image) || !settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
@@ -97,7 +99,7 @@ void MainWindow::filterCommand() {
 
 void MainWindow::paletteEntryCommand() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || image.IsTrueColor())
+    if (image.IsEmpty() || image.IsTrueColor() || !settleSelection())
         return;
     const PickerPlace place{DialogPlacement::Small, this, program_.settings};
     int index = startingEntry(image.FillIndex(), image.NumColors());
@@ -128,7 +130,7 @@ void MainWindow::backgroundColorCommand() {
 
 void MainWindow::curvesCommand() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty())
+    if (image.IsEmpty() || !settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
@@ -144,27 +146,37 @@ void MainWindow::curvesCommand() {
     refreshMenuState();
 }
 
-// Until the floating selection area is here, the text is drawn straight into the image at the
-// chosen place, from a copy kept while the dialog is open: OK keeps it with an undo, Cancel
-// takes it out again.
+// The text goes into a floating area over the selection's frame (or the top-left corner),
+// which the user then drags and applies like any detached area, whichever way the dialog ends.
 void MainWindow::addTextCommand() {
     DIBImage& image = program_.mainImage;
+    Selection& selection = program_.selection;
     if (image.IsEmpty())
         return;
-    const Rect rect = addTextRectangle(nullptr, image.Width(), image.Height());
-    TextPreview preview;
-    if (!preview.begin(image))
+    const bool framed = selection.exists();
+    const Rect frame = selection.frame();
+    if (!settleSelection())
         return;
+    const Rect rect = addTextRectangle(framed ? &frame : nullptr, image.Width(), image.Height());
+    TextArea area(image, program_.areaImage);
+    beginWaitCursor();
+    const bool taken = area.take(rect);
+    endWaitCursor();
+    if (!taken) {
+        reportNoMemory();
+        return;
+    }
+    selection.showDetachedArea(rect);
+    refreshMenuState();
+    const auto repaintArea = [this] {
+        viewSelection()->invalidate(program_.selection.areaWindowBox());
+        viewSelection()->updateNow();
+    };
     AddTextDialog dialog(this,
-                         {image, preview, program_.fonts(), program_.colorMapper, program_.settings,
-                          {DialogPlacement::NotPlaced, this, program_.settings}, [this] { repaintNow(); }},
+                         {image, area, program_.fonts(), program_.settings,
+                          {DialogPlacement::NotPlaced, this, program_.settings}, repaintArea,
+                          [this](const Rect& r) { program_.selection.setFrame(r); }},
                          rect);
-    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
-    const bool drawn = preview.drawn();
-    preview.finish(keep);
-    if (keep && drawn)
-        imageEdited(false);
-    else
-        repaintNow();
+    runDialog(dialog, DialogPlacement::Big, this, program_.settings);
     refreshMenuState();
 }

@@ -243,7 +243,9 @@ void MainWindow::makeContactSheet(const std::vector<std::string>& names) {
     ContactSheetRun sheet{program_.engine, program_.mainImage, program_.areaImage, program_.run, program_.fonts()};
     sheet.names = names;
     beginWaitCursor();
-    // A detached area would be pasted over the sheet: it is dropped, without a question.
+    // The sheet is composed in the area image: a selection ends and a detached area is
+    // dropped, without a question.
+    program_.selection.settleDetachedArea(false);
     program_.areaImage.Clear();
     const bool probed = probeContactFiles(sheet);
     endWaitCursor();

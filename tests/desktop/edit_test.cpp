@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 
@@ -333,6 +334,59 @@ private slots:
         QCOMPARE(selection().state(), SelectionState::None);
         const std::uint32_t grey = pixel(image(), 100, 10);
         QCOMPARE(grey >> 16, grey & 0xFF);
+    }
+
+    // The dialog commands that change the whole image settle a pending area before they open:
+    // Cancel stops the command before its dialog, No drops the area and the dialog opens.
+    void dialogCommandsSettleAPendingAreaFirst() {
+        openPicture();
+        const struct {
+            int command;
+            const char* dialog;
+        } cases[] = {{174, "dlg43"}, {141, "dlg38"}, {186, "dlg52"}, {175, "dlg48"}, {169, "dlg54"}};
+        for (const auto& c : cases) {
+            drag({10, 10}, {29, 29});
+            drag({15, 15}, {25, 25}, Qt::RightButton);
+            QVERIFY(selection().isDetached());
+            UiScript script;
+            QString said;
+            script.answerBox(998, &said);  // Cancel
+            // A dialog opening before the question is closed again, so that the fault shows.
+            bool early = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal->objectName() == c.dialog && !said.size()) {
+                    early = true;
+                    static_cast<QDialog*>(modal)->reject();
+                }
+            });
+            watch.start(5);
+            run(c.command);
+            QTRY_VERIFY2(script.finished() || early, c.dialog);
+            watch.stop();
+            QVERIFY2(!early, c.dialog);
+            QCOMPARE(said, QString("Apply detached selection area ?"));
+            QVERIFY2(selection().isDetached(), c.dialog);
+            QVERIFY2(QApplication::activeModalWidget() == nullptr, c.dialog);
+
+            bool opened = false;
+            script.answerBox(2);  // No: the area is dropped
+            script.onDialog(c.dialog, [&](QDialog* d) {
+                opened = true;
+                d->reject();
+            });
+            run(c.command);
+            QTRY_VERIFY(script.finished());
+            QVERIFY2(opened, c.dialog);
+            QCOMPARE(pixel(image(), 15, 15), 0xFF0000u);
+            QCOMPARE(pixel(image(), 25, 25), 0xFF0000u);  // nothing was applied
+            if (c.command == 169) {
+                QVERIFY(selection().isDetached());  // Add Text leaves its own floating area
+                run(167);
+            }
+            QCOMPARE(selection().state(), SelectionState::None);
+        }
     }
 
     void openAndSaveAskFirstToo() {

@@ -108,8 +108,14 @@ private slots:
         const QStringList files = threePictures();
         settings().setDropTo(114);
         settings().setContaDim(0);
+        // A floating area over an open picture is settled before the run; No drops it.
+        QVERIFY(window().fileCommands().openNamedFile(files[0].toStdString()));
+        QVERIFY(program_->areaImage.CreateFilled(20, 20, true, nullptr, 0, 0));
+        program_->selection.showPastedArea();
+        QVERIFY(program_->selection.isDetached());
         UiScript script;
-        QString question, title;
+        QString question, settle, title;
+        script.answerBox(2, &settle);
         script.answerBox(1, &question);
         script.onDialog("dlg60", [&](QDialog* d) {
             title = d->windowTitle();
@@ -118,6 +124,8 @@ private slots:
         drop(files);
         waitForRun(script);
         QCOMPARE(question, QString("Are you sure you want to drop to Contact Sheet?"));
+        QCOMPARE(settle, QString("Apply detached selection area ?"));
+        QCOMPARE(program_->selection.state(), SelectionState::None);
         QCOMPARE(title, QString("Contact sheet preview (640x480)"));
         QCOMPARE(program_->mainImage.Width(), 640);
         QVERIFY(window().files().changed);
@@ -265,11 +273,8 @@ private slots:
         QCOMPARE(int(settings().SSNSecondsDelay()), 0);
         QCOMPARE(int(settings().SSCycle()), 1);
 
-        // Contact Sheet Options: a changed colour is dropped on Cancel and kept on OK.
-        ContactOptionsDialog::pickColor = [](QWidget*, std::uint32_t& rgb) {
-            rgb = 0x00112233;
-            return true;
-        };
+        // Contact Sheet Options: the sheet colour comes from the 24-bit picker (dialog 51); a
+        // changed colour is dropped on Cancel and kept on OK.
         const std::uint32_t before = settings().contactBackground();
         for (int button : {2, 1}) {
             UiScript options;
@@ -278,6 +283,16 @@ private slots:
                 d->findChild<QRadioButton*>("ctl130")->click();
                 d->findChild<QRadioButton*>("ctl121")->click();
                 d->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(button))->click();
+            });
+            options.onDialog("dlg51", [](QDialog* d) {
+                const int components[3] = {0x33, 0x22, 0x11};  // red, green, blue
+                for (int i = 0; i < 3; ++i) {
+                    auto* bar = d->findChild<QScrollBar*>(QStringLiteral("ctl%1").arg(101 + i));
+                    bar->setSliderDown(true);
+                    bar->setSliderPosition(components[i]);
+                    bar->setSliderDown(false);
+                }
+                d->findChild<QPushButton*>("ctl1")->click();
             });
             window().dispatch(kCmdContactSheet);
             QTRY_VERIFY(options.finished());

@@ -2,6 +2,7 @@
 // previews on Exec or on release, Cancel putting the image back byte for byte, OK keeping it
 // with an undo, the gamma lock, and the same results as the headless --apply of the same values.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
+#include "shell/ui/selection_view.h"
 
 namespace {
 // A 24-bit bitmap with every pixel different, so each adjustment shows in it.
@@ -105,6 +108,20 @@ class RetouchDialogsTest : public QObject {
         return ok;
     }
     void trigger(int command) { window().findChild<QAction*>(QStringLiteral("cmd%1").arg(command))->trigger(); }
+    void mouse(QEvent::Type type, QPoint at) {
+        QWidget* viewport = window().view()->viewport();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    // A left-button drag on the picture, in viewport coordinates.
+    void mouseDrag(QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+        window().refreshMenuState();
+    }
 
 private slots:
     void init() {
@@ -549,59 +566,135 @@ private slots:
         QCOMPARE(program_->curvePanel.current, CurveChannel::Green);
     }
 
-    void addTextDrawsAsTheHeadlessTextStep() {
+    // Add Text over a drawn frame: the text floats in the detached area, the main image stays as
+    // it was until the dragged area is applied by a click outside, which gives the headless text
+    // step's image at the final place (opaque, so the pixels under the area do not matter).
+    void addTextFloatsIsDraggedAndAppliedAsTheHeadlessTextStep() {
         QtTextRasterizer fonts;
         program_->textRasterizer = &fonts;
         const QString source = file("in.bmp"), headless = file("out.bmp");
-        writeGradientBmp(source.toStdString(), 100, 80);
+        writeGradientBmp(source.toStdString(), 300, 240);
         QVERIFY(openDirect(source));
         const std::vector<std::uint8_t> before = pixelBytes(image());
+        Selection& selection = program_->selection;
+        mouseDrag({20, 20}, {119, 69});
+        QCOMPARE(selection.state(), SelectionState::Defined);
         UiScript script;
         QString font;
-        std::vector<std::uint8_t> cancelled;
-        // Cancel takes the text out again but keeps what was typed.
+        std::vector<std::uint8_t> clean, previewed;
         script.onDialog("dlg54", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Add Text"));
-            QVERIFY(!d->findChild<QPushButton*>("ctl24")->isEnabled());  // no text yet
-            QCOMPARE(d->findChild<QLabel*>("ctl112")->text(), QString("100"));  // the whole image
-            QCOMPARE(d->findChild<QLabel*>("ctl114")->text(), QString("80"));
+            // The frame became the floating area before the dialog opened.
+            QVERIFY(selection.isDetached());
+            QCOMPARE(selection.frame(), (Rect{20, 20, 119, 69}));
+            clean = pixelBytes(program_->areaImage);
+            QCOMPARE(d->findChild<QLabel*>("ctl108")->text(), QString("20"));
+            QCOMPARE(d->findChild<QLabel*>("ctl110")->text(), QString("20"));
+            QCOMPARE(d->findChild<QLabel*>("ctl112")->text(), QString("100"));
+            QCOMPARE(d->findChild<QLabel*>("ctl114")->text(), QString("50"));
             d->findChild<QPlainTextEdit*>("ctl101")->setPlainText("Hello world again");
-            QVERIFY(d->findChild<QPushButton*>("ctl24")->isEnabled());
-            click(d, 24);
-            cancelled = pixelBytes(image());
-            click(d, 2);
-        });
-        trigger(169);
-        QVERIFY(script.finished());
-        QVERIFY(cancelled != before);
-        QVERIFY(pixelBytes(image()) == before);
-        QCOMPARE(program_->settings.textAttributes(TextRecord::Normal).text, std::string("Hello world again"));
-
-        script.onDialog("dlg54", [&](QDialog* d) {
-            QCOMPARE(d->findChild<QPlainTextEdit*>("ctl101")->toPlainText(), QString("Hello world again"));
             font = d->findChild<QComboBox*>("ctl115")->currentText();
             d->findChild<QCheckBox*>("ctl103")->click();  // opaque
-            QVERIFY(d->findChild<QPushButton*>("ctl104")->isEnabled());
             d->findChild<QCheckBox*>("ctl117")->click();  // bold
+            click(d, 24);
+            dragTo(d, 107, 30);  // the left slider moves the floating area
+            QCOMPARE(selection.frame(), (Rect{30, 20, 129, 69}));
+            previewed = pixelBytes(program_->areaImage);
             click(d, 1);
         });
         trigger(169);
         QVERIFY(script.finished());
+        QVERIFY(previewed != clean);
+        QVERIFY(pixelBytes(image()) == before);  // nothing is written into the picture yet
+        QVERIFY(pixelBytes(program_->areaImage) == previewed);
+        QVERIFY(!window().files().changed);
+        QVERIFY(window().findChild<QAction*>("cmd168")->isEnabled());  // Apply!
+        QVERIFY(window().viewSelection()->timerRunning());
+        // The window shows the floating area over the picture: its opaque background is black
+        // where the picture is not (the bottom row of the area holds no letters).
+        {
+            const QImage shown = window().view()->viewport()->grab().toImage();
+            QCOMPARE(shown.pixel(70, 69), qRgb(0, 0, 0));
+            ImageLock lock(image());
+            const std::uint8_t* under = image().RowPtr(69) + 3 * 70;
+            QVERIFY(under[0] || under[1] || under[2]);
+        }
         const TextAttributes& record = program_->settings.textAttributes(TextRecord::Normal);
         QCOMPARE(record.opaque, 1);
         QCOMPARE(record.bold, 1);
         QCOMPARE(QString::fromStdString(record.font), font);
+
+        mouseDrag({50, 40}, {150, 140});  // inside the floating area: moved by (100, 100)
+        QCOMPARE(selection.frame(), (Rect{130, 120, 229, 169}));
+        QVERIFY(pixelBytes(image()) == before);
+        mouseDrag({10, 200}, {10, 200});  // a click outside applies it
+        QCOMPARE(selection.state(), SelectionState::None);
         QVERIFY(window().files().changed);
 
         QProcess run;
         run.start(QStringLiteral(VUZAD_BINARY_DIR "/vuzad-azi"),
                   {"--convert", source, headless, "--defaults", "--set", "NormalText=Hello world again", "--set",
-                   "NormalFont=" + font, "--set", "NormalOpaque=1", "--set", "NormalBold=1", "--apply", "text=0,0,99,79"});
+                   "NormalFont=" + font, "--set", "NormalOpaque=1", "--set", "NormalBold=1", "--apply",
+                   "text=130,120,229,169"});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
         trigger(159);
         QVERIFY(pixelBytes(image()) == before);
+        program_->textRasterizer = nullptr;
+    }
+
+    // Without a selection the text takes the top-left rectangle; Cancel keeps the drawn text
+    // floating, a second Add Text asks about it first, and Undefine! drops it.
+    void addTextCancelKeepsTheFloatingTextAndUndefineDropsIt() {
+        QtTextRasterizer fonts;
+        program_->textRasterizer = &fonts;
+        const QString source = file("in.bmp");
+        writeGradientBmp(source.toStdString(), 100, 80);
+        QVERIFY(openDirect(source));
+        const std::vector<std::uint8_t> before = pixelBytes(image());
+        Selection& selection = program_->selection;
+        UiScript script;
+        std::vector<std::uint8_t> clean;
+        script.onDialog("dlg54", [&](QDialog* d) {
+            QVERIFY(!d->findChild<QPushButton*>("ctl24")->isEnabled());  // no text yet
+            QCOMPARE(d->findChild<QLabel*>("ctl112")->text(), QString("100"));  // the whole image
+            QCOMPARE(d->findChild<QLabel*>("ctl114")->text(), QString("80"));
+            clean = pixelBytes(program_->areaImage);
+            d->findChild<QPlainTextEdit*>("ctl101")->setPlainText("Hello world again");
+            QVERIFY(d->findChild<QPushButton*>("ctl24")->isEnabled());
+            click(d, 24);
+            click(d, 2);
+        });
+        trigger(169);
+        QVERIFY(script.finished());
+        QVERIFY(selection.isDetached());
+        QCOMPARE(selection.frame(), (Rect{0, 0, 99, 79}));
+        QVERIFY(pixelBytes(program_->areaImage) != clean);
+        QVERIFY(pixelBytes(image()) == before);
+        QCOMPARE(program_->settings.textAttributes(TextRecord::Normal).text, std::string("Hello world again"));
+
+        // The floating text asks first; Cancel abandons the command before its dialog.
+        const std::vector<std::uint8_t> floating = pixelBytes(program_->areaImage);
+        QString said;
+        bool opened = false;
+        script.answerBox(998, &said);
+        trigger(169);
+        QTRY_VERIFY(script.finished());
+        script.onDialog("dlg54", [&](QDialog* d) {
+            opened = true;
+            click(d, 2);
+        });
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        QCOMPARE(said, QString("Apply detached selection area ?"));
+        QVERIFY(selection.isDetached());
+        QVERIFY(pixelBytes(program_->areaImage) == floating);
+
+        trigger(167);  // Undefine!
+        QCOMPARE(selection.state(), SelectionState::None);
+        QVERIFY(pixelBytes(image()) == before);
+        QVERIFY(!window().files().changed);
         program_->textRasterizer = nullptr;
     }
 
@@ -627,6 +720,7 @@ private slots:
         });
         trigger(169);
         QVERIFY(script.finished());
+        trigger(168);  // Apply!
         QVERIFY(colorBytes(image()) == colors);  // only pixels change
         std::set<int> indices;
         {

@@ -102,6 +102,8 @@ TEST(AddText, RectangleRangesFontAndPoints) {
     EXPECT_EQ(addTextRectangle(nullptr, 100, 80), (Rect{0, 0, 99, 79}));
     const Rect frame{-5, 10, 40, 500};
     EXPECT_EQ(addTextRectangle(&frame, 100, 80), (Rect{0, 10, 40, 79}));
+    const Rect offPicture{150, 90, 249, 139};  // an area dragged off the image
+    EXPECT_EQ(addTextRectangle(&offPicture, 100, 80), (Rect{0, 0, 99, 79}));
     const TextRectRanges r = textRectRanges(Rect{10, 20, 49, 59}, 100, 80);
     EXPECT_EQ(r.leftMax, 60);
     EXPECT_EQ(r.topMax, 40);
