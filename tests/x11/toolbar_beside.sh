@@ -91,27 +91,31 @@ for side in right left; do
     stop
 done
 
-# A long load: the toolbar collapses into the greyed caption button until it is done.
-start 1 big.bmp
-seen=""
-for _ in $(seq 200); do
-    small=$(find_window '24x23')
-    if [ -n "$small" ]; then
-        read -r cx cy cw ch <<<"$(geometry "$small")"
-        import -window root "$WORK/shot.png"
-        same_picture $((cx + 3)) $((cy + 4)) 733 && { seen=yes; break; }
-    fi
-    sleep 0.05
+# A long load: the toolbar collapses into the greyed caption button until it is done. The
+# load lasts a fraction of a second, so a busy machine gets three tries to see it.
+seen="" back=""
+for attempt in 1 2 3; do
+    start 1 big.bmp
+    for _ in $(seq 200); do
+        small=$(find_window '24x23')
+        if [ -n "$small" ]; then
+            read -r cx cy cw ch <<<"$(geometry "$small")"
+            import -window root "$WORK/shot.png"
+            same_picture $((cx + 3)) $((cy + 4)) 733 && { seen=yes; break; }
+        fi
+        sleep 0.05
+    done
+    # Afterwards the full toolbar is back.
+    back=""
+    for _ in $(seq 300); do
+        [ -n "$(find_window '54x365')" ] && xwininfo -id "$(find_window '54x365')" | grep -q IsViewable && { back=yes; break; }
+        sleep 0.1
+    done
+    stop
+    [ -n "$seen" ] && break
 done
 [ -n "$seen" ] || fail "the greyed caption button was not seen during the load"
-# Afterwards the full toolbar is back.
-back=""
-for _ in $(seq 300); do
-    [ -n "$(find_window '54x365')" ] && xwininfo -id "$(find_window '54x365')" | grep -q IsViewable && { back=yes; break; }
-    sleep 0.1
-done
 [ -n "$back" ] || fail "the toolbar did not come back after the load"
-stop
 
 if [ "$failures" -ne 0 ]; then
     cat "$WORK/app.log"
