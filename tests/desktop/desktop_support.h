@@ -1,12 +1,15 @@
 #pragma once
 // Helpers of the desktop tests: a screen of a chosen size on the offscreen platform, a
 // script of steps that answers modal dialogs while the code under test waits in them,
-// and bitmap files written by the tests.
+// the main window each test starts from, and bitmap files written by the tests.
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
@@ -14,8 +17,97 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/qt/desktop_host.h"
+#include "shell/ui/image_view.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/message_box_dialog.h"
+
+// A dialog's control by its number, as the dialogs name them.
+template <class T>
+T* ctl(QObject* parent, int n) {
+    return parent->findChild<T*>(QStringLiteral("ctl%1").arg(n));
+}
+
+// What the desktop tests share: a program state with a desktop host, its main window shown
+// on the screen, and a temporary folder for the files a test writes. init() calls
+// startWindow() and cleanup() calls stopWindow().
+class DesktopTest : public QObject {
+protected:
+    DesktopHost* host_ = nullptr;  // owned by the program state
+    std::unique_ptr<ProgramState> program_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    // False when the window is not shown in time. prepare sets up the program state before
+    // the window is made from it.
+    bool startWindow(const std::function<void(ProgramState&)>& prepare = {}) {
+        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
+        host_ = host.get();
+        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
+        if (prepare)
+            prepare(*program_);
+        window_ = std::make_unique<MainWindow>(*program_);
+        host_->setMainWindow(window_.get());
+        window_->finishStarting();
+        window_->show();
+        const bool exposed = QTest::qWaitForWindowExposed(window_.get());
+        dir_ = std::make_unique<QTemporaryDir>();
+        return exposed;
+    }
+    // Closes the main window alone; the program state stays.
+    void closeWindow() {
+        if (host_)
+            host_->setMainWindow(nullptr);
+        window_.reset();
+    }
+    void stopWindow() {
+        closeWindow();
+        program_.reset();
+        host_ = nullptr;
+        dir_.reset();
+    }
+
+    MainWindow& window() { return *window_; }
+    DIBImage& image() { return program_->mainImage; }
+    Settings& settings() { return program_->settings; }
+    QString file(const QString& name) { return dir_->filePath(name); }
+
+    QAction* command(int n) { return window().findChild<QAction*>(QStringLiteral("cmd%1").arg(n)); }
+    // Triggers a command whatever its state.
+    void trigger(int n) { command(n)->trigger(); }
+    // Triggers a command that has to be there and enabled.
+    void run(int n) {
+        QAction* a = command(n);
+        QVERIFY2(a && a->isEnabled(), qPrintable(QStringLiteral("cmd%1").arg(n)));
+        a->trigger();
+    }
+    // Opens a file as the command line does, then lets the menus follow as the loop would.
+    bool openDirect(const QString& path) {
+        const bool ok = window().fileCommands().openNamedFile(path.toStdString());
+        window().refreshMenuState();
+        return ok;
+    }
+
+    // A mouse event on the picture, in viewport coordinates.
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* viewport = window().view()->viewport();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    // A drag on the picture, in viewport coordinates.
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, from, button);
+        mouse(QEvent::MouseMove, to, button);
+        mouse(QEvent::MouseButtonRelease, to, button);
+        window().refreshMenuState();
+    }
+};
 
 // Runs its steps one after another from a zero-interval timer, so they also run inside
 // the nested event loops of modal dialogs and of the long operations' pump. A step waits

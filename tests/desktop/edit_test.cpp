@@ -31,65 +31,23 @@ std::uint32_t pixel(const DIBImage& image, int x, int y) {
 }
 }  // namespace
 
-class EditTest : public QObject {
+class EditTest : public DesktopTest {
     Q_OBJECT
 
-    DesktopHost* host_ = nullptr;
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    DIBImage& image() { return program_->mainImage; }
     Selection& selection() { return program_->selection; }
-    QAction* command(int n) { return window().findChild<QAction*>(QStringLiteral("cmd%1").arg(n)); }
-    void run(int n) {
-        QAction* a = command(n);
-        QVERIFY2(a && a->isEnabled(), qPrintable(QStringLiteral("cmd%1").arg(n)));
-        a->trigger();
-    }
 
     // A 200 x 150 picture: red above, blue below.
     void openPicture() {
         const QString path = dir_->filePath("two.bmp");
         writeTwoColorBmp(path.toStdString(), 200, 150, 0xFF0000, 0x0000FF);
-        QVERIFY(window().fileCommands().openNamedFile(path.toStdString()));
-        window().refreshMenuState();
-    }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
-        QWidget* viewport = window().view()->viewport();
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
-        mouse(QEvent::MouseButtonPress, from, button);
-        mouse(QEvent::MouseMove, to, button);
-        mouse(QEvent::MouseButtonRelease, to, button);
-        window().refreshMenuState();
+        QVERIFY(openDirect(path));
     }
 
 private slots:
     void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        program_->settings.setThickAreaFrame(0);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(startWindow([](ProgramState& program) { program.settings.setThickAreaFrame(0); }));
     }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        host_ = nullptr;
-        dir_.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void frameBrushesComeFromThePatternResources() {
         struct Case {

@@ -26,22 +26,8 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public DesktopTest {
     Q_OBJECT
-
-    DesktopHost* host_ = nullptr;  // owned by the program state
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    QString file(const char* name) { return dir_->filePath(name); }
-    // Opens a file as the command line does, then lets the menus follow as the loop would.
-    bool openDirect(const QString& path) {
-        bool ok = window().fileCommands().openNamedFile(path.toStdString());
-        window().refreshMenuState();
-        return ok;
-    }
 
     // Opens a file through the open dialog: the type list entry and the typed name.
     void scriptOpenDialog(UiScript& script, const QString& name) {
@@ -52,24 +38,8 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        host_ = nullptr;
-        dir_.reset();
-    }
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
 
     void resourcesAreBuiltIn() {
         initDesktopResources();

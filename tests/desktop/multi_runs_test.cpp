@@ -26,18 +26,10 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 
-class MultiRunsTest : public QObject {
+class MultiRunsTest : public DesktopTest {
     Q_OBJECT
 
-    DesktopHost* host_ = nullptr;
     QtTextRasterizer fonts_;
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    QString file(const QString& name) { return dir_->filePath(name); }
-    Settings& settings() { return program_->settings; }
 
     void drop(const QStringList& paths) {
         auto* mime = new QMimeData;
@@ -85,24 +77,12 @@ class MultiRunsTest : public QObject {
 
 private slots:
     void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        program_->textRasterizer = &fonts_;
-        program_->colorMapper.InitColorMapper();
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(startWindow([this](ProgramState& program) {
+            program.textRasterizer = &fonts_;
+            program.colorMapper.InitColorMapper();
+        }));
     }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        dir_.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void droppedContactSheetEqualsTheHeadlessOne() {
         const QStringList files = threePictures();
@@ -282,12 +262,12 @@ private slots:
                 d->findChild<QPushButton*>("ctl132")->click();
                 d->findChild<QRadioButton*>("ctl130")->click();
                 d->findChild<QRadioButton*>("ctl121")->click();
-                d->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(button))->click();
+                ctl<QPushButton>(d, button)->click();
             });
             options.onDialog("dlg51", [](QDialog* d) {
                 const int components[3] = {0x33, 0x22, 0x11};  // red, green, blue
                 for (int i = 0; i < 3; ++i) {
-                    auto* bar = d->findChild<QScrollBar*>(QStringLiteral("ctl%1").arg(101 + i));
+                    auto* bar = ctl<QScrollBar>(d, 101 + i);
                     bar->setSliderDown(true);
                     bar->setSliderPosition(components[i]);
                     bar->setSliderDown(false);

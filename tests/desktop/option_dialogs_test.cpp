@@ -18,10 +18,6 @@
 #include "shell/ui/message_box_dialog.h"
 
 namespace {
-template <class T>
-T* ctl(QDialog* d, int n) {
-    return d->findChild<T*>(QStringLiteral("ctl%1").arg(n));
-}
 void click(QDialog* d, int n) { ctl<QAbstractButton>(d, n)->click(); }
 
 std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
@@ -37,38 +33,12 @@ std::vector<std::uint8_t> bmpPixels(const std::string& path) {
 }
 }  // namespace
 
-class OptionDialogsTest : public QObject {
+class OptionDialogsTest : public DesktopTest {
     Q_OBJECT
 
-    DesktopHost* host_ = nullptr;
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    Settings& settings() { return program_->settings; }
-    QString file(const char* name) { return dir_->filePath(name); }
-    void trigger(int command) { window().findChild<QAction*>(QStringLiteral("cmd%1").arg(command))->trigger(); }
-
 private slots:
-    void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        host_ = nullptr;
-        dir_.reset();
-    }
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
 
     void colorDepthRefusesBadCountsThenReducesAsTheHeadlessRunDoes() {
         const QString source = file("in.bmp"), headless = file("out.bmp");
@@ -79,8 +49,7 @@ private slots:
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
 
-        QVERIFY(window().fileCommands().openNamedFile(source.toStdString()));
-        window().refreshMenuState();
+        QVERIFY(openDirect(source));
         const std::vector<std::uint8_t> before = pixelBytes(program_->mainImage);
         UiScript script;
         QStringList said;

@@ -20,12 +20,8 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 
-class OptionsHelpTest : public QObject {
+class OptionsHelpTest : public DesktopTest {
     Q_OBJECT
-
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    DesktopHost* host_ = nullptr;
 
     static QString shownPage() { return HelpWindow::instance().browser()->source().fileName(); }
 
@@ -48,21 +44,8 @@ class OptionsHelpTest : public QObject {
     }
 
 private slots:
-    void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-    }
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
 
     void everyContextOpensItsOwnPage() {
         std::set<int> numbers = contextsInSources();
@@ -195,7 +178,7 @@ private slots:
         UiScript script;
         script.onDialog("dlg55", [&](QDialog* d) {
             d->findChild<QLineEdit*>("ctl103")->setText(typed);
-            d->findChild<QRadioButton*>(QStringLiteral("ctl%1").arg(button))->click();
+            ctl<QRadioButton>(d, button)->click();
             d->findChild<QPushButton*>("ctl1")->click();
         });
         window_->dispatch(kCmdMemory);
@@ -230,7 +213,7 @@ private slots:
         UiScript script;
         script.onDialog("dlg39", [&](QDialog* d) {
             for (int n : {104, 107, 108})
-                shown << d->findChild<QLabel*>(QStringLiteral("ctl%1").arg(n))->text();
+                shown << ctl<QLabel>(d, n)->text();
             d->reject();
         });
         window_->dispatch(kCmdDeviceCaps);

@@ -76,77 +76,31 @@ std::vector<std::uint8_t> bmpPixels(const std::string& path) {
 }
 
 ScrollSlider* sliderOf(QDialog* d, int number) {
-    return d->findChild<SliderBar*>(QStringLiteral("ctl%1").arg(number))->findChild<ScrollSlider*>();
+    return ctl<SliderBar>(d, number)->findChild<ScrollSlider*>();
 }
 
 // Drags the thumb of a slider to a value and lets it go, as the mouse would.
 void dragTo(QDialog* d, int number, int value) {
-    auto* bar = d->findChild<SliderBar*>(QStringLiteral("ctl%1").arg(number));
+    auto* bar = ctl<SliderBar>(d, number);
     bar->setSliderDown(true);
     bar->setSliderPosition(value);
     bar->setSliderDown(false);
     QTest::mouseRelease(bar, Qt::LeftButton);
 }
 
-void click(QDialog* d, int number) { d->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(number))->click(); }
+void click(QDialog* d, int number) { ctl<QPushButton>(d, number)->click(); }
 }  // namespace
 
-class RetouchDialogsTest : public QObject {
+class RetouchDialogsTest : public DesktopTest {
     Q_OBJECT
 
-    DesktopHost* host_ = nullptr;
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    DIBImage& image() { return program_->mainImage; }
-    QString file(const char* name) { return dir_->filePath(name); }
-    bool openDirect(const QString& path) {
-        const bool ok = window().fileCommands().openNamedFile(path.toStdString());
-        window().refreshMenuState();
-        return ok;
-    }
-    void trigger(int command) { window().findChild<QAction*>(QStringLiteral("cmd%1").arg(command))->trigger(); }
-    void mouse(QEvent::Type type, QPoint at) {
-        QWidget* viewport = window().view()->viewport();
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    // A left-button drag on the picture, in viewport coordinates.
-    void mouseDrag(QPoint from, QPoint to) {
-        mouse(QEvent::MouseButtonPress, from);
-        mouse(QEvent::MouseMove, to);
-        mouse(QEvent::MouseButtonRelease, to);
-        window().refreshMenuState();
-    }
-
 private slots:
-    void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        host_ = nullptr;
-        dir_.reset();
-    }
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
 
     void sliderKeysStepsAndRelease() {
         // The slider alone: the main window and its toolbar would keep the activation.
-        host_->setMainWindow(nullptr);
-        window_.reset();
+        closeWindow();
         QDialog d;
         auto* bar = new SliderBar(&d);
         auto* label = new QLabel(&d);
@@ -377,7 +331,7 @@ private slots:
         Settings& settings = program_->settings;
         UiScript script;
         script.onDialog("dlg52", [&](QDialog* d) {
-            auto edit = [d](int n) { return d->findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(n)); };
+            auto edit = [d](int n) { return ctl<QLineEdit>(d, n); };
             d->findChild<QListWidget*>("ctl110")->setCurrentRow(0);  // Smooth
             edit(200)->setText("300");    // out of range: the stored weight comes back
             edit(109)->setText("0");      // no division by 0
@@ -577,7 +531,7 @@ private slots:
         QVERIFY(openDirect(source));
         const std::vector<std::uint8_t> before = pixelBytes(image());
         Selection& selection = program_->selection;
-        mouseDrag({20, 20}, {119, 69});
+        drag({20, 20}, {119, 69});
         QCOMPARE(selection.state(), SelectionState::Defined);
         UiScript script;
         QString font;
@@ -624,10 +578,10 @@ private slots:
         QCOMPARE(record.bold, 1);
         QCOMPARE(QString::fromStdString(record.font), font);
 
-        mouseDrag({50, 40}, {150, 140});  // inside the floating area: moved by (100, 100)
+        drag({50, 40}, {150, 140});  // inside the floating area: moved by (100, 100)
         QCOMPARE(selection.frame(), (Rect{130, 120, 229, 169}));
         QVERIFY(pixelBytes(image()) == before);
-        mouseDrag({10, 200}, {10, 200});  // a click outside applies it
+        drag({10, 200}, {10, 200});  // a click outside applies it
         QCOMPARE(selection.state(), SelectionState::None);
         QVERIFY(window().files().changed);
 

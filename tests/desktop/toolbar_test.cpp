@@ -14,12 +14,8 @@
 #include "shell/ui/message_box_dialog.h"
 #include "shell/ui/toolbar.h"
 
-class ToolbarTest : public QObject {
+class ToolbarTest : public DesktopTest {
     Q_OBJECT
-
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    DesktopHost* host_ = nullptr;
 
     Toolbar& bar() { return *window_->toolbar(); }
     void click(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
@@ -36,23 +32,12 @@ class ToolbarTest : public QObject {
 
 private slots:
     void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(startWindow());
         window_->move(300, 100);
         bar().showToolbar();
         QTRY_VERIFY(bar().isVisible());
     }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void followsTheWindowAndSwitchesSides() {
         QVERIFY(!bar().docked());

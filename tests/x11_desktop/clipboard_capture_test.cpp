@@ -51,21 +51,12 @@ void click(QWidget* w, QPoint global) {
 }
 }  // namespace
 
-class ClipboardCaptureTest : public QObject {
+class ClipboardCaptureTest : public DesktopTest {
     Q_OBJECT
 
-    DesktopHost* host_ = nullptr;
-    std::unique_ptr<ProgramState> program_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    MainWindow& window() { return *window_; }
-    DIBImage& image() { return program_->mainImage; }
     void run(int n) {
         window().refreshMenuState();
-        QAction* a = window().findChild<QAction*>(QStringLiteral("cmd%1").arg(n));
-        QVERIFY2(a && a->isEnabled(), qPrintable(QStringLiteral("cmd%1").arg(n)));
-        a->trigger();
+        DesktopTest::run(n);
     }
     // Runs a program to its end while this one goes on answering the X server.
     QByteArray runTool(const QStringList& args, int timeout = 10000) {
@@ -81,24 +72,8 @@ class ClipboardCaptureTest : public QObject {
     }
 
 private slots:
-    void init() {
-        auto host = std::make_unique<DesktopHost>(MessageBoxDialog::runAlone);
-        host_ = host.get();
-        program_ = std::make_unique<ProgramState>(std::move(host), DisplayClass::TrueColour);
-        window_ = std::make_unique<MainWindow>(*program_);
-        host_->setMainWindow(window_.get());
-        window_->finishStarting();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        dir_ = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup() {
-        host_->setMainWindow(nullptr);
-        window_.reset();
-        program_.reset();
-        host_ = nullptr;
-        dir_.reset();
-    }
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
 
     void pastesWhatAnotherProgramPutThere() {
         const QImage picture = testPicture(30, 20);
