@@ -114,7 +114,8 @@ std::array<SizeWH, 6> currentSizePresets(QWidget* window) {
 
 // ---- Template 36 ----
 
-SizeDialog::SizeDialog(QWidget* parent, const QString& caption, SizeWH start) : QDialog(parent), size_(start) {
+SizeDialog::SizeDialog(QWidget* parent, const QString& caption, SizeWH start) : SideEditsDialog(parent) {
+    size_ = start;
     setObjectName("dlg36");
     setWindowTitle(caption);
     int w, h;
@@ -139,7 +140,7 @@ void SizeDialog::show(SizeWH s) {
     edits_[1]->setText(QString::number(s.height));
 }
 
-bool SizeDialog::readEdit(int which) {
+bool SideEditsDialog::readEdit(int which) {
     const int value = positiveSide(edits_[which]->text().toStdString());
     if (value <= 0) {
         inMessage_ = true;
@@ -148,13 +149,11 @@ bool SizeDialog::readEdit(int which) {
         edits_[which]->setFocus();
         return false;
     }
-    (which == 0 ? size_.width : size_.height) = value;
-    edits_[which]->setModified(false);
-    edits_[1 - which]->setModified(false);
+    takeSide(which, value);
     return true;
 }
 
-bool SizeDialog::eventFilter(QObject* object, QEvent* event) {
+bool SideEditsDialog::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !ending_ && !inMessage_) {
         for (int i = 0; i < 2; ++i)
             if (object == edits_[i] && edits_[i]->isModified()) {
@@ -169,7 +168,7 @@ bool SizeDialog::eventFilter(QObject* object, QEvent* event) {
     return QDialog::eventFilter(object, event);
 }
 
-void SizeDialog::done(int result) {
+void SideEditsDialog::done(int result) {
     if (result == Accepted) {
         if (edits_[0]->isModified() ? !readEdit(0) : edits_[1]->isModified() && !readEdit(1))
             return;
@@ -178,10 +177,17 @@ void SizeDialog::done(int result) {
     QDialog::done(result);
 }
 
+void SizeDialog::takeSide(int which, int value) {
+    (which == 0 ? size_.width : size_.height) = value;
+    edits_[which]->setModified(false);
+    edits_[1 - which]->setModified(false);
+}
+
 // ---- Template 33 ----
 
 ResizeDialog::ResizeDialog(QWidget* parent, bool area, SizeWH present)
-    : QDialog(parent), present_(present), size_(present) {
+    : SideEditsDialog(parent), present_(present) {
+    size_ = present;
     setObjectName("dlg33");
     setWindowTitle(area ? "Resize Area" : "Resize Image");
     int w, h;
@@ -215,43 +221,10 @@ void ResizeDialog::setSize(SizeWH requested, Modified modified) {
     setting_ = false;
 }
 
-bool ResizeDialog::readEdit(int which) {
-    const int value = positiveSide(edits_[which]->text().toStdString());
-    if (value <= 0) {
-        inMessage_ = true;
-        showWarning("Use a positive number !");
-        inMessage_ = false;
-        edits_[which]->setFocus();
-        return false;
-    }
+void ResizeDialog::takeSide(int which, int value) {
     edits_[1 - which]->setModified(false);
     if (which == 0)
         setSize({value, size_.height}, Modified::Width);
     else
         setSize({size_.width, value}, Modified::Height);
-    return true;
-}
-
-bool ResizeDialog::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !ending_ && !inMessage_) {
-        for (int i = 0; i < 2; ++i)
-            if (object == edits_[i] && edits_[i]->isModified()) {
-                for (QRadioButton* r : presets_) {
-                    r->setAutoExclusive(false);
-                    r->setChecked(false);
-                    r->setAutoExclusive(true);
-                }
-                readEdit(i);
-            }
-    }
-    return QDialog::eventFilter(object, event);
-}
-
-void ResizeDialog::done(int result) {
-    if (result == Accepted) {
-        if (edits_[0]->isModified() ? !readEdit(0) : edits_[1]->isModified() && !readEdit(1))
-            return;
-    }
-    ending_ = true;
-    QDialog::done(result);
 }

@@ -14,20 +14,18 @@ class QRadioButton;
 // Presets 4 and 5 as the screen is now: the desktop and the largest client area.
 std::array<SizeWH, 6> currentSizePresets(QWidget* window);
 
-class SizeDialog : public QDialog {
+// What both size dialogs do with their two sides: a side typed and left is read at once
+// (clearing the presets), OK reads a side still being typed, and a side not positive is refused
+// with a message.
+class SideEditsDialog : public QDialog {
     Q_OBJECT
-public:
-    // caption: "New Image", "Redimension Image" or "Redimension Area".
-    SizeDialog(QWidget* parent, const QString& caption, SizeWH start);
-    SizeWH size() const { return size_; }
 
 protected:
+    explicit SideEditsDialog(QWidget* parent) : QDialog(parent) {}
     bool eventFilter(QObject* object, QEvent* event) override;
     void done(int result) override;
-
-private:
     bool readEdit(int which);  // 0 width, 1 height; false after the message
-    void show(SizeWH s);
+    virtual void takeSide(int which, int value) = 0;
 
     QLineEdit* edits_[2];
     QRadioButton* presets_[6];
@@ -36,24 +34,29 @@ private:
     bool ending_ = false, inMessage_ = false;
 };
 
-class ResizeDialog : public QDialog {
+class SizeDialog : public SideEditsDialog {
+    Q_OBJECT
+public:
+    // caption: "New Image", "Redimension Image" or "Redimension Area".
+    SizeDialog(QWidget* parent, const QString& caption, SizeWH start);
+    SizeWH size() const { return size_; }
+
+private:
+    void takeSide(int which, int value) override;
+    void show(SizeWH s);
+};
+
+class ResizeDialog : public SideEditsDialog {
     Q_OBJECT
 public:
     ResizeDialog(QWidget* parent, bool area, SizeWH present);
     SizeWH size() const { return size_; }
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
-    void done(int result) override;
-
 private:
-    bool readEdit(int which);
+    void takeSide(int which, int value) override;
     void setSize(SizeWH requested, Modified modified);
 
-    QLineEdit* edits_[2];
     QCheckBox* keepAspect_;
-    QRadioButton* presets_[6];
-    std::array<SizeWH, 6> presetSizes_;
-    SizeWH present_, size_;
-    bool ending_ = false, inMessage_ = false, setting_ = false;
+    SizeWH present_;
+    bool setting_ = false;
 };

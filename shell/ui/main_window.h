@@ -20,7 +20,9 @@
 #include "shell/placement.h"
 #include "shell/program_state.h"
 
+class AdjustSession;
 class DesktopClipboard;
+enum class DialogPlacement;
 class FullScreenView;
 class PrinterSelection;
 class ImageView;
@@ -198,6 +200,8 @@ private:
     bool commandAllowedNow(int number) const;
     // After an edit of the main image: marked changed, the window follows a new size.
     void imageEdited(bool sizeChanged);
+    // Runs a dialog that previews into the image, which OK keeps and Cancel puts back.
+    void runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session);
 
     ProgramState& program_;
     FileState files_;

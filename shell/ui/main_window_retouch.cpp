@@ -26,6 +26,16 @@ bool modeOfCommand(int command, AdjustMode& mode) {
 }
 }  // namespace
 
+void MainWindow::runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session) {
+    const bool keep = runDialog(dialog, placement, this, program_.settings) == QDialog::Accepted;
+    session.finish(keep);
+    if (keep)
+        imageEdited(false);
+    else
+        repaintNow();
+    refreshMenuState();
+}
+
 void MainWindow::adjustCommand(int command) {
     DIBImage& image = program_.mainImage;
     AdjustMode mode;
@@ -36,13 +46,7 @@ void MainWindow::adjustCommand(int command) {
         return;
     AdjustDialog dialog(this, mode, session, program_.channelTables, program_.ycbcr, program_.settings,
                         [this] { repaintNow(); });
-    const bool keep = runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted;
-    session.finish(keep);
-    if (keep)
-        imageEdited(false);
-    else
-        repaintNow();
-    refreshMenuState();
+    runPreviewDialog(dialog, DialogPlacement::Small, session);
 }
 
 void MainWindow::colorDepthCommand() {
@@ -88,13 +92,7 @@ void MainWindow::filterCommand() {
     if (!session.begin(image))
         return;
     FilterDialog dialog(this, session, program_.settings, program_.currentFilter, [this] { repaintNow(); });
-    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
-    session.finish(keep);
-    if (keep)
-        imageEdited(false);
-    else
-        repaintNow();
-    refreshMenuState();
+    runPreviewDialog(dialog, DialogPlacement::Big, session);
 }
 
 void MainWindow::paletteEntryCommand() {
@@ -137,13 +135,7 @@ void MainWindow::curvesCommand() {
         return;
     CurvesDialog dialog(this, session, program_.channelTables, program_.evaluator, program_.curvePanel,
                         program_.settings, [this] { repaintNow(); });
-    const bool keep = runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted;
-    session.finish(keep);
-    if (keep)
-        imageEdited(false);
-    else
-        repaintNow();
-    refreshMenuState();
+    runPreviewDialog(dialog, DialogPlacement::Big, session);
 }
 
 // The text goes into a floating area over the selection's frame (or the top-left corner),
