@@ -103,6 +103,7 @@ private:
     void readPaletteFile();
     void readTrueColorFile();
     void readWideTrueColorFile();
+    bool startTrueColor(std::uint64_t rowBytes, const WideRows* wide);
     void growBlock(std::uint64_t imageBytes) {
         if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
             failMemory();
@@ -326,39 +327,37 @@ void BmpReader::readPaletteFile() {
 void BmpReader::readTrueColorFile() {
     const Settings* settings = engine_.settings;
     checkPictureFits(settings && (settings->UseSysPalette() || settings->NeedQuantizeRead()) ? 8 : 24);
-    BitmapInfoHeader& h = header();
-    h.biClrUsed = h.biClrImportant = 0;
     const std::uint64_t rowBytes = strideFor(width_, 24);
-    h.biSizeImage = std::uint32_t(rowBytes * height_);
-    if (!file_.seek(pixelOffset_))
-        failShort();
-    const Settings* s = engine_.settings;
-    if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
-        if (!readReducedTrueColorBitmap(engine_, job_, image_, pixelOffset_, topDown_))
-            throw CodecStop{true};
+    if (startTrueColor(rowBytes, nullptr))
         return;
-    }
-    growBlock(rowBytes * height_);
     readExactly(bits(), rowBytes * height_);
     reverseRowsIfTopDown(rowBytes);
 }
 
-// 16- and 32-bit rows, widened to the image's 24 bits one row at a time.
-void BmpReader::readWideTrueColorFile() {
+// The header of a 24-bit image and its pixel area made; true when the palette or quantizing on
+// read has had the reduced reader take the whole picture instead.
+bool BmpReader::startTrueColor(std::uint64_t rowBytes, const WideRows* wide) {
     BitmapInfoHeader& h = header();
     h.biClrUsed = h.biClrImportant = 0;
-    const std::uint64_t rowBytes = strideFor(width_, 24);
     h.biSizeImage = std::uint32_t(rowBytes * height_);
     if (!file_.seek(pixelOffset_))
         failShort();
     const Settings* s = engine_.settings;
     if (s && (s->UseSysPalette() || s->NeedQuantizeRead())) {
-        const WideRows wide{fileBits_, &fields_};
-        if (!readReducedTrueColorBitmap(engine_, job_, image_, pixelOffset_, topDown_, &wide))
+        if (!readReducedTrueColorBitmap(engine_, job_, image_, pixelOffset_, topDown_, wide))
             throw CodecStop{true};
-        return;
+        return true;
     }
     growBlock(rowBytes * height_);
+    return false;
+}
+
+// 16- and 32-bit rows, widened to the image's 24 bits one row at a time.
+void BmpReader::readWideTrueColorFile() {
+    const std::uint64_t rowBytes = strideFor(width_, 24);
+    const WideRows wide{fileBits_, &fields_};
+    if (startTrueColor(rowBytes, &wide))
+        return;
     const std::uint64_t fileRowBytes = strideFor(width_, fileBits_);
     if (!job_.AllocRowBuffer(int(fileRowBytes), false))
         failMemory();
