@@ -112,11 +112,7 @@ private slots:
         QVERIFY(render.waitForFinished(30000));
         QImage page(path("page.pgm"));
         QVERIFY(!page.isNull());
-        QRect ink;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 128)
-                    ink |= QRect(x, y, 1, 1);
+        const QRect ink = inkBox(page);
         // A square of 300 dots at the printer's resolution, centred on the page.
         const QPrinter& p = window.printerSelection().printer();
         const int side = 300 * 30 / p.resolution();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image_lock.h"
 #include "platform/qt/desktop_host.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
@@ -228,6 +229,31 @@ inline void writeFourBitBmp(const std::string& path, int w, int h) {
 inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The pixel area of a 24-bit bitmap file.
+inline std::vector<std::uint8_t> bmpPixels(const std::string& path) {
+    const std::vector<std::uint8_t> f = fileBytes(path);
+    if (f.size() < 54)
+        return {};
+    const std::uint32_t offset = f[10] | f[11] << 8 | f[12] << 16 | std::uint32_t(f[13]) << 24;
+    return std::vector<std::uint8_t>(f.begin() + offset, f.end());
+}
+
+inline std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
+    ImageLock lock(image);
+    const std::uint8_t* bits = image.BitsPtr();
+    return std::vector<std::uint8_t>(bits, bits + image.RowBytes() * std::uint64_t(image.Height()));
+}
+
+// The box around the dark pixels of a page rendered to grey.
+inline QRect inkBox(const QImage& page) {
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 // A QApplication on an offscreen screen of 1024 x 768, with the settings in a temporary folder.

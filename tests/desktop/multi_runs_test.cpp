@@ -353,11 +353,7 @@ private slots:
             QVERIFY(render.waitForFinished(30000));
             QImage page(file("page.pgm"));
             QVERIFY(!page.isNull());
-            QRect ink;
-            for (int y = 0; y < page.height(); ++y)
-                for (int x = 0; x < page.width(); ++x)
-                    if (qGray(page.pixel(x, y)) < 128)
-                        ink |= QRect(x, y, 1, 1);
+            const QRect ink = inkBox(page);
             const QRect paint = printer.pageLayout().paintRectPixels(300);
             int w = 600 * c.cols / 100, h = 400;
             if (c.fit) {

@@ -19,18 +19,6 @@
 
 namespace {
 void click(QDialog* d, int n) { ctl<QAbstractButton>(d, n)->click(); }
-
-std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
-    ImageLock lock(image);
-    return std::vector<std::uint8_t>(image.BitsPtr(), image.BitsPtr() + image.RowBytes() * std::uint64_t(image.Height()));
-}
-std::vector<std::uint8_t> bmpPixels(const std::string& path) {
-    const std::vector<std::uint8_t> f = fileBytes(path);
-    if (f.size() < 54)
-        return {};
-    const std::uint32_t offset = f[10] | f[11] << 8 | f[12] << 16 | std::uint32_t(f[13]) << 24;
-    return std::vector<std::uint8_t>(f.begin() + offset, f.end());
-}
 }  // namespace
 
 class OptionDialogsTest : public DesktopTest {

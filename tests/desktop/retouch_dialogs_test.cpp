@@ -54,25 +54,10 @@ void writeGradientBmp(const std::string& path, int w, int h) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
-std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
-    ImageLock lock(image);
-    const std::uint8_t* bits = image.BitsPtr();
-    return std::vector<std::uint8_t>(bits, bits + image.RowBytes() * std::uint64_t(image.Height()));
-}
-
 std::vector<std::uint8_t> colorBytes(DIBImage& image) {
     ImageLock lock(image);
     const auto* colors = reinterpret_cast<const std::uint8_t*>(image.ColorsPtr());
     return std::vector<std::uint8_t>(colors, colors + 4 * image.NumColors());
-}
-
-// The pixel area of a 24-bit bitmap file.
-std::vector<std::uint8_t> bmpPixels(const std::string& path) {
-    const std::vector<std::uint8_t> f = fileBytes(path);
-    if (f.size() < 54)
-        return {};
-    const std::uint32_t offset = f[10] | f[11] << 8 | f[12] << 16 | std::uint32_t(f[13]) << 24;
-    return std::vector<std::uint8_t>(f.begin() + offset, f.end());
 }
 
 ScrollSlider* sliderOf(QDialog* d, int number) {
