@@ -10,6 +10,7 @@
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
+#include "shell/ui/image_view.h"
 
 namespace {
 // A PDF file has no resolutions of its own: these are offered.
@@ -22,27 +23,6 @@ QList<int> resolutionsOf(const QPrinter& printer) {
     return list.isEmpty() ? kPdfResolutions : list;
 }
 
-// The image's rows as one bottom-up picture (no copy), drawn flipped.
-void drawImage(QPainter& painter, const DIBImage& image, const QRect& target) {
-    const std::uint8_t* block = image.Handle().data();
-    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
-    const bool trueColor = image.IsTrueColor();
-    QImage picture(block + header->biSize + kColorAreaBytes, image.Width(), image.Height(), int(image.RowBytes()),
-                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-    if (!trueColor) {
-        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        QList<QRgb> colors(256);
-        for (int i = 0; i < 256; ++i)
-            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
-        picture.setColorTable(colors);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.translate(target.left(), target.top() + target.height());
-    painter.scale(1.0, -1.0);
-    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
-    painter.restore();
-}
 }  // namespace
 
 PrinterSelection::PrinterSelection() {
@@ -134,7 +114,7 @@ int printImage(PrinterSelection& selection, const DIBImage& image, const Setting
     bool ok = painter.begin(&printer);
     if (ok) {
         if (at.width > 0 && at.height > 0)
-            drawImage(painter, image, QRect(at.x, at.y, at.width, at.height));
+            paintImageScaled(painter, image, QRect(at.x, at.y, at.width, at.height));
         ok = painter.end();
     }
     endWaitCursor();

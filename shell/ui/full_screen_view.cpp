@@ -35,23 +35,7 @@ void FullScreenView::paintEvent(QPaintEvent* event) {
         paintImageRows(painter, image_, target.topLeft(), event->rect());
         return;
     }
-    // Scaled: the whole block as one bottom-up picture, drawn flipped into the target.
-    const std::uint8_t* block = image_.Handle().data();
-    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
-    const bool trueColor = image_.IsTrueColor();
-    QImage picture(block + header->biSize + kColorAreaBytes, image_.Width(), image_.Height(),
-                   int(image_.RowBytes()), trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-    if (!trueColor) {
-        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        QList<QRgb> colors(256);
-        for (int i = 0; i < 256; ++i)
-            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
-        picture.setColorTable(colors);
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.translate(target.left(), target.top() + target.height());
-    painter.scale(1.0, -1.0);
-    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
+    paintImageScaled(painter, image_, target);
 }
 
 void FullScreenView::keyPressEvent(QKeyEvent* event) {

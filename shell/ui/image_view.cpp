@@ -139,6 +139,27 @@ void ImageView::paintEvent(QPaintEvent* event) {
         painter.fillRect(r, surroundColor());
 }
 
+void paintImageScaled(QPainter& painter, const DIBImage& image, const QRect& target) {
+    const std::uint8_t* block = image.Handle().data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const bool trueColor = image.IsTrueColor();
+    QImage picture(block + header->biSize + kColorAreaBytes, image.Width(), image.Height(), int(image.RowBytes()),
+                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColor) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        QList<QRgb> colors(256);
+        for (int i = 0; i < 256; ++i)
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+        picture.setColorTable(colors);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.translate(target.left(), target.top() + target.height());
+    painter.scale(1.0, -1.0);
+    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
+    painter.restore();
+}
+
 void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect) {
     const int w = image.Width(), h = image.Height();
     const QRect shown = QRect(origin, QSize(w, h)) & paintRect;

@@ -94,3 +94,7 @@ void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, d
 // Draws the rows of the image that meet the paint rectangle, straight from its block.
 // origin is where image pixel (0, 0) lands.
 void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect);
+
+// Draws the whole image scaled into target, nearest pixels, as one bottom-up picture of its
+// block drawn flipped.
+void paintImageScaled(QPainter& painter, const DIBImage& image, const QRect& target);

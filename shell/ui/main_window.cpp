@@ -428,14 +428,7 @@ void MainWindow::leaveFullScreen() {
 
 // ---- Edits of the main image ----
 
-void MainWindow::imageEdited(bool sizeChanged) {
-    files_.changed = true;
-    if (sizeChanged)
-        placeWindow();
-    else
-        redrawMain();
-    updateTitle();
-}
+void MainWindow::imageEdited(bool sizeChanged) { mainImageChanged(sizeChanged, true); }
 
 void MainWindow::grayScaleCommand() {
     if (!program_.mainImage.IsEmpty() && settleSelection() && GrayScale(program_.mainImage, program_.ycbcr))
