@@ -8,6 +8,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 #include "shell/ui/toolbar.h"
+#include "ui_bench_support.h"
 
 namespace {
 struct Window {
@@ -57,11 +58,4 @@ void BM_RefreshEveryRuleFlips(benchmark::State& state) {
 BENCHMARK(BM_RefreshEveryRuleFlips)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-// Its own main in place of BENCHMARK_MAIN: the window needs a QApplication first.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

@@ -2,7 +2,6 @@
 // colour balance, HSV), each beside the engine's own pass and a plain table pass over the same
 // bytes, in milliseconds per megapixel. The dialogs run on the offscreen platform; the preview
 // is what Exec or a slider release does, without the repaint of the window.
-// (Its own main instead of BENCHMARK_MAIN: Qt needs an application object first.)
 #include <QApplication>
 
 #include "bench/bench_support.h"
@@ -10,6 +9,7 @@
 #include "retouch/ui/scroll_slider.h"
 #include "retouch/ui/control_rows.h"
 #include "services/settings.h"
+#include "ui_bench_support.h"
 
 namespace {
 
@@ -81,11 +81,4 @@ BENCHMARK_CAPTURE(dialog, Hsv, AdjustMode::Hsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

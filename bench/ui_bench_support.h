@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the window benchmarks: the main window with a photo-like 4000 x 3000 image, and a
-// main that runs the benchmarks on an offscreen screen of 3840 x 2160 (or VUZAD_BENCH_SCREEN).
+// Helpers of the benchmarks of the window and its dialogs: the main window with a photo-like
+// 4000 x 3000 image, and the mains that run the benchmarks on the offscreen platform (their own
+// mains in place of BENCHMARK_MAIN: Qt needs an application object first).
 
 #include <QApplication>
 #include <QFile>
@@ -44,7 +45,23 @@ struct BenchWindow {
     }
 };
 
-// BENCHMARK_MAIN is not used: the application object must exist first.
+// Runs the benchmarks in an application on the platform that the environment names.
+inline int runBenchmarksInApp(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// On the offscreen platform's own screen.
+inline int runOffscreenBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runBenchmarksInApp(argc, argv);
+}
+
+// On an offscreen screen of 3840 x 2160 (or VUZAD_BENCH_SCREEN), with the settings in a
+// temporary folder.
 inline int runUiBenchmarks(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("VUZAD_AZI_HOME", home.path().toUtf8());
@@ -61,9 +78,5 @@ inline int runUiBenchmarks(int argc, char** argv) {
                 .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInApp(argc, argv);
 }
