@@ -19,6 +19,7 @@
 #include "services/engine.h"
 #include "shell/program_state.h"
 #include "services/progress.h"
+#include "services/settings_file.h"
 
 namespace {
 // An interrupted conversion leaves no half-written temporary file behind.
@@ -51,6 +52,7 @@ void printUsage(std::FILE* to) {
         "                 [--settings FILE | --defaults] [--screen WxH]\n"
         "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n"
         "       vuzad-azi --query-size\n"
+        "       vuzad-azi --help | --version\n"
         "       vuzad-azi [FILE...]   (the desktop program)\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
         "             3 done, but a question about a damaged input was answered to go on\n",
@@ -90,6 +92,25 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     return status;
 }
 }  // namespace
+
+int checkDesktopArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--version") {
+            std::printf("vuzad-azi %s\n", kProgramVersion);
+            return 0;
+        }
+        if (arg == "--display") {
+            ++i;  // its class; the desktop checks it
+            continue;
+        }
+        if (arg.rfind("--", 0) == 0 && arg.rfind("--display=", 0) != 0)
+            return usage(("unknown option: " + arg).c_str());
+    }
+    return -1;
+}
 
 bool isHeadlessRun(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)

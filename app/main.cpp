@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
         return runQuerySize();
     if (isHeadlessRun(argc, argv))
         return runHeadless(argc, argv, headlessFonts);
+    if (const int status = checkDesktopArguments(argc, argv); status >= 0)
+        return status;
 #ifdef VUZAD_HAVE_QT
     if (const auto run = desktopEntry<int (*)(int, char**)>(VUZAD_DESKTOP_ENTRY))
         return run(argc, argv);

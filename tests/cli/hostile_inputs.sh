@@ -30,6 +30,10 @@ check "premature JPEG end message" "vuzad-azi: Premature end of JPEG file. Abort
 
 help=$("$bin" --help); check "help status" 0 $?
 case $help in *"3 done, but a question about a damaged input"*) ;; *) echo "FAIL: --help names no status 3"; fail=1 ;; esac
+version=$("$bin" --version); check "version status" 0 $?
+check "version text" "vuzad-azi 1.2" "$version"
+# An unknown option is a usage error, never a file the desktop would try to open.
+"$bin" --no-such-option >/dev/null 2>&1; check "unknown option status" 2 $?
 
 # 82 bytes declaring 32767 x 32767 x 24 bits: refused, not 3.2 GB of white.
 printf '\0\0\2\0\0\0\0\0\0\0\0\0\xff\x7f\xff\x7f\x18\x20' > "$dir/bomb.tga"
