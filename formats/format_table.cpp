@@ -8,16 +8,16 @@
 namespace {
 // Identification tries JPEG, GIF, Targa, then bitmap; an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
-    {Jpeg, "JPEG", "JPEG", {"jpeg", "jpg"}, {".jpg", nullptr}, 1, "JPEG (*.jpg)", "JPEG (*.jpg)", "*.jpg", ".jpg",
+    {Jpeg, "JPEG", "JPEG", {"jpeg", "jpg"}, {".jpg", nullptr}, 1, "JPEG (*.jpg)", "JPEG (*.jpg)", "*.jpg", "*.jpg;*.jpeg;*.jpe;*.jfif", ".jpg",
      probeJpeg, readJpeg, writeJpeg, abortJpeg},
     {Gif, "GIF", "GIF", {"gif", nullptr}, {".gif", nullptr}, 4, "GIF 87a/89a (*.gif)", "GIF 87a (*.gif)", "*.gif",
-     ".gif", probeGif, readGif, writeGif, abortGif},
+     "*.gif", ".gif", probeGif, readGif, writeGif, abortGif},
     {Targa, "Targa", "TGA", {"tga", nullptr}, {".tga", nullptr}, 5, "TARGA (*.tga)", "TARGA (*.tga)", "*.tga",
-     ".tga", probeTarga, readTarga, writeTarga, abortTarga},
+     "*.tga", ".tga", probeTarga, readTarga, writeTarga, abortTarga},
     {WindowsBmp, "Windows BMP", "Windows BMP", {"bmp", nullptr}, {".bmp", ".dib"}, 2, "Windows (*.bmp,*.dib)",
-     "Windows (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", probeBitmap, readBmp, writeBmp, abortBmp},
+     "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "*.bmp;*.dib", ".bmp", probeBitmap, readBmp, writeBmp, abortBmp},
     {Os2Bmp, "OS/2 BMP", "OS/2 BMP", {"os2", nullptr}, {nullptr, nullptr}, 3, "OS/2 (*.bmp,*.dib)",
-     "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", ".bmp", nullptr, nullptr, writeBmp, abortBmp},
+     "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "*.bmp;*.dib", ".bmp", nullptr, nullptr, writeBmp, abortBmp},
 };
 
 const FormatRow* rowForExtension(const std::string& path) {
@@ -36,7 +36,8 @@ std::vector<FileType> dialogTypes(bool forSaving) {
     std::vector<FileType> types(std::size(kFormats));
     for (const FormatRow& row : kFormats)
         types[std::size_t(row.dialogEntry - 1)] =
-            FileType{forSaving ? row.saveDescription : row.openDescription, row.pattern, row.dialogExtension, row.code};
+            FileType{forSaving ? row.saveDescription : row.openDescription, forSaving ? row.pattern : row.openPattern,
+                     row.dialogExtension, row.code};
     return types;
 }
 }  // namespace

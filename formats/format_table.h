@@ -37,6 +37,7 @@ struct FormatRow {
     const char* openDescription;
     const char* saveDescription;
     const char* pattern;
+    const char* openPattern;  // the open dialog also lists the other names files of the kind go by
     const char* dialogExtension;
     ProbeTest probe;  // nullptr: identification finds the format through another row
     Codec read;       // nullptr: files of this format load through another row

@@ -66,6 +66,14 @@ protected:
 };
 }  // namespace
 
+TEST(FileTypes, TheOpenListFindsJpegFilesByEveryNameTheyGoBy) {
+    const FileType& open = openFileTypes()[0];
+    EXPECT_STREQ(open.description, "JPEG (*.jpg)");
+    EXPECT_STREQ(open.pattern, "*.jpg;*.jpeg;*.jpe;*.jfif");
+    EXPECT_STREQ(saveFileTypes()[0].pattern, "*.jpg");  // a save still writes .jpg
+    EXPECT_STREQ(openFileTypes()[1].pattern, saveFileTypes()[1].pattern);
+}
+
 TEST_F(FileCommandsTest, OpenChecks) {
     const std::string good = dir.file("good.bmp");
     writeBytes(good, tinyBmp());
