@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 WindowPosition positionFor(const PlacementInput& in, int width, int height) {
     const int dl = in.desktopLeft, dt = in.desktopTop, dr = in.desktopRight, db = in.desktopBottom;
     const int fx = in.frameX, fy = in.frameY;
@@ -138,7 +137,8 @@ Placement placeWindow(const PlacementInput& in) {
         c = fixedClient(in, cw, ch, cw, availH);
     }
 
-    const int width = c.cw + nx, height = c.ch + ny;
+    // A menu bar that cannot wrap keeps the window as wide as its one-letter titles.
+    const int width = std::max(c.cw + nx, in.menuWraps ? 0 : in.shortMenuWidth), height = c.ch + ny;
     p.shortTitles = width < in.fullMenuWidth;
     if (!in.maximised) {
         WindowPosition pos = positionFor(in, width, height);
