@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+
 WindowPosition positionFor(const PlacementInput& in, int width, int height) {
     const int dl = in.desktopLeft, dt = in.desktopTop, dr = in.desktopRight, db = in.desktopBottom;
     const int fx = in.frameX, fy = in.frameY;
