@@ -142,7 +142,7 @@ private slots:
                                 kCmdColorBalance, kCmdContrast, kCmdHsv, kCmdYCbCr, kCmdInteractiveRgb,
                                 kCmdExpEnhance, kCmdLogEnhance, kCmdSineHEnhance, kCmdColorDepth, kCmdImageFilters,
                                 kCmdInterface, kCmdQuantizing, kCmdJpegIo, kCmdSlideshow, kCmdPrinterOptions,
-                                kCmdContactSheet, kCmdMemory, kCmdAddText};
+                                kCmdContactSheet, kCmdMemory, kCmdBackgroundColor, kCmdAbout, kCmdAddText};
         QStringList shared;
         for (int command : commands) {
             UiScript script;
