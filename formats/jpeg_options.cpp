@@ -19,6 +19,7 @@ JpegOptionsState jpegOptionsFrom(const Settings& s) {
     state.entropyOptimization = s.JpegEntOpt();
     state.saveGrey = s.SaveJpegGS();
     state.confirmGrey = s.WarnJpegGsSave();
+    state.exifRotate = s.JpegExifRotate();
     return state;
 }
 
@@ -27,6 +28,7 @@ void storeJpegOptions(Settings& s, const JpegOptionsState& state) {
     s.setJpegEntOpt(state.entropyOptimization);
     s.setSaveJpegGS(state.saveGrey);
     s.setWarnJpegGsSave(state.confirmGrey);
+    s.setJpegExifRotate(state.exifRotate);
     for (int setup : {kJpegNormal, kJpegPreview}) {
         const JpegDecompressionOptions& o = state.setups[setup];
         s.setLoadJpegGS(setup, o.loadGrey);

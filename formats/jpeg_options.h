@@ -14,6 +14,7 @@ struct JpegOptionsState {
     JpegDecompressionOptions setups[2];
     int shown = 0;  // kJpegNormal or kJpegPreview
     int quality = 75, entropyOptimization = 1, saveGrey = 0, confirmGrey = 1;
+    int exifRotate = 1;  // both setups turn a picture by its EXIF orientation
 
     // "Jpeg I/O Options (Normal mode)" or "... (Preview mode)".
     std::string title() const;

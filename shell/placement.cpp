@@ -138,7 +138,8 @@ Placement placeWindow(const PlacementInput& in) {
         c = fixedClient(in, cw, ch, cw, availH);
     }
 
-    const int width = c.cw + nx, height = c.ch + ny;
+    // A menu bar that cannot wrap keeps the window as wide as its one-letter titles.
+    const int width = std::max(c.cw + nx, in.menuWraps ? 0 : in.shortMenuWidth), height = c.ch + ny;
     p.shortTitles = width < in.fullMenuWidth;
     if (!in.maximised) {
         WindowPosition pos = positionFor(in, width, height);

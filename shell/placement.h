@@ -27,7 +27,8 @@ struct PlacementInput {
 
     // Window widths at which the full titles, and the one-letter titles, fit on one line.
     int fullMenuWidth = 0, shortMenuWidth = 0;
-    // A menu bar too narrow for its titles takes a second line (the placement then adds one).
+    // A menu bar too narrow for its titles takes a second line (the placement then adds one);
+    // one that cannot wrap keeps the window at least shortMenuWidth wide.
     bool menuWraps = true;
 };
 

@@ -48,14 +48,20 @@ FileDialog::FileDialog(QWidget* owner, Mode mode, const QString& title, const st
     QPushButton* cancel = button(this, 2, tr("Cancel"));
     QPushButton* help = button(this, 998, tr("&Help"));
 
+    // Alt with a label's letter goes to the control the label names.
+    auto labelFor = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("File &Name:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("&Directories:"), this), 0, 1);
+    grid->addWidget(labelFor(tr("File &Name:"), name_), 0, 0);
+    grid->addWidget(labelFor(tr("&Directories:"), folders_), 0, 1);
     grid->addWidget(name_, 1, 0);
     grid->addWidget(folderLabel_, 1, 1);
     grid->addWidget(files_, 2, 0);
     grid->addWidget(folders_, 2, 1);
-    grid->addWidget(new QLabel(mode == Open ? tr("List Files of &Type:") : tr("Save File as &Type:"), this), 3, 0);
+    grid->addWidget(labelFor(mode == Open ? tr("List Files of &Type:") : tr("Save File as &Type:"), typeList_), 3, 0);
     grid->addWidget(typeList_, 4, 0);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);

@@ -32,6 +32,8 @@ constexpr ControlRow kRows[] = {
     {1, K::DefaultButton, "OK", 6, 164, 40, 14},
     {2, K::Button, "Cancel", 52, 164, 40, 14},
     {998, K::Button, "Help", 98, 164, 40, 14},
+    // Added below the buttons so the older controls keep their places.
+    {111, K::CheckBox, "&Turn by EXIF orientation", 6, 184, 150, 10},
 };
 constexpr int kDctControls[3] = {108, 109, 110};
 constexpr int kDenominators[4] = {1, 2, 4, 8};
@@ -40,12 +42,13 @@ constexpr int kHelpTopic = 65;
 
 JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& state) : QDialog(parent), state_(state) {
     setObjectName("dlg40");
-    buildControls(*this, kRows, 220, 184);
+    buildControls(*this, kRows, 220, 200);
     quality_ = new ScrollSlider(control<SliderBar>(*this, 104), control<QLabel>(*this, 103));
     quality_->SliderInit(20, 95, state_.quality, 5);
     control<QCheckBox>(*this, 102)->setChecked(state_.entropyOptimization != 0);
     control<QCheckBox>(*this, 105)->setChecked(state_.saveGrey != 0);
     control<QCheckBox>(*this, 121)->setChecked(state_.confirmGrey != 0);
+    control<QCheckBox>(*this, 111)->setChecked(state_.exifRotate != 0);
     connect(control<QPushButton>(*this, 106), &QPushButton::clicked, this, [this] {
         keepSetup();
         state_.shown = 1 - state_.shown;
@@ -86,5 +89,6 @@ void JpegOptionsDialog::okClicked() {
     state_.entropyOptimization = control<QCheckBox>(*this, 102)->isChecked();
     state_.saveGrey = control<QCheckBox>(*this, 105)->isChecked();
     state_.confirmGrey = control<QCheckBox>(*this, 121)->isChecked();
+    state_.exifRotate = control<QCheckBox>(*this, 111)->isChecked();
     accept();
 }

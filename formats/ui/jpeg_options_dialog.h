@@ -1,5 +1,6 @@
 #pragma once
-// Dialog 40: the two decompression setups, quality, entropy optimisation and greyscale saving.
+// Dialog 40: the two decompression setups, quality, entropy optimisation, greyscale saving and
+// turning by the EXIF orientation.
 
 #include <QDialog>
 

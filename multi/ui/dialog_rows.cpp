@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "shell/ui/label_buddies.h"
+
 namespace {
 QWidget* makeControl(QDialog& d, const ControlRow& row, QWidget* (*makeFrame)(QWidget*)) {
     const QString text = QString::fromUtf8(row.text ? row.text : "");
@@ -68,5 +70,6 @@ void buildDialogRows(QDialog& d, int templateNumber, const char* title, int w, i
         if (row.kind == RowKind::Group)
             c->lower();
     }
+    linkLabelsToControls(d);
     d.setFixedSize(dx(w), dy(h));
 }

@@ -14,6 +14,7 @@
 
 #include "retouch/ui/scroll_slider.h"
 #include "shell/ui/dialog_frame.h"
+#include "shell/ui/label_buddies.h"
 
 namespace {
 QWidget* makeControl(QDialog& dialog, const ControlRow& row, QButtonGroup*& radios) {
@@ -69,6 +70,7 @@ void buildControlRows(QDialog& dialog, const ControlRow* rows, std::size_t count
         if (row.kind == ControlKind::Group)
             widget->lower();
     }
+    linkLabelsToControls(dialog);
     dialog.setFixedSize(px(w), py(h));
 }
 

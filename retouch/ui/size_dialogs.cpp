@@ -11,6 +11,7 @@
 
 #include "services/messages.h"
 #include "shell/ui/dialog_frame.h"
+#include "shell/ui/label_buddies.h"
 
 namespace {
 enum class Kind { Label, Edit, Radio, Check, Button, DefaultButton };
@@ -35,7 +36,7 @@ const ControlRow kSizeRows[] = {
     {108, Kind::Radio, "&Max client size", 90, 66, 70, 10},
     {1, Kind::DefaultButton, "OK", 8, 84, 40, 14},
     {2, Kind::Button, "Cancel", 58, 84, 40, 14},
-    {998, Kind::Button, "&Help", 108, 84, 40, 14},
+    {998, Kind::Button, "Help", 108, 84, 40, 14},
 };
 
 const ControlRow kResizeRows[] = {
@@ -55,7 +56,7 @@ const ControlRow kResizeRows[] = {
     {111, Kind::Radio, "Fit to &max client", 110, 80, 70, 10},
     {1, Kind::DefaultButton, "OK", 8, 98, 40, 14},
     {2, Kind::Button, "Cancel", 58, 98, 40, 14},
-    {998, Kind::Button, "&Help", 108, 98, 40, 14},
+    {998, Kind::Button, "Help", 108, 98, 40, 14},
 };
 
 template <std::size_t N>
@@ -88,6 +89,7 @@ void buildControls(QDialog* dialog, const ControlRow (&rows)[N], int& width, int
         width = std::max(width, dx(row.x + row.w + 8));
         height = std::max(height, dy(row.y + row.h + 6));
     }
+    linkLabelsToControls(*dialog);
 }
 
 template <class T>

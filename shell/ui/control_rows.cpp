@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "shell/ui/label_buddies.h"
+
 ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int width, int height) {
     QFontMetrics metrics(dialog.font());
     // The horizontal unit from the mean width of the letters, as dialog units were always
@@ -65,6 +67,7 @@ ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int
             controls_[row.number] = widget;
         }
     }
+    linkLabelsToControls(dialog);
     dialog.setFixedSize(dx(width), dy(height));
 }
 

@@ -246,6 +246,9 @@ void MainWindow::measureMenuWidths() {
     setMenuTitles(true);
     shortMenuWidth_ = menuBar()->sizeHint().width() + frame;
     setMenuTitles(wasShort);
+    // This menu bar cannot wrap to a second line, so the window never gets narrower than
+    // its one-letter titles: none of them goes behind the bar's extension button.
+    setMinimumWidth(shortMenuWidth_ - frame);
 }
 
 // ---- Placement ----

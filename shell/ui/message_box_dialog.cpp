@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -155,6 +156,15 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         done(buttons_[1]->isHidden() ? results_[0] : results_[1]);
         return;
+    }
+    // A box answers to its buttons' underlined letters without Alt, as message boxes always did.
+    if (!(event->modifiers() & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier))) {
+        const QKeySequence letter(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+        for (QPushButton* button : buttons_)
+            if (!button->isHidden() && !letter.isEmpty() && QKeySequence::mnemonic(button->text()) == letter) {
+                button->click();
+                return;
+            }
     }
     QDialog::keyPressEvent(event);
 }

@@ -496,7 +496,8 @@ private slots:
         QVERIFY(!window().findChild<QAction*>("cmd159")->isEnabled());
 
         window().findChild<QAction*>("cmd173")->trigger();  // Rotate Right: the window turns too
-        QCOMPARE(window().view()->viewport()->size(), QSize(100, 200));
+        // The window stays as wide as the one-letter menu titles.
+        QCOMPARE(window().view()->viewport()->size(), QSize(std::max(100, window().shortMenuWidth()), 200));
         QCOMPARE(window().windowTitle(), QString("edit.bmp (100x200x16.7 million) - Vuzad Azi 1.2"));
         QVERIFY(window().files().changed);
 

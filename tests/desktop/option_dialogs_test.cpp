@@ -170,6 +170,41 @@ private slots:
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().JpegDecompressionSetup(), int(kJpegPreview));
     }
+
+    void jpegOptionsTurnByExifOrientation() {
+        QCOMPARE(settings().JpegExifRotate(), 1);  // on by default
+        UiScript script;
+        QRect older, box;
+        script.onDialog("dlg40", [&](QDialog* d) {
+            auto* turn = ctl<QCheckBox>(d, 111);
+            QVERIFY(turn && turn->isChecked());
+            QCOMPARE(turn->text(), QString("&Turn by EXIF orientation"));
+            // Below every older control and inside the dialog.
+            for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w != turn)
+                    older |= w->geometry();
+            box = turn->geometry();
+            QVERIFY(d->rect().contains(box));
+            turn->setChecked(false);
+            click(d, 1);
+        });
+        trigger(116);
+        QTRY_VERIFY(script.finished());
+        QVERIFY2(box.top() >= older.bottom(), "the check box overlaps an older control");
+        QCOMPARE(settings().JpegExifRotate(), 0);
+
+        // Shown as stored; Cancel keeps the option, OK with the box ticked turns it on again.
+        for (int button : {2, 1}) {
+            script.onDialog("dlg40", [&](QDialog* d) {
+                QVERIFY(!ctl<QCheckBox>(d, 111)->isChecked());
+                click(d, 111);
+                click(d, button);
+            });
+            trigger(116);
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(settings().JpegExifRotate(), button == 1 ? 1 : 0);
+        }
+    }
 };
 
 VUZAD_DESKTOP_TEST_MAIN(OptionDialogsTest)

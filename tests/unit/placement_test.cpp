@@ -53,9 +53,16 @@ TEST(Placement, SmallImageGetsItsOwnSizeAndAWrappedMenuLine) {
     EXPECT_EQ(p.rangeX, 0);
     EXPECT_EQ(p.pageX, 0);
 
+    // A menu that cannot wrap: one line, and the window as wide as the one-letter titles,
+    // placed by that width.
     in.menuWraps = false;
+    in.posMode = 109;
     p = placeWindow(in);
     EXPECT_EQ(p.height, 80 + 20);
+    EXPECT_EQ(p.width, 150);
+    EXPECT_EQ(p.left, 1024 - 150);
+    EXPECT_TRUE(p.shortTitles);
+    EXPECT_EQ(p.rangeX, 0);
 }
 
 TEST(Placement, NoImageTakes320By400OnlyWithAutoResize) {

@@ -91,8 +91,12 @@ TEST(JpegOptions, BothSetupsGoBackAndTheShownOneIsActive) {
     state.setups[kJpegPreview].denominator = 4;
     state.setups[kJpegNormal].dctMethod = 2;
     state.shown = kJpegPreview;
+    EXPECT_EQ(state.exifRotate, 1);
+    state.exifRotate = 0;
     EXPECT_EQ(state.title(), "Jpeg I/O Options (Preview mode)");
     storeJpegOptions(s, state);
+    EXPECT_EQ(s.JpegExifRotate(), 0);
+    EXPECT_EQ(jpegOptionsFrom(s).exifRotate, 0);
     EXPECT_EQ(s.JpegDenom(kJpegPreview), 4);
     EXPECT_EQ(s.JpegDCTType(kJpegNormal), 2);
     EXPECT_EQ(s.JpegDecompressionSetup(), int(kJpegPreview));
