@@ -37,7 +37,7 @@ struct Folders {
         const std::string largePath = base + "/large.jpg", smallJpeg = base + "/small.jpg", smallBmp = base + "/small.bmp";
         if (!saveFile(engine, large, largePath) || !saveFile(engine, small, smallJpeg))
             std::abort();
-        small.SetFormat(WinBmp);
+        small.SetFormat(WindowsBmp);
         if (!saveFile(engine, small, smallBmp))
             std::abort();
         for (int f = 0; f < 2; ++f) {

@@ -311,6 +311,21 @@ private slots:
         window().findChild<QAction*>("cmd915")->trigger();
         QCOMPARE(window().files().currentName, std::string("p2.bmp"));
         QVERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
+
+        // The full-screen view takes the same keys and stays open on the new picture.
+        window().dispatch(kCmdFullScreen);
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QTest::keyClick(full, Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        QTest::keyClick(full, Qt::Key_Backspace);
+        QTest::keyClick(full, Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p1.bmp"));
+        QVERIFY(window().isFullScreenOpen());
+        QTest::keyClick(full, Qt::Key_Escape);
     }
 
     void exitWithAChangedImageAndCancel() {
