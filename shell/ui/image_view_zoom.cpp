@@ -167,7 +167,8 @@ struct AverageJob {
         std::vector<std::int32_t> running(std::size_t(width + 1) * 3);  // sums of the columns before each
         std::vector<std::uint8_t> expanded(table ? std::size_t(width) * 3 : 0);
         std::vector<std::int32_t> sums(std::size_t(columns) * 3);
-        std::vector<float> scale(static_cast<std::size_t>(columns));
+        // The reciprocals for each device column, by how many image rows the device row covers.
+        std::vector<std::vector<float>> scales(std::size_t(widest) + 1);
         for (int j = firstRow; j < endRow; ++j) {
             // A span's sum is the difference of two running sums: no loop over its width.
             const int spanRows = y1[std::size_t(j)] - y0[std::size_t(j)];
@@ -196,8 +197,11 @@ struct AverageJob {
                 sums[std::size_t(i)] = e[2] - a[2];
                 sums[std::size_t(columns + i)] = e[1] - a[1];
                 sums[std::size_t(2 * columns + i)] = e[0] - a[0];
-                scale[std::size_t(i)] = inverse[std::size_t(spanRows * spanColumns[std::size_t(i)])];
             }
+            std::vector<float>& scale = scales[std::size_t(spanRows)];
+            if (scale.empty())
+                for (int i = 0; i < columns; ++i)
+                    scale.push_back(inverse[std::size_t(spanRows * spanColumns[std::size_t(i)])]);
             pack(sums.data(), scale.data(), columns, reinterpret_cast<QRgb*>(out + outStride * j));
         }
     }
