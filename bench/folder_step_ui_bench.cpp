@@ -90,8 +90,9 @@ double waitForPlace(BenchWindow& w) {
 }
 
 // Each iteration times, one after the other so that they share the machine's load: opening
-// img1002 directly; Next in folder from img1001 in the folder the last step did not read (so
-// it reads this one); and, once the title shows the place, the same step again. place_ms: how
+// img1002 directly and Next in folder from img1001 in the folder the last step did not read
+// (so it reads this one), in turns first; then, once the title shows the place, the same step
+// again. place_ms: how
 // long after the first step's picture was shown the title gained its exact "[992 of 1981]".
 void BM_NextInFolderBesideOpening(benchmark::State& state) {
     BenchWindow w;
@@ -101,8 +102,12 @@ void BM_NextInFolderBesideOpening(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const int folder = n++ % 2;
-        files.openNamedFile(f.file(folder, 1001));
-        direct.push_back(timeShowing([&] { files.openNamedFile(f.file(folder, 1002)); }));
+        const auto openDirectly = [&] {
+            files.openNamedFile(f.file(folder, 1001));
+            direct.push_back(timeShowing([&] { files.openNamedFile(f.file(folder, 1002)); }));
+        };
+        if (folder == 0)  // each goes first in every other iteration
+            openDirectly();
         files.openNamedFile(f.file(folder, 1001));
         first.push_back(timeShowing([&] { w.window->folderStepCommand(1); }));
         place.push_back(waitForPlace(w));
@@ -110,6 +115,8 @@ void BM_NextInFolderBesideOpening(benchmark::State& state) {
             state.SkipWithError("another picture or place was shown");
             break;
         }
+        if (folder == 1)
+            openDirectly();
         files.openNamedFile(f.file(folder, 1001));
         later.push_back(timeShowing([&] { w.window->folderStepCommand(1); }));
         state.SetIterationTime((direct.back() + first.back() + later.back()) / 1000);
@@ -124,7 +131,7 @@ void BM_NextInFolderBesideOpening(benchmark::State& state) {
     state.counters["first_min"] = *std::min_element(first.begin(), first.end());
     state.counters["later_min"] = *std::min_element(later.begin(), later.end());
 }
-BENCHMARK(BM_NextInFolderBesideOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_NextInFolderBesideOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 // The parts of a step's cost in the folder: reading and sorting its names (locate), deciding
 // one part of 64 names as the idle window does, and deciding all 2,000 at once.
 void BM_FolderReading(benchmark::State& state) {

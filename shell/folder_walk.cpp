@@ -1,7 +1,6 @@
 #include "shell/folder_walk.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +17,8 @@ namespace {
 constexpr std::uintmax_t kTargaHeaderBytes = 18;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Case is folded for ASCII letters only, so the order does not hang on the locale.
+int asciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c); }
 
 // Compares the digit runs at a[i] and b[j] by value; moves i and j past them.
 int compareNumbers(const std::string& a, std::size_t& i, const std::string& b, std::size_t& j) {
@@ -41,7 +42,7 @@ bool naturalLess(const std::string& a, const std::string& b) {
                 return c < 0;
             continue;
         }
-        const int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[j]));
+        const int ca = asciiLower(a[i]), cb = asciiLower(b[j]);
         if (ca != cb)
             return ca < cb;
         ++i, ++j;
