@@ -15,7 +15,8 @@ constexpr int kCountStartMs = 10;
 }  // namespace
 
 void MainWindow::folderStepCommand(int direction) {
-    if (files_.isUntitled() || !commands_.askSaveChanges())
+    // A run owns the main image; its slideshow takes these keys while it waits.
+    if (program_.run.isRunActive() || files_.isUntitled() || !commands_.askSaveChanges())
         return;
     folderWalk_.locate(files_.currentPath);
     const std::string target = folderWalk_.step(program_.engine, direction);
@@ -54,7 +55,7 @@ void MainWindow::countFolderLater(int ms) {
 
 // In the full-screen view outside a run the same keys step and the view shows the new picture.
 void MainWindow::fullScreenFolderStep(int direction) {
-    if (program_.run.isRunActive() || !isIdle())
+    if (!isIdle())
         return;
     folderStepCommand(direction);
     if (fullScreen_)
