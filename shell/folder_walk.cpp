@@ -1,9 +1,11 @@
 #include "shell/folder_walk.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include "formats/dispatch.h"
 #include "formats/file_job.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr std::uintmax_t kTargaHeaderBytes = 18;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Case is folded for ASCII letters only, so the order does not hang on the locale.
+int asciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c); }
 
 // Compares the digit runs at a[i] and b[j] by value; moves i and j past them.
 int compareNumbers(const std::string& a, std::size_t& i, const std::string& b, std::size_t& j) {
@@ -38,7 +42,7 @@ bool naturalLess(const std::string& a, const std::string& b) {
                 return c < 0;
             continue;
         }
-        const int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[j]));
+        const int ca = asciiLower(a[i]), cb = asciiLower(b[j]);
         if (ca != cb)
             return ca < cb;
         ++i, ++j;
@@ -48,49 +52,116 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-std::vector<std::string> picturesInFolder(Engine& engine, const std::string& folder) {
+std::vector<std::string> namesInFolder(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError))
-            names.push_back(it->path().filename().string());
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::stat((folder + "/" + e->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.emplace_back(e->d_name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end(), naturalLess);
+    return names;
+}
+
+bool isPictureFile(Engine& engine, const std::string& path) {
+    FileJob job(path);
+    const int format = probeFormat(engine, job);
+    // The Targa test takes any file shorter than its header, for the reader to call short;
+    // such a file is no picture to step to.
+    std::error_code sizeError;
+    if (format == Targa && fs::file_size(path, sizeError) < kTargaHeaderBytes)
+        return false;
+    return format != NoFormat && format != CannotOpen;
+}
+
+std::vector<std::string> picturesInFolder(Engine& engine, const std::string& folder) {
     std::vector<std::string> pictures;
-    for (const std::string& name : names) {
-        const std::string path = (fs::path(folder) / name).string();
-        FileJob job(path);
-        const int format = probeFormat(engine, job);
-        // The Targa test takes any file shorter than its header, for the reader to call short;
-        // such a file is no picture to step to.
-        std::error_code sizeError;
-        if (format == Targa && fs::file_size(path, sizeError) < kTargaHeaderBytes)
-            continue;
-        if (format != NoFormat && format != CannotOpen)
-            pictures.push_back(path);
+    for (const std::string& name : namesInFolder(folder)) {
+        std::string path = (fs::path(folder) / name).string();
+        if (isPictureFile(engine, path))
+            pictures.push_back(std::move(path));
     }
     return pictures;
 }
 
-void FolderWalk::locate(Engine& engine, const std::string& path) {
+void FolderWalk::locate(const std::string& path) {
     const fs::path full = fs::absolute(fs::path(path)).lexically_normal();
     const std::string folder = full.parent_path().string();
-    if (folder != folder_) {
+    // A name added, removed or renamed changes the folder's time: the names are read again.
+    struct stat info {};
+    Stamp stamp;
+    if (::stat(folder.c_str(), &info) == 0)
+        stamp = {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, (long long)info.st_ino};
+    if (folder != folder_ || stamp != stamp_ || stamp.seconds < 0) {
         folder_ = folder;
-        files_ = picturesInFolder(engine, folder);
+        stamp_ = stamp;
+        names_ = namesInFolder(folder);
+        kinds_.assign(names_.size(), Undecided);
+        undecided_ = names_.size();
     }
-    const auto it = std::find(files_.begin(), files_.end(), full.string());
-    current_ = it == files_.end() ? -1 : int(it - files_.begin());
+    const std::string name = full.filename().string();
+    const auto it = std::lower_bound(names_.begin(), names_.end(), name, naturalLess);
+    current_ = std::size_t(it - names_.begin());
+    currentListed_ = it != names_.end() && *it == name;
 }
 
-std::string FolderWalk::step(int direction) const {
-    const int n = count();
-    if (n == 0 || (n == 1 && current_ == 0))
+bool FolderWalk::decide(Engine& engine, std::size_t i) {
+    if (kinds_[i] == Undecided) {
+        kinds_[i] = isPictureFile(engine, folder_ + "/" + names_[i]) ? Picture : Other;
+        --undecided_;
+    }
+    return kinds_[i] == Picture;
+}
+
+std::string FolderWalk::step(Engine& engine, int direction) {
+    const std::size_t n = names_.size();
+    if (n == 0)
         return {};
-    if (current_ < 0)
-        return direction > 0 ? files_.front() : files_.back();
-    return files_[std::size_t(((current_ + direction) % n + n) % n)];
+    // From an unlisted file, the names on either side of where it would stand.
+    std::size_t i = current_ % n;
+    if (!currentListed_ && direction > 0)
+        i = (current_ + n - 1) % n;
+    for (std::size_t tried = 0; tried < n; ++tried) {
+        i = direction > 0 ? (i + 1) % n : (i + n - 1) % n;
+        if ((i != current_ || !currentListed_) && decide(engine, i))
+            return folder_ + "/" + names_[i];
+    }
+    return {};
+}
+
+bool FolderWalk::countSome(Engine& engine, int budget) {
+    for (std::size_t i = 0; i < names_.size() && undecided_ > 0 && budget > 0; ++i)
+        if (kinds_[i] == Undecided) {
+            decide(engine, i);
+            --budget;
+        }
+    return counted();
+}
+
+int FolderWalk::place() const {
+    if (!counted() || !currentListed_ || kinds_[current_] != Picture)
+        return 0;
+    return int(std::count(kinds_.begin(), kinds_.begin() + std::ptrdiff_t(current_), Picture)) + 1;
+}
+
+int FolderWalk::count() const { return counted() ? int(std::count(kinds_.begin(), kinds_.end(), Picture)) : 0; }
+
+void FolderWalk::forget() {
+    folder_.clear();
+    stamp_ = {};
+    names_.clear();
+    kinds_.clear();
+    undecided_ = 0;
+    current_ = 0;
+    currentListed_ = false;
 }
 
 std::string titleWithFolderPlace(const std::string& title, const std::string& fileName, int place, int count) {

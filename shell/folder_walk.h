@@ -11,27 +11,47 @@ struct Engine;
 // equal that way are ordered by their bytes, so the order is total.
 bool naturalLess(const std::string& a, const std::string& b);
 
+// Reads a folder's names once and decides by content only the files a step passes over, so a
+// step in a large folder costs about as much as opening the picture; the place in the folder
+// is known once every name has been decided (countSome, while the window is idle).
 class FolderWalk {
 public:
-    // Lists the folder of path (the pictures in it, by content) and finds path among them.
-    // The listing is kept while the folder stays the same.
-    void locate(Engine& engine, const std::string& path);
-    // The picture step places after (+1) or before (-1) the current one, wrapping round;
+    // Reads the names of path's folder (again when the folder has changed since) and finds
+    // path's place among them.
+    void locate(const std::string& path);
+    // The picture a step after (+1) or before (-1) the current file finds, wrapping round;
     // "" when the folder holds no other picture.
-    std::string step(int direction) const;
-    // 1-based place of the current file and how many pictures the folder holds; 0 when the
-    // current file is not among them.
-    int place() const { return current_ + 1; }
-    int count() const { return int(files_.size()); }
+    std::string step(Engine& engine, int direction);
+    // Decides up to budget more names; true once every name of the folder is decided.
+    bool countSome(Engine& engine, int budget);
+    bool counted() const { return undecided_ == 0; }
+    // 1-based place of the current file among the folder's pictures and how many it holds,
+    // once counted; place 0 before that and when the current file is not among them.
+    int place() const;
+    int count() const;
     const std::string& folder() const { return folder_; }
     // Forgets the listing, so the next locate reads the folder again.
-    void forget() { folder_.clear(); files_.clear(); current_ = -1; }
+    void forget();
 
 private:
+    enum Kind : char { Undecided, Picture, Other };
+    bool decide(Engine& engine, std::size_t i);
     std::string folder_;
-    std::vector<std::string> files_;  // full paths, natural order
-    int current_ = -1;
+    struct Stamp {
+        long long seconds = -1, nanoseconds = 0, inode = 0;
+        bool operator==(const Stamp&) const = default;
+    } stamp_;
+    std::vector<std::string> names_;  // natural order
+    std::vector<Kind> kinds_;
+    std::size_t undecided_ = 0;
+    std::size_t current_ = 0;     // where the current file's name stands
+    bool currentListed_ = false;  // whether it is there
 };
+
+// The regular files of a folder (links followed), in natural order.
+std::vector<std::string> namesInFolder(const std::string& folder);
+// Whether the file is a picture the program can read, by content.
+bool isPictureFile(Engine& engine, const std::string& path);
 
 // The pictures of a folder by content, in natural order (for --info DIR as well).
 std::vector<std::string> picturesInFolder(Engine& engine, const std::string& folder);

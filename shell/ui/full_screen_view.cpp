@@ -43,6 +43,8 @@ void FullScreenView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: emit leaveRequested(); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: emit nextRequested(); break;
+    case Qt::Key_Space: emit folderStepRequested(1); break;
+    case Qt::Key_Backspace: emit folderStepRequested(-1); break;
     default: QWidget::keyPressEvent(event); break;
     }
 }

@@ -18,6 +18,8 @@ signals:
     void leaveRequested();
     // Enter and the right button: the next slide during a run.
     void nextRequested();
+    // Space and Backspace: the next or previous picture in the folder.
+    void folderStepRequested(int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

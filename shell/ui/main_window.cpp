@@ -408,6 +408,7 @@ void MainWindow::fullScreenCommand() {
     if (!fullScreen_) {
         fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
         connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
+        connect(fullScreen_.get(), &FullScreenView::folderStepRequested, this, [this](int d) { fullScreenFolderStep(d); });
         connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] { leaveFullScreen(); });
         fullScreen_->showFullScreen();
         fullScreen_->activateWindow();

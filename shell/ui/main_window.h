@@ -228,7 +228,10 @@ private:
     bool leavingFullScreen_ = false;
     // The slideshow: shows the loaded slide; waits for the timer or the user (false: stop).
     void showSlide();
-    void waitForNextSlide();
+    void fullScreenFolderStep(int direction);
+    void countFolderLater(int ms);
+    // The direction the user chose: +1 the next slide, -1 the previous one.
+    int waitForNextSlide(bool canStepBack);
     std::shared_ptr<PrinterSelection> printer_;
     Toolbar* toolbar_ = nullptr;  // a child of the window
 };

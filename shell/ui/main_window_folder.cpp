@@ -1,22 +1,63 @@
 // Next and previous picture in the folder of the current file, asking about changes first as
 // Open does; the title then shows the file's place among the folder's pictures.
+#include <QTimer>
+
+#include "services/progress.h"
+#include "shell/ui/full_screen_view.h"
 #include "shell/ui/main_window.h"
 
+namespace {
+// Names decided per pass of the event loop while the place is counted: about a millisecond.
+constexpr int kCountBudget = 64;
+constexpr int kBusyRetryMs = 20;
+// The count starts once the new picture has been painted.
+constexpr int kCountStartMs = 10;
+}  // namespace
+
 void MainWindow::folderStepCommand(int direction) {
-    if (files_.isUntitled() || !commands_.askSaveChanges())
+    // A run owns the main image; its slideshow takes these keys while it waits.
+    if (program_.run.isRunActive() || files_.isUntitled() || !commands_.askSaveChanges())
         return;
-    folderWalk_.locate(program_.engine, files_.currentPath);
-    const std::string target = folderWalk_.step(direction);
+    folderWalk_.locate(files_.currentPath);
+    const std::string target = folderWalk_.step(program_.engine, direction);
     if (target.empty())
         return;
     files_.changed = false;
     if (commands_.openNamedFile(target)) {
-        folderWalk_.locate(program_.engine, target);
+        folderWalk_.locate(target);
         folderPlaceOf_ = files_.currentPath;
+        if (!folderWalk_.counted())
+            countFolderLater(kCountStartMs);
     } else {
         folderWalk_.forget();  // the folder has changed under the listing
         folderPlaceOf_.clear();
     }
     updateTitle();
     refreshMenuState();
+}
+
+// The picture is shown first; the rest of the folder is decided in small parts while the
+// window is idle, and the title gains "[3 of 41]" once the count is whole.
+void MainWindow::countFolderLater(int ms) {
+    QTimer::singleShot(ms, this, [this] {
+        if (folderWalk_.counted())
+            return;
+        if (!isIdle()) {
+            countFolderLater(kBusyRetryMs);  // a file is being read: the engine is taken
+            return;
+        }
+        if (folderWalk_.countSome(program_.engine, kCountBudget))
+            updateTitle();
+        else
+            countFolderLater(0);
+    });
+}
+
+// In the full-screen view outside a run the same keys step and the view shows the new picture.
+void MainWindow::fullScreenFolderStep(int direction) {
+    if (!isIdle())
+        return;
+    folderStepCommand(direction);
+    if (fullScreen_)
+        fullScreen_->update();
 }

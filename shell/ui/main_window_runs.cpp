@@ -12,6 +12,7 @@
 #include "formats/dispatch.h"
 #include "multi/batch_compression.h"
 #include "multi/contact_sheet.h"
+#include "multi/slide_order.h"
 #include "multi/ui/contact_options_dialog.h"
 #include "multi/ui/contact_preview_dialog.h"
 #include "multi/ui/multiple_open_dialog.h"
@@ -28,10 +29,12 @@ const FileType kListTypes[] = {{"text files (*.txt)", "*.txt", ".txt", 0}};
 
 // While the slideshow waits: the right button (anywhere in the program's windows) or Enter
 // in the full-screen view shows the next slide; a left click in the image asks to stop.
+// Space and Backspace, the keys of Next and Previous in folder, step forward and back.
 class SlideWaitFilter : public QObject {
 public:
-    SlideWaitFilter(RunState& run, QWidget* view, std::function<void()> askStop)
-        : run_(run), view_(view), askStop_(std::move(askStop)) {}
+    SlideWaitFilter(RunState& run, QWidget* view, bool canStepBack, std::function<void()> askStop)
+        : run_(run), view_(view), canStepBack_(canStepBack), askStop_(std::move(askStop)) {}
+    int direction() const { return direction_; }
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget || !run_.isWaiting())
@@ -39,29 +42,40 @@ public:
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const bool fullScreen = qobject_cast<FullScreenView*>(widget->window()) != nullptr;
-            if (mouse->button() == Qt::RightButton && (fullScreen || widget->window() == view_->window())) {
-                run_.setWaiting(false);
-                return true;
-            }
+            if (mouse->button() == Qt::RightButton && (fullScreen || widget->window() == view_->window()))
+                return next(1);
             if (mouse->button() == Qt::LeftButton && (widget == view_ || view_->isAncestorOf(widget))) {
                 askStop_();
                 return true;
             }
-        } else if (event->type() == QEvent::KeyPress) {
+        } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                qobject_cast<FullScreenView*>(widget->window())) {
-                run_.setWaiting(false);
+            const bool step = key->modifiers() == Qt::NoModifier &&
+                              (key->key() == Qt::Key_Space || key->key() == Qt::Key_Backspace);
+            if (step && event->type() == QEvent::ShortcutOverride) {
+                event->accept();  // a key press, not the folder command's shortcut
                 return true;
             }
+            if (step)
+                return key->key() == Qt::Key_Space ? next(1) : canStepBack_ ? next(-1) : true;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                qobject_cast<FullScreenView*>(widget->window()))
+                return next(1);
         }
         return false;
     }
 
 private:
+    bool next(int direction) {
+        direction_ = direction;
+        run_.setWaiting(false);
+        return true;
+    }
     RunState& run_;
     QWidget* view_;
+    bool canStepBack_;
     std::function<void()> askStop_;
+    int direction_ = 1;
 };
 }  // namespace
 
@@ -148,6 +162,7 @@ void MainWindow::showSlide() {
     if (!fullScreen_) {
         fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
         connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
+        connect(fullScreen_.get(), &FullScreenView::folderStepRequested, this, [this](int d) { fullScreenFolderStep(d); });
         // During the show Enter and the right button are the next slide (the wait takes them);
         // once it has ended they leave the last slide, as in a plain full-screen view.
         connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] {
@@ -162,7 +177,7 @@ void MainWindow::showSlide() {
     }
 }
 
-void MainWindow::waitForNextSlide() {
+int MainWindow::waitForNextSlide(bool canStepBack) {
     RunState& run = program_.run;
     const Settings& s = program_.settings;
     const int delay = s.SSNSecondsDelay();
@@ -176,7 +191,7 @@ void MainWindow::waitForNextSlide() {
         run.setWaiting(false);
     if (!(s.SSAuto() && delay == 0))
         showProgressMenu(4);
-    SlideWaitFilter filter(run, view_, [this, &run] {
+    SlideWaitFilter filter(run, view_, canStepBack, [this, &run] {
         if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes)
             run.requestStop();
     });
@@ -191,29 +206,32 @@ void MainWindow::waitForNextSlide() {
     run.setWaiting(false);
     if (!(s.SSAuto() && delay == 0) && !isFullScreenOpen())
         restoreMainMenu();
+    return filter.direction();
 }
 
-void MainWindow::runSlideshow(const std::vector<std::string>& names) {
+void MainWindow::runSlideshow(const std::vector<std::string>& dropped) {
     RunState& run = program_.run;
-    const int n = int(names.size());
-    bool shownOne = true;
-    while (shownOne && !run.isStopRequested() && !isExiting()) {
-        // A pass over files that all fail does not cycle again.
-        shownOne = false;
-        for (int i = 0; i < n && !run.isStopRequested() && !isExiting(); ++i) {
-            run.setIndex(i);
-            if (!commands_.openNamedFile(names[std::size_t(i)])) {
-                if (i + 1 < n && askYesNo("Cancel remaining open operations ?") == kIdYes)
-                    run.requestStop();
-                continue;
-            }
-            shownOne = true;
-            showSlide();
-            if (i + 1 < n || program_.settings.SSCycle())
-                waitForNextSlide();
+    // A folder among the names shows its pictures, in the order Next in folder takes.
+    const std::vector<std::string> names =
+        expandFolders(dropped, [this](const std::string& folder) { return picturesInFolder(program_.engine, folder); });
+    run.setCount(int(names.size()));
+    if (names.empty())
+        return;
+    SlideOrder order(int(names.size()), program_.settings.SSCycle());
+    int direction = 1;
+    while (order.current() >= 0 && !run.isStopRequested() && !isExiting()) {
+        run.setIndex(order.current());
+        if (!commands_.openNamedFile(names[std::size_t(order.current())])) {
+            order.advance(direction, false);
+            if (order.current() >= 0 && askYesNo("Cancel remaining open operations ?") == kIdYes)
+                run.requestStop();
+            continue;
         }
-        if (!program_.settings.SSCycle())
-            break;
+        showSlide();
+        direction = 1;
+        if (order.hasNext(1) && !run.isStopRequested() && !isExiting())
+            direction = waitForNextSlide(order.hasNext(-1));
+        order.advance(direction, true);
     }
 }
 

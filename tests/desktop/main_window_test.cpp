@@ -294,7 +294,8 @@ private slots:
         window().refreshMenuState();
         QTest::keyClick(&window(), Qt::Key_Space);
         QCOMPARE(window().files().currentName, std::string("p10.gif"));
-        QVERIFY2(window().windowTitle().startsWith("p10.gif [3 of 3] ("), qPrintable(window().windowTitle()));
+        // The place follows once the idle window has decided the rest of the folder.
+        QTRY_VERIFY2(window().windowTitle().startsWith("p10.gif [3 of 3] ("), qPrintable(window().windowTitle()));
         QTest::keyClick(&window(), Qt::Key_Space);  // round to the first
         QCOMPARE(window().files().currentName, std::string("p1.bmp"));
         QTest::keyClick(&window(), Qt::Key_Backspace);
@@ -310,7 +311,22 @@ private slots:
         script.answerBox(2);  // No
         window().findChild<QAction*>("cmd915")->trigger();
         QCOMPARE(window().files().currentName, std::string("p2.bmp"));
-        QVERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
+        QTRY_VERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
+
+        // The full-screen view takes the same keys and stays open on the new picture.
+        window().dispatch(kCmdFullScreen);
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        QTest::keyClick(full, Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p10.gif"));
+        QTest::keyClick(full, Qt::Key_Backspace);
+        QTest::keyClick(full, Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p1.bmp"));
+        QVERIFY(window().isFullScreenOpen());
+        QTest::keyClick(full, Qt::Key_Escape);
     }
 
     void exitWithAChangedImageAndCancel() {

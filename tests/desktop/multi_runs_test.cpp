@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -227,6 +228,42 @@ private slots:
         waitForRun(next);
         QCOMPARE(shown, 320);
         QCOMPARE(program_->mainImage.Width(), 90);
+    }
+
+    // A dropped folder shows its pictures in folder order (a text file passed over); while the
+    // interactive show waits, Space shows the next slide and Backspace the one before.
+    void slideshowOfAFolderStepsBothWays() {
+        QVERIFY(QDir().mkdir(file("show")));
+        const std::pair<const char*, int> pictures[] = {{"show/s10.bmp", 10}, {"show/s2.bmp", 20}, {"show/s1.bmp", 30}};
+        for (const auto& [name, width] : pictures)
+            writeTwoColorBmp(file(name).toStdString(), width, 8, 0xFF0000, 0x0000FF);
+        QFile text(file("show/s3.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no picture\n");
+        text.close();
+        settings().setDropTo(111);
+        settings().setSSFullScreen(0);
+        settings().setSSAuto(0);
+        settings().setSSCycle(0);
+        UiScript script;
+        std::vector<int> shown;
+        const auto waitingOn = [this](int width) {
+            return [this, width] { return program_->run.isWaiting() && program_->mainImage.Width() == width; };
+        };
+        const auto press = [this, &shown](Qt::Key key) {
+            return [this, &shown, key] {
+                shown.push_back(program_->mainImage.Width());
+                QTest::keyClick(&window(), key);
+            };
+        };
+        script.then(waitingOn(30), press(Qt::Key_Space));
+        script.then(waitingOn(20), press(Qt::Key_Backspace));
+        script.then(waitingOn(30), press(Qt::Key_Space));
+        script.then(waitingOn(20), press(Qt::Key_Space));
+        drop({file("show")});
+        waitForRun(script);
+        QCOMPARE(shown, (std::vector<int>{30, 20, 30, 20}));
+        QCOMPARE(window().files().currentPath, file("show/s10.bmp").toStdString());  // the last: the show ended
     }
 
     void optionDialogsStoreOnOkOnly() {

@@ -39,19 +39,21 @@ TEST(FolderWalk, StepsOverThePicturesByContentAndWrapsRound) {
     std::filesystem::create_directory(dir.file("sub9.bmp"));
 
     FolderWalk walk;
-    walk.locate(program.engine, dir.file("shot9.bmp"));
+    walk.locate(dir.file("shot9.bmp"));
+    EXPECT_EQ(walk.place(), 0);  // not counted yet: no place to show
+    EXPECT_TRUE(walk.countSome(program.engine, 1 << 20));
     EXPECT_EQ(walk.count(), 3);
     EXPECT_EQ(walk.place(), 2);
-    EXPECT_EQ(walk.step(1), dir.file("shot10.jpg"));
-    EXPECT_EQ(walk.step(-1), dir.file("shot1.bmp"));
-    walk.locate(program.engine, dir.file("shot10.jpg"));
+    EXPECT_EQ(walk.step(program.engine, 1), dir.file("shot10.jpg"));
+    EXPECT_EQ(walk.step(program.engine, -1), dir.file("shot1.bmp"));
+    walk.locate(dir.file("shot10.jpg"));
     EXPECT_EQ(walk.place(), 3);
-    EXPECT_EQ(walk.step(1), dir.file("shot1.bmp"));
+    EXPECT_EQ(walk.step(program.engine, 1), dir.file("shot1.bmp"));
     // A file that is not a picture of the folder starts from either end.
-    walk.locate(program.engine, dir.file("notes.txt"));
+    walk.locate(dir.file("notes.txt"));
     EXPECT_EQ(walk.place(), 0);
-    EXPECT_EQ(walk.step(1), dir.file("shot1.bmp"));
-    EXPECT_EQ(walk.step(-1), dir.file("shot10.jpg"));
+    EXPECT_EQ(walk.step(program.engine, 1), dir.file("shot1.bmp"));
+    EXPECT_EQ(walk.step(program.engine, -1), dir.file("shot10.jpg"));
     EXPECT_EQ(titleWithFolderPlace("shot9.bmp (1x1x16.7 million) - Vuzad Azi", "shot9.bmp", 2, 3),
               "shot9.bmp [2 of 3] (1x1x16.7 million) - Vuzad Azi");
     EXPECT_EQ(titleWithFolderPlace("Vuzad Azi", "shot9.bmp", 2, 3), "Vuzad Azi");
@@ -63,9 +65,41 @@ TEST(FolderWalk, ALonePictureHasNoNextOne) {
     TempDir dir;
     writeBytes(dir.file("only.bmp"), tinyBmp());
     FolderWalk walk;
-    walk.locate(program.engine, dir.file("only.bmp"));
+    walk.locate(dir.file("only.bmp"));
+    EXPECT_TRUE(walk.countSome(program.engine, 1 << 20));
     EXPECT_EQ(walk.count(), 1);
-    EXPECT_EQ(walk.step(1), "");
+    EXPECT_EQ(walk.step(program.engine, 1), "");
+}
+
+// A step decides only the names it passes; the count is whole after countSome has decided the
+// rest, and a name added to the folder is seen at the next locate.
+TEST(FolderWalk, StepsBeforeCountingAndSeesTheFolderChange) {
+    HostFixture fixture;
+    ProgramState program;
+    TempDir dir;
+    for (const char* name : {"a1.bmp", "a2.txt", "a3.bmp", "a4.bmp", "a5.bmp"})
+        writeBytes(dir.file(name), tinyBmp());
+    writeBytes(dir.file("a2.txt"), {'n', 'o', '\n'});
+    FolderWalk walk;
+    walk.locate(dir.file("a1.bmp"));
+    EXPECT_EQ(walk.step(program.engine, 1), dir.file("a3.bmp"));  // a2.txt passed over
+    walk.locate(dir.file("a3.bmp"));
+    EXPECT_FALSE(walk.counted());
+    EXPECT_FALSE(walk.countSome(program.engine, 2));  // a1 and a4
+    EXPECT_TRUE(walk.countSome(program.engine, 1));   // a5: the step decided a2 and a3
+    EXPECT_EQ(walk.place(), 2);
+    EXPECT_EQ(walk.count(), 4);
+
+    writeBytes(dir.file("a0.bmp"), tinyBmp());
+    walk.locate(dir.file("a3.bmp"));
+    EXPECT_EQ(walk.place(), 0);
+    walk.countSome(program.engine, 1 << 20);
+    EXPECT_EQ(walk.place(), 3);
+    EXPECT_EQ(walk.count(), 5);
+    // A file no longer in the folder steps from where its name stood.
+    walk.locate(dir.file("a2.bmp"));
+    EXPECT_EQ(walk.step(program.engine, 1), dir.file("a3.bmp"));
+    EXPECT_EQ(walk.step(program.engine, -1), dir.file("a1.bmp"));
 }
 
 }  // namespace
