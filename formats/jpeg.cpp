@@ -33,8 +33,8 @@ constexpr int kProgressStep = 32;
 // codec keeps everything in memory and has no backing store ("Backing store not supported"),
 // so such a cap would refuse every progressive file and every optimised save beyond a few
 // hundred pixels a side; the cap is three quarters of the memory the system has available
-// instead, so that a small hostile file declaring a huge progressive image ends with "Not enough
-// memory !" rather than with the system killing the program. For the same reason TmpPath and
+// instead, so that a progressive picture larger than the memory ends with "Not enough memory !"
+// rather than with the system killing the program. For the same reason TmpPath and
 // UseTmpFiles have nothing to configure here.
 constexpr std::size_t kCodecMemoryFloor = 300000;
 
