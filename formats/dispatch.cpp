@@ -268,22 +268,8 @@ int createBesideTarget(const std::string& target, std::string& tempPath) {
 bool nameWrittenFile(int fd, const std::string& target, std::string& tempPath) {
     if (::access(target.c_str(), F_OK) != 0 && nameUnnamed(fd, target))
         return true;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = tempPattern(target);
-        // mkstemp picks a free name; the placeholder goes so that the link can take it.
-        const int placeholder = ::mkstemp(name.data());
-        if (placeholder < 0)
-            return false;
-        ::close(placeholder);
-        ::unlink(name.c_str());
-        if (nameUnnamed(fd, name)) {
-            tempPath = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    tempPath = nameUnnamedLike(fd, tempPattern(target));
+    return !tempPath.empty();
 }
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "formats/durable_save.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +24,29 @@ bool nameUnnamed(int fd, const std::string& path) {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, link, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+std::string nameUnnamedLike(int fd, const std::string& pattern) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (pattern.size() < 6)
+        return {};
+    std::string name = pattern;
+    // The name is not made first: the link fails on a name that exists, so a guess that is
+    // taken costs only another try, and the folder sees no placeholder come and go.
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t seed = std::uint64_t(now.tv_nsec) ^ (std::uint64_t(::getpid()) << 32) ^ std::uint64_t(now.tv_sec) << 40;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        std::uint64_t bits = seed >> 16;
+        for (std::size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62)
+            name[i] = letters[bits % 62];
+        if (nameUnnamed(fd, name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 bool flushFileData(int fd) {

@@ -13,6 +13,10 @@ int openUnnamedIn(const std::string& folder, mode_t mode);
 // Gives the unnamed file behind fd the name path; false when path exists or linking fails.
 bool nameUnnamed(int fd, const std::string& path);
 
+// Gives the unnamed file behind fd a free name made from pattern, whose last six characters
+// are replaced; the name, or "" when none could be given.
+std::string nameUnnamedLike(int fd, const std::string& pattern);
+
 // Puts the file's data on the disk; false only when the device reported an error.
 bool flushFileData(int fd);
 

@@ -33,8 +33,8 @@ constexpr int kProgressStep = 32;
 // codec keeps everything in memory and has no backing store ("Backing store not supported"),
 // so such a cap would refuse every progressive file and every optimised save beyond a few
 // hundred pixels a side; the cap is three quarters of the memory the system has available
-// instead, so that a small hostile file declaring a huge progressive image ends with "Not enough
-// memory !" rather than with the system killing the program. For the same reason TmpPath and
+// instead, so that a progressive picture larger than the memory ends with "Not enough memory !"
+// rather than with the system killing the program. For the same reason TmpPath and
 // UseTmpFiles have nothing to configure here.
 constexpr std::size_t kCodecMemoryFloor = 300000;
 
@@ -216,16 +216,15 @@ bool JpegReader::read() {
 }
 
 // A Huffman-coded block costs at least one bit, so a file under a bit per 8 x 8 block of
-// the full-size picture cannot hold it. Arithmetic coding can go below a bit per block: a
-// single-scan file is judged by decoding its first eighth, small, in a decoder of its own;
-// data that runs out on the way cannot hold the rest. An arithmetic file of several scans
-// meets only the memory cap.
+// the full-size picture cannot hold it. Arithmetic coding can go below a bit per block: such
+// a file is judged by decoding the first eighth of its first scan in a decoder of its own
+// that keeps no coefficients; data that runs out on the way cannot hold the rest.
 bool JpegReader::fileHoldsPicture() {
     const int width = decoder_.imageWidth(), height = decoder_.imageHeight();
     const std::uint64_t block = pictureBlockBytes(width, height, 24);
     bool holds;
     if (decoder_.arithmeticCoded()) {
-        holds = block <= kShortFileFloor || decoder_.multipleScans() || !firstEighthRunsOut();
+        holds = block <= kShortFileFloor || !firstEighthRunsOut();
     } else {
         const std::uint64_t blocks = std::uint64_t((width + 7) / 8) * std::uint64_t((height + 7) / 8);
         holds = !fileCannotHoldPicture(file_.in.size(), blocks / 8, block);
@@ -246,14 +245,9 @@ bool JpegReader::firstEighthRunsOut() {
     small.denominator = 8;
     small.fastUpsampling = true;
     small.grey = true;
-    if (!openDecoder(trial, again, codecMemoryLimit()) || !trial.readHeader() || !trial.configure(small) ||
-        !trial.start() || !trial.allocSampleRows(kSampleRows))
-        return false;
-    const int band = std::max(1, trial.outputHeight() / 8);
-    for (int count = 1; count > 0 && trial.rowsDone() < band && !trial.dataEnded();)
-        if (!trial.readRows(count))
-            break;
-    return trial.dataEnded();
+    bool ranOut = false;
+    return openDecoder(trial, again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
+           trial.trialFirstScan(8, ranOut) && ranOut;
 }
 
 bool JpegReader::prepareDestination(int width, int height) {

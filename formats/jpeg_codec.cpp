@@ -6,7 +6,9 @@
 
 #include "formats/jpeg_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <new>
 
 // jpeglib.h needs FILE and size_t before it; its macros stay inside this file.
@@ -121,6 +123,31 @@ void bgrToGrey(std::uint8_t* row, int width) {
     }
 }
 
+// The trial's stand-in for the codec's whole-picture coefficient arrays: every access is
+// given the same few block rows, so a scan is decoded without keeping what it decodes and a
+// header declaring any size costs no more than those rows.
+struct ScratchBlocks {
+    JDIMENSION rows;
+    JBLOCKARRAY band;
+};
+
+jvirt_barray_ptr requestScratchBlocks(j_common_ptr cinfo, int pool, boolean, JDIMENSION blocksPerRow, JDIMENSION,
+                                      JDIMENSION maxAccess) {
+    auto* scratch = static_cast<ScratchBlocks*>((*cinfo->mem->alloc_small)(cinfo, pool, sizeof(ScratchBlocks)));
+    scratch->rows = maxAccess;
+    scratch->band = (*cinfo->mem->alloc_barray)(cinfo, pool, blocksPerRow, maxAccess);
+    for (JDIMENSION r = 0; r < maxAccess; ++r)
+        std::memset(scratch->band[r], 0, blocksPerRow * sizeof(JBLOCK));
+    return reinterpret_cast<jvirt_barray_ptr>(scratch);
+}
+
+JBLOCKARRAY accessScratchBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION, JDIMENSION rows, boolean) {
+    auto* scratch = reinterpret_cast<ScratchBlocks*>(array);
+    if (rows > scratch->rows)
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    return scratch->band;
+}
+
 }  // namespace
 
 // ---- Decompression ----
@@ -194,7 +221,6 @@ bool JpegDecoder::readHeader() {
 int JpegDecoder::imageWidth() const { return isOpen() ? int(s_->cinfo.image_width) : 0; }
 int JpegDecoder::imageHeight() const { return isOpen() ? int(s_->cinfo.image_height) : 0; }
 bool JpegDecoder::arithmeticCoded() const { return isOpen() && s_->cinfo.arith_code; }
-bool JpegDecoder::multipleScans() const { return isOpen() && jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&s_->cinfo)); }
 bool JpegDecoder::dataEnded() const {
     if (!s_)
         return false;
@@ -241,6 +267,23 @@ bool JpegDecoder::configure(const JpegDecodeSetup& setup) {
 bool JpegDecoder::start() {
     VUZAD_JPEG_GUARD();
     jpeg_start_decompress(&s_->cinfo);
+    return true;
+}
+
+bool JpegDecoder::trialFirstScan(int part, bool& ranOut) {
+    ranOut = false;
+    VUZAD_JPEG_GUARD();
+    jpeg_decompress_struct& c = s_->cinfo;
+    // Buffered-image mode hands the scans over one block row at a time; no output is started.
+    c.buffered_image = TRUE;
+    c.mem->request_virt_barray = requestScratchBlocks;
+    c.mem->access_virt_barray = accessScratchBlocks;
+    jpeg_start_decompress(&c);
+    const JDIMENSION wanted = std::max<JDIMENSION>(1, c.total_iMCU_rows / JDIMENSION(part));
+    int step = JPEG_ROW_COMPLETED;
+    while (step == JPEG_ROW_COMPLETED && c.input_iMCU_row < wanted && !dataEnded())
+        step = jpeg_consume_input(&c);
+    ranOut = dataEnded();
     return true;
 }
 

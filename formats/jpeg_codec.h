@@ -51,8 +51,6 @@ public:
     int imageHeight() const;
     // True when the file's scans are arithmetic-coded rather than Huffman-coded.
     bool arithmeticCoded() const;
-    // True when the file holds more than one scan (progressive files, among others).
-    bool multipleScans() const;
     // True once the data ran out, or the scan's data ended at a marker, before the picture did.
     bool dataEnded() const;
     // Sets the decoding parameters and works out the output size.
@@ -62,6 +60,10 @@ public:
     // 1 (grey) or 3 (blue, green, red) bytes per pixel in the rows handed out.
     int outputComponents() const;
     bool start();
+    // In place of Start, after Configure: decodes the first 1/part of the first scan's block
+    // rows, coefficients only, into a few scratch rows whatever size the header declares;
+    // ranOut tells whether the data ended on the way. Only Destroy may follow.
+    bool trialFirstScan(int part, bool& ranOut);
     // Takes the 16-row sample buffer from the codec's image pool.
     bool allocSampleRows(int rows);
     // Reads the next rows into the sample buffer; count is how many arrived.

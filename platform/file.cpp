@@ -7,6 +7,8 @@
 
 namespace {
 constexpr std::size_t kStreamBuffer = 1 << 16;
+// How much written data waits before the system is asked to start putting it on the disk.
+constexpr std::uint64_t kWritebackStep = 1 << 20;
 }
 
 void FileHandle::giveBuffer() {
@@ -46,7 +48,18 @@ bool FileHandle::adoptForWriting(int fd) {
         return false;
     }
     giveBuffer();
+    writeback_ = true;
+    unstarted_ = 0;
     return true;
+}
+
+void FileHandle::startWriteback() {
+    unstarted_ = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only starts the writing, without waiting; what the stream still buffers follows later.
+    // A pipe or a device answers with an error, and there is nothing to start.
+    (void)::sync_file_range(::fileno(f_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 std::uint64_t FileHandle::read(void* buffer, std::uint64_t bytes) {
@@ -58,7 +71,10 @@ std::uint64_t FileHandle::read(void* buffer, std::uint64_t bytes) {
 std::uint64_t FileHandle::write(const void* buffer, std::uint64_t bytes) {
     if (!f_ || bytes == 0)
         return 0;
-    return std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
+    const std::uint64_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
+    if (writeback_ && (unstarted_ += written) >= kWritebackStep)
+        startWriteback();
+    return written;
 }
 
 bool FileHandle::seek(std::uint64_t offset) {
@@ -82,5 +98,6 @@ bool FileHandle::close() {
     bool ok = std::ferror(f_) == 0;
     ok = (std::fclose(f_) == 0) && ok;
     f_ = nullptr;
+    writeback_ = false;
     return ok;
 }

@@ -13,14 +13,26 @@ public:
     ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle(FileHandle&& other) noexcept : f_(other.f_), buffer_(std::move(other.buffer_)) { other.f_ = nullptr; }
+    FileHandle(FileHandle&& other) noexcept
+        : f_(other.f_), buffer_(std::move(other.buffer_)), writeback_(other.writeback_), unstarted_(other.unstarted_) {
+        other.f_ = nullptr;
+    }
     FileHandle& operator=(FileHandle&& other) noexcept {
-        if (this != &other) { close(); f_ = other.f_; buffer_ = std::move(other.buffer_); other.f_ = nullptr; }
+        if (this != &other) {
+            close();
+            f_ = other.f_;
+            buffer_ = std::move(other.buffer_);
+            writeback_ = other.writeback_;
+            unstarted_ = other.unstarted_;
+            other.f_ = nullptr;
+        }
         return *this;
     }
 
     bool OpenForReading(const std::string& path);
-    // Adopts an already open descriptor for writing (the temporary file of a save).
+    // Adopts an already open descriptor for writing (the temporary file of a save). The
+    // system is asked to start writing the data out as it comes, so that the flush which ends
+    // a save has little left to wait for.
     bool adoptForWriting(int fd);
     bool isOpen() const { return f_ != nullptr; }
 
@@ -40,6 +52,9 @@ private:
     // Given to the stream, so that it reads and writes in large pieces: without a buffer of
     // its own, the library would use the file system's block size whatever setvbuf asked.
     void giveBuffer();
+    void startWriteback();
     std::FILE* f_ = nullptr;
     std::unique_ptr<char[]> buffer_;
+    bool writeback_ = false;
+    std::uint64_t unstarted_ = 0;  // bytes written since writeback was last started
 };

@@ -551,3 +551,22 @@ TEST_F(BmpTest, WhileWritingNothingIsNamedBesideTheTarget) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_STREQ(pendingSaveFile(), "");
 }
+
+// A complete unnamed file takes a free name of the pattern: a second one leaves the first alone.
+TEST_F(BmpTest, AnUnnamedFileTakesAFreeNameOfThePattern) {
+    const std::string pattern = dir.file(".out.bmp.vzXXXXXX");
+    std::vector<std::string> names;
+    for (const char* text : {"first", "second"}) {
+        const int fd = openUnnamedIn(dir.path(), 0600);
+        if (fd < 0)
+            GTEST_SKIP() << "no unnamed files on this file system";
+        ASSERT_EQ(::write(fd, text, std::strlen(text)), ssize_t(std::strlen(text)));
+        names.push_back(nameUnnamedLike(fd, pattern));
+        ::close(fd);
+        ASSERT_EQ(names.back().size(), pattern.size());
+        EXPECT_EQ(names.back().compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6), 0);
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(readBytes(names[0]), Bytes({'f', 'i', 'r', 's', 't'}));
+    EXPECT_EQ(readBytes(names[1]).size(), 6u);
+}

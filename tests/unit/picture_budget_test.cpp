@@ -96,10 +96,12 @@ Bytes gif(int width, int height, std::size_t data) {
     return b;
 }
 
+enum class Scans { One, Progressive };
+
 // An arithmetic-coded grey JPEG written by the codec itself, of flat 1024 x 1024 tiles (which
 // that coding packs into far less than a bit a block); the frame header then declares the
 // size given, when one is.
-Bytes arithmeticJpeg(int width, int height, int declaredWidth = 0, int declaredHeight = 0) {
+Bytes arithmeticJpeg(Scans scans, int width, int height, int declaredWidth = 0, int declaredHeight = 0) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -113,6 +115,8 @@ Bytes arithmeticJpeg(int width, int height, int declaredWidth = 0, int declaredH
     c.in_color_space = JCS_GRAYSCALE;
     jpeg_set_defaults(&c);
     c.arith_code = TRUE;
+    if (scans == Scans::Progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
@@ -126,7 +130,7 @@ Bytes arithmeticJpeg(int width, int height, int declaredWidth = 0, int declaredH
     Bytes b(out, out + size);
     std::free(out);
     for (std::size_t i = 2; declaredWidth && i + 9 < b.size(); ++i)
-        if (b[i] == 0xFF && b[i + 1] == 0xC9) {
+        if (b[i] == 0xFF && (b[i + 1] == 0xC9 || b[i + 1] == 0xCA)) {
             b[i + 5] = std::uint8_t(declaredHeight >> 8), b[i + 6] = std::uint8_t(declaredHeight);
             b[i + 7] = std::uint8_t(declaredWidth >> 8), b[i + 8] = std::uint8_t(declaredWidth);
             break;
@@ -182,13 +186,23 @@ TEST_F(PictureBudgetTest, TinyFilesDeclaringHugePicturesAreDamaged) {
         {"run-length bitmap ending at once", rleBitmap(25857, 18803, {0, 1}), "Short file: f"},
         {"GIF", gif(30000, 30000, 300), "Premature EOF in GIF file"},
         {"baseline JPEG", jpeg(32767, 32767), "Premature end of JPEG file"},
-        {"arithmetic-coded JPEG", arithmeticJpeg(64, 64, 32767, 32767), "Premature end of JPEG file"},
+        {"arithmetic-coded JPEG", arithmeticJpeg(Scans::One, 64, 64, 32767, 32767), "Premature end of JPEG file"},
+        {"progressive arithmetic-coded JPEG", arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767),
+         "Premature end of JPEG file"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(load(c.file)) << c.name;
         EXPECT_EQ(fx.host.lastText(), c.message) << c.name;
         EXPECT_TRUE(image.IsEmpty()) << c.name;
     }
+}
+
+TEST_F(PictureBudgetTest, ProgressiveArithmeticTrialKeepsNoCoefficients) {
+    // The whole coefficient buffer of 32767 x 32767 would need 2 GB: with 64 MB to spare the
+    // trial still gets far enough to find the data missing.
+    setAvailableMemoryForTests(std::uint64_t(64) << 20);
+    EXPECT_FALSE(load(arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767)));
+    EXPECT_EQ(fx.host.lastText(), "Premature end of JPEG file");
 }
 
 TEST_F(PictureBudgetTest, FilesThatCanHoldThePictureOrAreUnderTheFloorStillRead) {
@@ -198,13 +212,15 @@ TEST_F(PictureBudgetTest, FilesThatCanHoldThePictureOrAreUnderTheFloorStillRead)
     // Likewise a run-length bitmap of 67 MB coded in runs of 255 pixels.
     ASSERT_TRUE(load(rleBitmap(8200, 8200, fullRuns(8200, 8200)))) << fx.host.lastText();
     EXPECT_EQ(image.Height(), 8200);
-    // An arithmetic-coded picture of 75 MB in a file of a few kilobytes is real: its first
-    // eighth decodes in full, so it is read.
-    const Bytes flat = arithmeticJpeg(5000, 5000);
-    EXPECT_LT(flat.size(), std::size_t(5000 / 8) * (5000 / 8) / 8) << "under a bit a block";
-    ASSERT_TRUE(load(flat)) << fx.host.lastText();
-    EXPECT_TRUE(fx.host.messages.empty()) << fx.host.lastText();
-    EXPECT_EQ(image.Height(), 5000);
+    // An arithmetic-coded picture of 75 MB in a file of a few kilobytes is real: the first
+    // eighth of its first scan decodes in full, so it is read, in one scan or in several.
+    for (const Scans scans : {Scans::One, Scans::Progressive}) {
+        const Bytes flat = arithmeticJpeg(scans, 5000, 5000);
+        EXPECT_LT(flat.size(), std::size_t(5000 / 8) * (5000 / 8) / 8) << "under a bit a block";
+        ASSERT_TRUE(load(flat)) << fx.host.lastText();
+        EXPECT_TRUE(fx.host.messages.empty()) << fx.host.lastText();
+        EXPECT_EQ(image.Height(), 5000);
+    }
     // A short file of a picture under 64 MB reads as before, the missing pixels white.
     ASSERT_TRUE(load(targa(2048, 2048, 2, Bytes(6, 7)))) << fx.host.lastText();
     ImageLock lock(image);
