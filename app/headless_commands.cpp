@@ -70,8 +70,7 @@ int contactSheet(ProgramState& program, const HeadlessOptions& options, const st
     RunState run;
     run.setCount(int(names.size()));
     run.beginRun();
-    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, program.fonts()};
-    sheet.names = names;
+    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, program.fonts(), 0, 0, names, {}};
     const RunCount count = buildContactSheet(sheet);
     run.endRun();
     if (program.mainImage.IsEmpty())

@@ -258,8 +258,8 @@ void MainWindow::contactSheetOptionsCommand() {
 }
 
 void MainWindow::makeContactSheet(const std::vector<std::string>& names) {
-    ContactSheetRun sheet{program_.engine, program_.mainImage, program_.areaImage, program_.run, program_.fonts()};
-    sheet.names = names;
+    ContactSheetRun sheet{program_.engine, program_.mainImage, program_.areaImage, program_.run,
+                          program_.fonts(), 0, 0, names, {}};
     beginWaitCursor();
     // The sheet is composed in the area image: a selection ends and a detached area is
     // dropped, without a question.

@@ -354,8 +354,9 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
         DIBImage image;
         EXPECT_FALSE(read(image, dir.file("bad.jpg"))) << c.name;
         ASSERT_FALSE(fixture.host.messages.empty()) << c.name;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(fixture.host.lastText(), c.message) << c.name;
+        }
         EXPECT_FALSE(leftOpen) << c.name;
     }
 
@@ -383,12 +384,14 @@ TEST_F(JpegTest, PrematureEndAsksAndNoFinishesTheImage) {
         EXPECT_EQ(fixture.host.messages.front().text, "Premature end of JPEG file.\nAbort decompression?");
         EXPECT_EQ(fixture.host.messages.front().style & 0x0F, kMbYesNo);
         // Going on meets the data segment's own end as a second warning; stopping asks once.
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(fixture.host.messages.size(), 1u);
+        }
         for (const auto& m : fixture.host.messages)
             EXPECT_NE(m.text.find(".\nAbort decompression?"), std::string::npos) << m.text;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(image.Height(), 64);
+        }
     }
 }
 
