@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the JPEG glue: the probe, the reader under a setup chosen by the
+// Feeds arbitrary bytes to the JPEG glue: the first-scan trial (whatever size the file
+// declares: it keeps only a few block rows), the probe, the reader under a setup chosen by the
 // first byte (answering the codec's warnings by the second), and the writer for what was read.
 
 #include <cstdint>
@@ -8,12 +9,24 @@
 
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
+#include "formats/jpeg_codec.h"
 #include "formats/readers.h"
 #include "platform/test_host.h"
 #include "services/progress.h"
 #include "shell/program_state.h"
 
 namespace {
+void tryFirstScan(std::span<const std::uint8_t> input) {
+    JpegDecoder trial(JpegReport::Silent);
+    JpegDecodeSetup small;
+    small.denominator = 8;
+    small.fastUpsampling = true;
+    small.grey = true;
+    bool ranOut = false;
+    if (trial.open(input.data(), input.size(), 64u << 20) && trial.readHeader() && trial.configure(small))
+        trial.trialFirstScan(8, ranOut);
+}
+
 // The writer still needs a file: saves go through a temporary file and a rename.
 const std::string& scratchOutput() {
     static const std::string out = "/tmp/vuzad-jpeg-fuzz-" + std::to_string(::getpid()) + "-out.jpg";
@@ -45,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.setUseSysPalette((answers >> 6) & 1);
     settings.setUseDithering(answers >> 7);
 
+    tryFirstScan(input);
     DIBImage& image = program.mainImage;
     FileJob probe("fuzz input", input);
     if (probeJpeg(engine, probe, true) != Jpeg)

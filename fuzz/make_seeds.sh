@@ -20,6 +20,8 @@ for pic in true pal; do
 done
 "$bin" --convert "$work/true.bmp" "$out/jpeg/grey.jpg" --set SaveJpegGS=1
 "$bin" --convert "$work/true.bmp" "$out/jpeg/plain.jpg" --set JpegEntOpt=0 --set JpegQuality=20
+# The JPEG target reads its setup and its answers from two bytes before the file.
+for f in "$out"/jpeg/*.jpg; do { printf '\000\001'; cat "$f"; } > "$work/seed" && mv "$work/seed" "$f"; done
 "$bin" --dump-settings --defaults > "$out/settings/defaults.ini"
 # The fuzz target puts its own header first: the options and the sections after it.
 sed -n '/^\[Options\]/,$p' "$out/settings/defaults.ini" > "$out/settings/options.ini"
