@@ -234,6 +234,12 @@ head -c 12 "$dir/t.out" | tail -c 4 | grep -q WEBP
 "$bin" --defaults --convert "$dir/lossy.webp" "$dir/t.png"
 head -c 4 "$dir/t.png" | tail -c 3 | grep -q PNG
 
+# Batch runs and contact sheets take them like any picture.
+"$bin" --defaults --batch-jpeg "$dir/rgba8.png" "$dir/lossy-alpha.webp"
+[ -s "$dir/rgba8.jpg" ] && [ -s "$dir/lossy-alpha.jpg" ]
+"$bin" --defaults --contact-sheet "$dir/sheet.bmp" "$dir/palette4.png" "$dir/lossless.webp"
+[ -s "$dir/sheet.bmp" ]
+
 # Damaged files: refused with the format's message and status 1, the old output kept.
 echo keep > "$dir/old.bmp"
 for cut in 40 100; do
