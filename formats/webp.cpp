@@ -156,7 +156,6 @@ void WebPReader::checkPictureFits() {
         stopWith(kNoMemory);
     if (rgba && !(decoded_ = Block::Allocate(rgba)))
         stopWith(kNoMemory);
-    config_.options.use_threads = 1;
 }
 
 // Straight into the image's rows: blue, green, red, bottom row first.
