@@ -237,8 +237,11 @@ head -c 4 "$dir/t.png" | tail -c 3 | grep -q PNG
 # Batch runs and contact sheets take them like any picture.
 "$bin" --defaults --batch-jpeg "$dir/rgba8.png" "$dir/lossy-alpha.webp"
 [ -s "$dir/rgba8.jpg" ] && [ -s "$dir/lossy-alpha.jpg" ]
-"$bin" --defaults --contact-sheet "$dir/sheet.bmp" "$dir/palette4.png" "$dir/lossless.webp"
-[ -s "$dir/sheet.bmp" ]
+# The labels need the desktop module's fonts; a build without it makes no sheets.
+if [ -f "$(dirname "$bin")/vuzad-azi-desktop.so" ]; then
+  "$bin" --defaults --contact-sheet "$dir/sheet.bmp" "$dir/palette4.png" "$dir/lossless.webp" 2> /dev/null
+  [ -s "$dir/sheet.bmp" ]
+fi
 
 # Damaged files: refused with the format's message and status 1, the old output kept.
 echo keep > "$dir/old.bmp"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -61,7 +62,7 @@ Bytes png(const PngSpec& s) {
     if (!s.paletteAlpha.empty() || !s.trnsKey.empty()) {
         spng_trns trns{};
         trns.n_type3_entries = std::uint32_t(s.paletteAlpha.size());
-        std::memcpy(trns.type3_alpha, s.paletteAlpha.data(), s.paletteAlpha.size());
+        std::copy(s.paletteAlpha.begin(), s.paletteAlpha.end(), trns.type3_alpha);
         if (s.trnsKey.size() == 1)
             trns.gray = s.trnsKey[0];
         if (s.trnsKey.size() == 3)
