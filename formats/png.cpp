@@ -25,6 +25,7 @@
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
 #include "formats/image_format.h"
+#include "formats/locked_write.h"
 #include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "services/messages.h"
@@ -412,26 +413,6 @@ bool readPng(Engine& engine, FileJob& job, DIBImage& image) {
     return reader.read();
 }
 
-bool writePng(Engine&, FileJob& job, DIBImage& image) {
-    ImageLock lock(image);
-    if (!lock) {
-        job.out.close();
-        reportNoMemory();
-        return false;
-    }
-    bool ok = !runCodec([&] { writeImage(job.out, image); });
-    lock.release();
-    restoreTitle();
-    if (!job.out.close() && ok) {
-        showWarning("Write error.");
-        ok = false;
-    }
-    return ok;
-}
+bool writePng(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
 
-// Cancelled from the progress menu. Reading: the image keeps the rows stored so far.
-// Writing: the dispatcher removes the partly written file, so the previous one stays.
-void abortPng(Engine&, FileJob& job, DIBImage&) {
-    job.in.close();
-    job.out.close();
-}
+void abortPng(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }

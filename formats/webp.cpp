@@ -21,6 +21,7 @@
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
 #include "formats/image_format.h"
+#include "formats/locked_write.h"
 #include "formats/picture_budget.h"
 #include "formats/readers.h"
 #include "services/messages.h"
@@ -277,26 +278,6 @@ bool readWebP(Engine& engine, FileJob& job, DIBImage& image) {
     return reader.read();
 }
 
-bool writeWebP(Engine&, FileJob& job, DIBImage& image) {
-    ImageLock lock(image);
-    if (!lock) {
-        job.out.close();
-        reportNoMemory();
-        return false;
-    }
-    bool ok = !runCodec([&] { writeImage(job.out, image); });
-    lock.release();
-    restoreTitle();
-    if (!job.out.close() && ok) {
-        showWarning("Write error.");
-        ok = false;
-    }
-    return ok;
-}
+bool writeWebP(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
 
-// Cancelled from the progress menu: the files are closed; a partly written file is removed
-// by the dispatcher, so the previous one stays.
-void abortWebP(Engine&, FileJob& job, DIBImage&) {
-    job.in.close();
-    job.out.close();
-}
+void abortWebP(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
