@@ -43,7 +43,8 @@ constexpr const char* kNoMemory = "Not enough memory !";
 // deflate never packs more than 1032 bytes into one, so fewer compressed bytes than
 // that share of the rows cannot hold the picture.
 constexpr std::uint64_t kDeflateMaxRatio = 1032;
-// Bounds on what libspng keeps of a chunk and of all the ancillary chunks together.
+// Bounds on what libspng keeps of one chunk and of all the kept chunks together; the pixel
+// data streams through and is bounded by the picture budget instead.
 constexpr std::size_t kChunkLimit = std::size_t(1) << 28;
 constexpr std::size_t kChunkCacheLimit = std::size_t(64) << 20;
 
