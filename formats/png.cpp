@@ -105,6 +105,7 @@ private:
     void decodeRows();
     void decodeInterlaced();
     void storeRow(const std::uint8_t* decoded, int y);
+    void coverIndexesPastThePalette();
     void finish();
 
     int outputFormat() const {
@@ -126,6 +127,7 @@ private:
     RGBQuad colors_[256] = {};
     int colorCount_ = 0;
     int transparentGrey_ = -1;  // the grey sample tRNS makes transparent
+    int highestIndex_ = 0;      // of an indexed file's pixels
     std::uint32_t background_ = 0;
     std::size_t rowBytes_ = 0;  // one decoded row in the output format
     Block decoded_;
@@ -149,6 +151,7 @@ bool PngReader::read() {
             decodeInterlaced();
         else
             decodeRows();
+        coverIndexesPastThePalette();
     });
     finish();
     if (ok && !applyReadingReduction(engine_, image_)) {
@@ -272,6 +275,10 @@ void PngReader::storeRow(const std::uint8_t* decoded, int y) {
     const int width = int(ihdr_.width);
     switch (kind_) {
     case Kind::Indexed:
+        unpackSamples(decoded, out, width, ihdr_.bit_depth);
+        if (colorCount_ < (1 << ihdr_.bit_depth))
+            highestIndex_ = std::max<int>(highestIndex_, *std::max_element(out, out + width));
+        break;
     case Kind::GreyIndexed: unpackSamples(decoded, out, width, ihdr_.bit_depth); break;
     case Kind::Grey16Indexed: {
         const auto* samples = reinterpret_cast<const std::uint16_t*>(decoded);
@@ -319,6 +326,15 @@ void PngReader::decodeInterlaced() {
             throw CodecStop{};
         storeRow(decoded_.data() + rowBytes_ * std::size_t(y), y);
     }
+}
+
+// Pixels whose index lies past a short PLTE show black, the colour area's empty entries; the
+// table then counts up to them, so that a save keeps them black instead of folding the index.
+void PngReader::coverIndexesPastThePalette() {
+    if (kind_ != Kind::Indexed || highestIndex_ < colorCount_)
+        return;
+    BitmapInfoHeader& h = *image_.HeaderPtr();
+    h.biClrUsed = h.biClrImportant = std::uint32_t(highestIndex_ + 1);
 }
 
 // ---- Writing ----

@@ -192,6 +192,8 @@ TEST_F(PngWebPTest, EachKindOfPngTakesItsForm) {
          rgb(128, 128, 128), rgb(1, 1, 1)},
         {"palette, tRNS", {3, 2, 3, 2, false, {0x18, 0x28}, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)}, {0, 128}},
          3, bg, rgb(0, 0, 255)},
+        {"indexes past a short PLTE show black", {3, 2, 3, 2, false, {0x18, 0x2C}, {rgb(255, 0, 0), rgb(0, 255, 0)}}, 4,
+         rgb(255, 0, 0), rgb(0, 0, 0)},
         {"interlaced palette", {3, 2, 3, 8, true, {2, 0, 0, 0, 0, 1}, {rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9)}}, 3,
          rgb(7, 8, 9), rgb(4, 5, 6)},
         {"RGB, tRNS key", {1, 2, 2, 8, false, {1, 2, 3, 6, 7, 8}, {}, {}, {6, 7, 8}}, 0, rgb(1, 2, 3), bg},
