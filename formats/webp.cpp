@@ -36,6 +36,7 @@ constexpr std::size_t kProbeBytes = 64;
 constexpr const char* kDamaged = "Corrupt or truncated WebP file";
 constexpr const char* kUnsupported = "Invalid or unsupported WebP file";
 constexpr const char* kNoMemory = "Not enough memory !";
+constexpr const char* kTooLargeToWrite = "Image too large for a WebP file (16383 pixels a side at most)";
 
 bool hasSignature(const std::uint8_t* p, std::uint64_t got) {
     return got >= kSignatureBytes && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0;
@@ -228,6 +229,9 @@ void fillArgb(const DIBImage& image, WebPPicture& picture) {
 }
 
 void writeImage(FileHandle& out, const DIBImage& image) {
+    // A lossless file may declare 16384 a side, but the encoder writes 16383 at most.
+    if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION)
+        stopWith(kTooLargeToWrite);
     WebPConfig config;
     WebPPictureGuard guard;
     WebPPicture& picture = guard.picture;

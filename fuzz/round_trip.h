@@ -23,8 +23,14 @@ inline void loadAndWriteBack(const std::uint8_t* data, std::size_t size, int for
         return;
     static const std::string scratch = "/tmp/vuzad-fuzz-" + std::to_string(::getpid()) + ".out";
     image.SetFormat(format);
-    if (!saveFile(program.engine, image, scratch))
-        std::abort();  // a picture in memory always writes
+    // A picture in memory always writes, but for WebP's limit of 16383 a side (a lossless
+    // file may declare 16384).
+    const bool writable = format != WebP || (image.Width() <= 16383 && image.Height() <= 16383);
+    if (!saveFile(program.engine, image, scratch)) {
+        if (writable)
+            std::abort();
+        return;
+    }
     program.settings.setNeedQuantizeRead(0);  // the second read must keep what was written
     DIBImage again;
     if (!loadFile(program.engine, again, scratch) || again.Width() != image.Width() || again.Height() != image.Height())

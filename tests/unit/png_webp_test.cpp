@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spng.h>
 #include <string>
 #include <vector>
@@ -374,6 +375,13 @@ TEST_F(PngWebPTest, ACancelledSaveLeavesThePreviousFile) {
         EXPECT_EQ(readBytes(dir.file("keep")), (Bytes{'o', 'l', 'd'})) << format;
         fx.host.cancelAtPump(0);
     }
+}
+
+TEST_F(PngWebPTest, WebPRefusesToWriteMoreThan16383ASide) {
+    ASSERT_TRUE(image.Create(16384, 1, true, nullptr, 0, 0));
+    EXPECT_FALSE(saveAs(WebP, "wide.webp"));
+    EXPECT_EQ(fx.host.lastText(), "Image too large for a WebP file (16383 pixels a side at most)");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("wide.webp")));
 }
 
 TEST_F(PngWebPTest, AFullDiskIsAWriteError) {
