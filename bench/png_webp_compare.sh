@@ -9,6 +9,9 @@
 set -euo pipefail
 bin=$(realpath "${1:-build/vuzad-azi}")
 runs=${RUNS:-10}
+for tool in hyperfine pngtopnm dwebp convert; do
+    command -v "$tool" > /dev/null || { echo "png_webp_compare: $tool is missing" >&2; exit 1; }
+done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export VUZAD_AZI_HOME=$dir/home
