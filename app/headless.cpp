@@ -44,7 +44,7 @@ constexpr int kExitSalvaged = 3;
 
 void printUsage(std::FILE* to) {
     std::fputs(
-        "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga] [--set KEY=VALUE]...\n"
+        "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga|png|webp] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "       vuzad-azi --info FILE...\n"
         "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"

@@ -6,12 +6,17 @@
 #include "formats/readers.h"
 
 namespace {
-// Identification tries JPEG, GIF, Targa, then bitmap; an OS/2 bitmap is found as a bitmap.
+// Identification tries JPEG, GIF, PNG, WebP, Targa, then bitmap (the Targa test is the
+// weakest, so the signatures come first); an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
     {Jpeg, "JPEG", "JPEG", {"jpeg", "jpg"}, {".jpg", nullptr}, 1, "JPEG (*.jpg)", "JPEG (*.jpg)", "*.jpg", "*.jpg;*.jpeg;*.jpe;*.jfif", ".jpg",
      probeJpeg, readJpeg, writeJpeg, abortJpeg},
     {Gif, "GIF", "GIF", {"gif", nullptr}, {".gif", nullptr}, 4, "GIF 87a/89a (*.gif)", "GIF 87a (*.gif)", "*.gif",
      "*.gif", ".gif", probeGif, readGif, writeGif, abortGif},
+    {Png, "PNG", "PNG", {"png", nullptr}, {".png", nullptr}, 6, "PNG (*.png)", "PNG (*.png)", "*.png", "*.png", ".png",
+     probePng, readPng, writePng, abortPng},
+    {WebP, "WebP", "WebP", {"webp", nullptr}, {".webp", nullptr}, 7, "WebP (*.webp)", "WebP (*.webp)", "*.webp",
+     "*.webp", ".webp", probeWebP, readWebP, writeWebP, abortWebP},
     {Targa, "Targa", "TGA", {"tga", nullptr}, {".tga", nullptr}, 5, "TARGA (*.tga)", "TARGA (*.tga)", "*.tga",
      "*.tga", ".tga", probeTarga, readTarga, writeTarga, abortTarga},
     {WindowsBmp, "Windows BMP", "Windows BMP", {"bmp", nullptr}, {".bmp", ".dib"}, 2, "Windows (*.bmp,*.dib)",

@@ -50,15 +50,15 @@ std::span<const FormatRow> formatRows();
 // The row of a format code, or nullptr.
 const FormatRow* formatRow(int format);
 
-// "Windows BMP", "OS/2 BMP", "GIF", "JPEG", "Targa"; "" for other codes.
+// "Windows BMP", "OS/2 BMP", "GIF", "JPEG", "Targa", "PNG", "WebP"; "" for other codes.
 const char* formatDisplayName(int format);
 // The save-type table: a file name's extension (compared without regard to case) to a
 // format; NoFormat when the extension is not in the table.
 int formatForExtension(const std::string& path);
-// The entry of the save dialog's type list (1..5) for an extension, or 0.
+// The entry of the save dialog's type list (1..7) for an extension, or 0.
 int saveTypeForExtension(const std::string& path);
-// The format of a --type name ("jpeg", "jpg", "bmp", "os2", "gif", "tga"), or NoFormat.
+// The format of a --type name ("jpeg", "jpg", "bmp", "os2", "gif", "tga", "png", "webp"), or NoFormat.
 int formatForTypeName(const std::string& name);
-// Entries 1 to 5 of the open and save dialogs (index 0 is entry 1).
+// Entries 1 to 7 of the open and save dialogs (index 0 is entry 1).
 const std::vector<FileType>& openFileTypes();
 const std::vector<FileType>& saveFileTypes();

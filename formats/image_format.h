@@ -9,4 +9,6 @@ enum ImageFormat : int {
     Jpeg = 4,
     Targa = 5,
     CannotOpen = 6,  // identification only: the file could not be opened
+    Png = 7,
+    WebP = 8,
 };

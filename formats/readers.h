@@ -29,3 +29,15 @@ int probeJpeg(Engine& engine, FileJob& job, bool wantSize);
 bool readJpeg(Engine& engine, FileJob& job, DIBImage& image);
 bool writeJpeg(Engine& engine, FileJob& job, DIBImage& image);
 void abortJpeg(Engine& engine, FileJob& job, DIBImage& image);
+
+// Transparent pixels are laid on the background colour; 16-bit samples are rounded to 8 bits.
+int probePng(Engine& engine, FileJob& job, bool wantSize);
+bool readPng(Engine& engine, FileJob& job, DIBImage& image);
+bool writePng(Engine& engine, FileJob& job, DIBImage& image);
+void abortPng(Engine& engine, FileJob& job, DIBImage& image);
+
+// Lossy and lossless files are read; images are written lossless.
+int probeWebP(Engine& engine, FileJob& job, bool wantSize);
+bool readWebP(Engine& engine, FileJob& job, DIBImage& image);
+bool writeWebP(Engine& engine, FileJob& job, DIBImage& image);
+void abortWebP(Engine& engine, FileJob& job, DIBImage& image);

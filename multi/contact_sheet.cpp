@@ -45,6 +45,8 @@ const char* contactFormatName(int format) {
     case Gif: return "GIF";
     case Jpeg: return "JPEG";
     case Targa: return "Targa";
+    case Png: return "PNG";
+    case WebP: return "WebP";
     default: return "";
     }
 }

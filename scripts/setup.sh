@@ -14,6 +14,8 @@ packages=(
   xclip libxcb1-dev
   poppler-utils cups
   desktop-file-utils
+  libspng-dev libwebp-dev
+  webp netpbm
 )
 
 missing=()

@@ -72,6 +72,12 @@ TEST(FileTypes, TheOpenListFindsJpegFilesByEveryNameTheyGoBy) {
     EXPECT_STREQ(open.pattern, "*.jpg;*.jpeg;*.jpe;*.jfif");
     EXPECT_STREQ(saveFileTypes()[0].pattern, "*.jpg");  // a save still writes .jpg
     EXPECT_STREQ(openFileTypes()[1].pattern, saveFileTypes()[1].pattern);
+    // PNG and WebP follow the five, in both lists.
+    ASSERT_EQ(openFileTypes().size(), 7u);
+    ASSERT_EQ(saveFileTypes().size(), 7u);
+    EXPECT_STREQ(openFileTypes()[5].description, "PNG (*.png)");
+    EXPECT_STREQ(saveFileTypes()[6].description, "WebP (*.webp)");
+    EXPECT_EQ(saveFileTypes()[6].format, WebP);
 }
 
 TEST_F(FileCommandsTest, OpenChecks) {
@@ -174,6 +180,8 @@ TEST_F(FileCommandsTest, SaveAsTakesTheTypeFromTheExtension) {
     } const cases[] = {
         {1, "picture.gif", Gif},        // JPEG listed, GIF named
         {2, "picture.TGA", Targa},
+        {1, "picture.PNG", Png},
+        {7, "picture.x", WebP},          // no known extension: the list decides
         {3, "picture.bmp", WindowsBmp},  // OS/2 listed, .bmp named: Windows header
         {3, "picture.os2", Os2Bmp},
     };
@@ -188,6 +196,8 @@ TEST_F(FileCommandsTest, SaveAsTakesTheTypeFromTheExtension) {
     EXPECT_EQ(ui.offeredName, "picture.bmp");
     EXPECT_EQ(readBytes(dir.file("picture.os2"))[14], 12);
     EXPECT_EQ(readBytes(dir.file("picture.bmp"))[14], 40);
+    EXPECT_EQ(readBytes(dir.file("picture.PNG"))[1], 'P');
+    EXPECT_EQ(readBytes(dir.file("picture.x"))[8], 'W');
 
     // A cancelled dialog changes nothing.
     ui.chosenPath.clear();

@@ -1,0 +1,288 @@
+// WebP files through libwebp: lossy (VP8) and lossless (VP8L) pictures, with or without
+// alpha, in the simple or the extended (VP8X) layout; of an animation nothing is read.
+// Written lossless, so a save never loses a pixel.
+//
+//   offset  size  field
+//   0       4     "RIFF"
+//   4       4     bytes after this field, little-endian
+//   8       4     "WEBP"
+//   12      4     first chunk: "VP8 ", "VP8L" or "VP8X", then its length and data
+//
+// Transparent pixels are laid on the background colour (decoded_pixels.h).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include "core/dibimage.h"
+#include "core/image_lock.h"
+#include "formats/codec_stop.h"
+#include "formats/decoded_pixels.h"
+#include "formats/image_format.h"
+#include "formats/locked_write.h"
+#include "formats/picture_budget.h"
+#include "formats/readers.h"
+#include "services/messages.h"
+#include "services/progress.h"
+
+namespace {
+
+constexpr std::size_t kSignatureBytes = 12;
+// Enough of the file for the size of any layout: an extended file's canvas size comes first.
+constexpr std::size_t kProbeBytes = 64;
+
+constexpr const char* kDamaged = "Corrupt or truncated WebP file";
+constexpr const char* kUnsupported = "Invalid or unsupported WebP file";
+constexpr const char* kNoMemory = "Not enough memory !";
+constexpr const char* kTooLargeToWrite = "Image too large for a WebP file (16383 pixels a side at most)";
+
+bool hasSignature(const std::uint8_t* p, std::uint64_t got) {
+    return got >= kSignatureBytes && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0;
+}
+
+[[noreturn]] void stopForStatus(VP8StatusCode status) {
+    switch (status) {
+    case VP8_STATUS_OUT_OF_MEMORY: stopWith(kNoMemory);
+    case VP8_STATUS_UNSUPPORTED_FEATURE:
+    case VP8_STATUS_INVALID_PARAM: stopWith(kUnsupported);
+    default: stopWith(kDamaged);
+    }
+}
+
+// ---- Reading ----
+
+class WebPReader {
+public:
+    WebPReader(Engine& engine, FileJob& job, DIBImage& image) : engine_(engine), job_(job), image_(image) {}
+
+    bool read();
+
+private:
+    void takeBytes();
+    void readFeatures();
+    void checkPictureFits();
+    void decodeOpaque();
+    void decodeWithAlpha();
+    void finish();
+
+    Engine& engine_;
+    FileJob& job_;
+    DIBImage& image_;
+    Block fileBytes_;  // the whole file, when it is read from a file
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    WebPDecoderConfig config_{};
+    Block decoded_;  // red, green, blue, alpha rows of a picture with alpha
+    std::optional<ImageLock> lock_;
+};
+
+bool WebPReader::read() {
+    if (!job_.OpenForReading()) {
+        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        return false;
+    }
+    const bool ok = !runCodec([this] {
+        if (!WebPInitDecoderConfig(&config_))
+            stopWith(kUnsupported);  // a library of another interface version
+        takeBytes();
+        readFeatures();
+        checkPictureFits();
+        if (config_.input.has_alpha)
+            decodeWithAlpha();
+        else
+            decodeOpaque();
+    });
+    finish();
+    if (ok && !applyReadingReduction(engine_, image_)) {
+        reportNoMemory();
+        return false;
+    }
+    return ok;
+}
+
+void WebPReader::finish() {
+    WebPFreeDecBuffer(&config_.output);
+    lock_.reset();
+    decoded_.Free();
+    fileBytes_.Free();
+    restoreTitle();
+    job_.in.close();
+}
+
+// libwebp decodes from memory: bytes given to the job are used as they are, a file is read whole.
+void WebPReader::takeBytes() {
+    ByteSource& in = job_.in;
+    if (in.inMemory()) {
+        data_ = in.memory().data();
+        size_ = in.memory().size();
+        return;
+    }
+    const std::uint64_t size = in.size();
+    // A RIFF file holds at most 4 GiB; a pipe's unknown size is refused the same way.
+    if (size > (std::uint64_t(1) << 32) + 8 || !blockFitsMemory(size))
+        stopWith(kNoMemory);
+    fileBytes_ = Block::Allocate(size);
+    if (!fileBytes_)
+        stopWith(kNoMemory);
+    size_ = std::size_t(in.read(fileBytes_.data(), size));
+    data_ = fileBytes_.data();
+}
+
+void WebPReader::readFeatures() {
+    const VP8StatusCode status = WebPGetFeatures(data_, size_, &config_.input);
+    if (status != VP8_STATUS_OK)
+        stopForStatus(status);
+    if (config_.input.has_animation)
+        stopWith(kUnsupported);
+    const int width = config_.input.width, height = config_.input.height;
+    if (width < 1 || height < 1)
+        stopWith(kUnsupported);
+    if (width > kMaxSide || height > kMaxSide)
+        stopWith(kNoMemory);
+}
+
+// A WebP picture may be a few bytes however large it is, so only memory bounds it: the image
+// block and, with alpha, the decoded rows must fit what the system has available.
+void WebPReader::checkPictureFits() {
+    const int width = config_.input.width, height = config_.input.height;
+    const std::uint64_t block = pictureBlockBytes(width, height, 24);
+    const std::uint64_t rgba = config_.input.has_alpha ? std::uint64_t(width) * std::uint64_t(height) * 4 : 0;
+    if (!blockFitsMemory(block + rgba))
+        stopWith(kNoMemory);
+    const bool created = image_.Create(width, height, true, nullptr, 0, 0);
+    if (created)
+        lock_.emplace(image_);
+    if (!created || !*lock_)
+        stopWith(kNoMemory);
+    if (rgba && !(decoded_ = Block::Allocate(rgba)))
+        stopWith(kNoMemory);
+}
+
+// Straight into the image's rows: blue, green, red, bottom row first.
+void WebPReader::decodeOpaque() {
+    WebPDecBuffer& out = config_.output;
+    out.colorspace = MODE_BGR;
+    out.is_external_memory = 1;
+    out.u.RGBA.rgba = image_.BitsPtr();
+    out.u.RGBA.stride = int(image_.RowBytes());
+    out.u.RGBA.size = std::size_t(image_.ImageBytes());
+    config_.options.flip = 1;
+    const VP8StatusCode status = WebPDecode(data_, size_, &config_);
+    if (status != VP8_STATUS_OK)
+        stopForStatus(status);
+}
+
+void WebPReader::decodeWithAlpha() {
+    const int width = config_.input.width, height = config_.input.height;
+    WebPDecBuffer& out = config_.output;
+    out.colorspace = MODE_RGBA;
+    out.is_external_memory = 1;
+    out.u.RGBA.rgba = decoded_.data();
+    out.u.RGBA.stride = width * 4;
+    out.u.RGBA.size = decoded_.size();
+    const VP8StatusCode status = WebPDecode(data_, size_, &config_);
+    if (status != VP8_STATUS_OK)
+        stopForStatus(status);
+    const std::uint32_t background = blendBackground(engine_, image_);
+    resetProgress();
+    for (int y = 0; y < height; ++y) {
+        if (!reportProgress(y, height))
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
+        blendRowRgba8(decoded_.data() + std::size_t(y) * std::size_t(width) * 4, image_.RowPtr(y), width, background);
+    }
+}
+
+// ---- Writing ----
+
+struct WebPPictureGuard {
+    WebPPicture picture;
+    ~WebPPictureGuard() { WebPPictureFree(&picture); }
+};
+
+int writeToFile(const std::uint8_t* data, std::size_t size, const WebPPicture* picture) {
+    FileHandle& out = *static_cast<FileHandle*>(picture->custom_ptr);
+    return out.write(data, size) == size ? 1 : 0;
+}
+
+int reportEncoding(int percent, const WebPPicture*) { return reportProgress(percent, 100) ? 1 : 0; }
+
+void fillArgb(const DIBImage& image, WebPPicture& picture) {
+    const int width = image.Width(), height = image.Height();
+    const RGBQuad* table = image.ColorsPtr();
+    const bool indexed = !image.IsTrueColor();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = image.RowPtr(y);
+        std::uint32_t* out = picture.argb + std::size_t(y) * std::size_t(picture.argb_stride);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t b, g, r;
+            if (indexed) {
+                const RGBQuad& c = table[in[x]];
+                b = c.blue, g = c.green, r = c.red;
+            } else {
+                b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+            }
+            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+}
+
+void writeImage(FileHandle& out, const DIBImage& image) {
+    // A lossless file may declare 16384 a side, but the encoder writes 16383 at most.
+    if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION)
+        stopWith(kTooLargeToWrite);
+    WebPConfig config;
+    WebPPictureGuard guard;
+    WebPPicture& picture = guard.picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        stopWith("Write error.");
+    config.lossless = 1;
+    config.exact = 1;
+    picture.use_argb = 1;
+    picture.width = image.Width();
+    picture.height = image.Height();
+    if (!WebPPictureAlloc(&picture))
+        stopWith(kNoMemory);
+    fillArgb(image, picture);
+    picture.writer = writeToFile;
+    picture.custom_ptr = &out;
+    picture.progress_hook = reportEncoding;
+    resetProgress();
+    if (WebPEncode(&config, &picture))
+        return;
+    switch (picture.error_code) {
+    case VP8_ENC_ERROR_USER_ABORT: throw CodecStop{};  // cancelled: the abort routine has closed the file
+    case VP8_ENC_ERROR_OUT_OF_MEMORY:
+    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY: stopWith(kNoMemory);
+    default: stopWith("Write error.");
+    }
+}
+
+}  // namespace
+
+int probeWebP(Engine&, FileJob& job, bool wantSize) {
+    if (!job.OpenForReading())
+        return CannotOpen;
+    std::uint8_t head[kProbeBytes];
+    const std::uint64_t got = job.in.read(head, wantSize ? sizeof head : kSignatureBytes);
+    job.in.close();
+    if (!hasSignature(head, got))
+        return NoFormat;
+    int width = 0, height = 0;
+    if (wantSize && WebPGetInfo(head, std::size_t(got), &width, &height)) {
+        job.probedWidth = width;
+        job.probedHeight = height;
+    }
+    return WebP;
+}
+
+bool readWebP(Engine& engine, FileJob& job, DIBImage& image) {
+    WebPReader reader(engine, job, image);
+    return reader.read();
+}
+
+bool writeWebP(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
+
+void abortWebP(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }

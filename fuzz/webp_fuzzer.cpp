@@ -1,0 +1,14 @@
+// Any input given to the WebP reader (libwebp underneath): it must end in a message or an image,
+// never in a crash, a hang or a read outside a buffer. The last byte picks the reading
+// options, so the reduction of a decoded picture is fuzzed too; what loads is written as WebP
+// again and must read back the same (round_trip.h).
+#include "fuzz/declared_size.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (readerFormatOf(data, size) != WebP)
+        return 0;
+    loadAndWriteBack(data, size, WebP, size > 0 ? data[size - 1] : 0);
+    return 0;
+}
