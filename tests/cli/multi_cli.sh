@@ -50,7 +50,7 @@ grep -q "2 of 3 files failed" err.txt || fail "folder and text file not counted:
 grep -q "failed" err.txt && fail "good batch reported failures"
 
 # A build without the desktop has no fonts for the labels: the sheets are left out there.
-if ! ldd "$BIN" | grep -q libQt6Gui; then
+if [ ! -f "$(dirname "$BIN")/vuzad-azi-desktop.so" ]; then
     echo "no text service in this build: contact-sheet cases skipped"
     SHEETS=0
 else

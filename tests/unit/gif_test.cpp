@@ -283,8 +283,9 @@ TEST_F(GifTest, IdentificationFindsTheFirstImageAndItsCodeSize) {
         // The same bytes in memory give the same answer.
         const ProbeResult fromMemory = probeBytes(program.engine, c.bytes, path);
         EXPECT_EQ(fromMemory.format, c.answer) << c.name;
-        if (c.answer == Gif)
+        if (c.answer == Gif) {
             EXPECT_EQ(fromMemory.width, c.width) << c.name;
+        }
     }
     EXPECT_TRUE(fx.host.messages.empty());
 }

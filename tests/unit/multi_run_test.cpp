@@ -282,8 +282,8 @@ TEST_F(RunTest, ContactSheetPlacesThumbnailsAndLabels) {
     writeBytes(dir.file("broken.bmp"), readBytes(dir.file("blue.bmp")));
     std::filesystem::resize_file(dir.file("broken.bmp"), 2000);
 
-    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, &fonts};
-    sheet.names = {dir.file("blue.bmp"), dir.file("green.jpg"), dir.file("broken.bmp")};
+    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, &fonts, 0, 0,
+                          {dir.file("blue.bmp"), dir.file("green.jpg"), dir.file("broken.bmp")}, {}};
     run.beginRun();
     const RunCount count = buildContactSheet(sheet);
     run.endRun();
