@@ -15,7 +15,7 @@
 #include "shell/ui/label_buddies.h"
 
 namespace {
-QWidget* makeControl(QDialog& d, const ControlRow& row, QWidget* (*makeFrame)(QWidget*)) {
+QWidget* makeControl(QDialog& d, const RunDialogRow& row, QWidget* (*makeFrame)(QWidget*)) {
     const QString text = QString::fromUtf8(row.text ? row.text : "");
     switch (row.kind) {
     case RowKind::Button:
@@ -55,14 +55,14 @@ QWidget* makeControl(QDialog& d, const ControlRow& row, QWidget* (*makeFrame)(QW
 }  // namespace
 
 void buildDialogRows(QDialog& d, int templateNumber, const char* title, int w, int h,
-                     std::initializer_list<ControlRow> rows, QWidget* (*makeFrame)(QWidget*)) {
+                     std::initializer_list<RunDialogRow> rows, QWidget* (*makeFrame)(QWidget*)) {
     d.setObjectName(QStringLiteral("dlg%1").arg(templateNumber));
     d.setWindowTitle(QString::fromUtf8(title));
     QFontMetrics metrics(d.font());
     const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
     auto dx = [baseX](int units) { return units * baseX / 4; };
     auto dy = [baseY](int units) { return units * baseY / 8; };
-    for (const ControlRow& row : rows) {
+    for (const RunDialogRow& row : rows) {
         QWidget* c = makeControl(d, row, makeFrame);
         c->setObjectName(QStringLiteral("ctl%1").arg(row.number));
         c->setGeometry(dx(row.x), dy(row.y), dx(row.w), dy(row.h));

@@ -8,7 +8,7 @@
 
 enum class RowKind { Button, DefaultButton, Radio, Check, Label, Edit, List, SortedList, Combo, Group, Frame, ScrollBar };
 
-struct ControlRow {
+struct RunDialogRow {
     int number;
     RowKind kind;
     const char* text;
@@ -18,7 +18,7 @@ struct ControlRow {
 // Makes every control of the rows in the dialog, names it dlgNN, sizes it (w x h units)
 // and gives it the title. A Frame row's widget comes from makeFrame when given.
 void buildDialogRows(QDialog& dialog, int templateNumber, const char* title, int w, int h,
-                     std::initializer_list<ControlRow> rows, QWidget* (*makeFrame)(QWidget*) = nullptr);
+                     std::initializer_list<RunDialogRow> rows, QWidget* (*makeFrame)(QWidget*) = nullptr);
 
 // The control numbered n, or null.
 template <class T>

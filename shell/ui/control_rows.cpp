@@ -11,7 +11,7 @@
 
 #include "shell/ui/label_buddies.h"
 
-ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int width, int height) {
+ControlSet::ControlSet(QDialog& dialog, const std::vector<OptionControlRow>& rows, int width, int height) {
     QFontMetrics metrics(dialog.font());
     // The horizontal unit from the mean width of the letters, as dialog units were always
     // measured; the font's own average is narrower and would cut the texts short.
@@ -20,13 +20,13 @@ ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int
     const int baseY = std::max(1, metrics.height());
     auto dx = [baseX](int units) { return units * baseX / 4; };
     auto dy = [baseY](int units) { return units * baseY / 8; };
-    for (const ControlRow& row : rows) {
+    for (const OptionControlRow& row : rows) {
         const QString text = QString::fromUtf8(row.text ? row.text : "");
         QWidget* widget = nullptr;
         switch (row.kind) {
-        case ControlRow::Group: widget = new QGroupBox(text, &dialog); break;
-        case ControlRow::Check: widget = new QCheckBox(text, &dialog); break;
-        case ControlRow::Radio: {
+        case OptionControlRow::Group: widget = new QGroupBox(text, &dialog); break;
+        case OptionControlRow::Check: widget = new QCheckBox(text, &dialog); break;
+        case OptionControlRow::Radio: {
             auto* radio = new QRadioButton(text, &dialog);
             radio->setAutoExclusive(false);
             QButtonGroup*& group = groups_[row.radioGroup];
@@ -36,23 +36,23 @@ ControlSet::ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int
             widget = radio;
             break;
         }
-        case ControlRow::Push:
-        case ControlRow::DefaultPush: {
+        case OptionControlRow::Push:
+        case OptionControlRow::DefaultPush: {
             auto* push = new QPushButton(text, &dialog);
             push->setAutoDefault(true);
-            push->setDefault(row.kind == ControlRow::DefaultPush);
+            push->setDefault(row.kind == OptionControlRow::DefaultPush);
             widget = push;
             break;
         }
-        case ControlRow::Label:
-        case ControlRow::RightLabel: {
+        case OptionControlRow::Label:
+        case OptionControlRow::RightLabel: {
             auto* label = new QLabel(text, &dialog);
-            label->setAlignment((row.kind == ControlRow::RightLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            label->setAlignment((row.kind == OptionControlRow::RightLabel ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             widget = label;
             break;
         }
-        case ControlRow::Edit: widget = new QLineEdit(text, &dialog); break;
-        case ControlRow::Value: {
+        case OptionControlRow::Edit: widget = new QLineEdit(text, &dialog); break;
+        case OptionControlRow::Value: {
             auto* value = new QLabel(text, &dialog);
             value->setFrameShape(QFrame::Panel);
             value->setFrameShadow(QFrame::Sunken);

@@ -10,7 +10,7 @@
 class QAbstractButton;
 class QButtonGroup;
 
-struct ControlRow {
+struct OptionControlRow {
     enum Kind { Group, Check, Radio, Push, DefaultPush, Label, RightLabel, Edit, Value } kind;
     int number;        // 0 for controls nobody addresses (labels, group boxes)
     const char* text;
@@ -21,7 +21,7 @@ struct ControlRow {
 class ControlSet {
 public:
     // Makes the rows' controls on the dialog (object names ctlNNN) and sizes the dialog.
-    ControlSet(QDialog& dialog, const std::vector<ControlRow>& rows, int width, int height);
+    ControlSet(QDialog& dialog, const std::vector<OptionControlRow>& rows, int width, int height);
 
     QWidget* control(int number) const;
     QAbstractButton* button(int number) const;

@@ -16,13 +16,13 @@
 #include "shell/ui/help_window.h"
 
 namespace {
-using R = ControlRow;
+using R = OptionControlRow;
 constexpr int kHelp = 998;
 
 // Radio groups of the Interface Options dialog.
 enum { kDropGroup = 1, kResizeGroup, kPosGroup, kClipGroup };
 
-const std::vector<ControlRow> kInterfaceRows = {
+const std::vector<OptionControlRow> kInterfaceRows = {
     {R::Group, 0, "General options:", 6, 4, 140, 110},
     {R::Check, 150, "Enable &undo", 12, 16, 130, 10},
     {R::Check, 191, "Auto quantize setup", 12, 28, 130, 10},
@@ -57,7 +57,7 @@ const std::vector<ControlRow> kInterfaceRows = {
     {R::Push, kHelp, "Help", 252, 162, 46, 14},
 };
 
-const std::vector<ControlRow> kMemoryRows = {
+const std::vector<OptionControlRow> kMemoryRows = {
     {R::Group, 0, "", 2, 2, 131, 52},
     {R::Radio, 101, "Use &Main memory only.", 6, 8, 126, 10, 1},
     {R::Radio, 102, "Use temporary files, in directory:", 6, 22, 126, 10, 1},
@@ -74,8 +74,8 @@ constexpr const char* kCapsLabels[13] = {
     "Device clips to:", "Device has DI_BITMAP caps ?", "Device can display >64K Bitmaps ?",
 };
 
-std::vector<ControlRow> deviceCapsRows() {
-    std::vector<ControlRow> rows;
+std::vector<OptionControlRow> deviceCapsRows() {
+    std::vector<OptionControlRow> rows;
     for (int i = 0; i < 13; ++i) {
         rows.push_back({R::RightLabel, 0, kCapsLabels[i], 0, 6 + 12 * i, 123, 10});
         rows.push_back({R::Value, 101 + i, "", 126, 6 + 12 * i, 42, 10});
@@ -85,7 +85,7 @@ std::vector<ControlRow> deviceCapsRows() {
     return rows;
 }
 
-const std::vector<ControlRow> kAboutRows = {
+const std::vector<OptionControlRow> kAboutRows = {
     {R::Label, 101, "", 8, 8, 24, 24},
     {R::Label, 0, kProgramTitle, 40, 8, 120, 10},
     {R::Label, 0, "An image viewer and retoucher", 40, 20, 120, 10},

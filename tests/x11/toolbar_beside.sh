@@ -81,13 +81,20 @@ for side in right left; do
         sleep 0.1
     done
     [ -n "$ok" ] || { fail "$side: toolbar at ${tx:-?},${ty:-?}, window at ${mx:-?},${my:-?} ${mw:-?} wide (centre placement)"; stop; continue; }
-    sleep 0.3
-    import -window root "$WORK/shot.png"
     # Button 0 (Open) and button 31 (Contents) show their own pictures; button 3 (Undo, no
-    # image to undo) the disabled one.
-    same_picture $((tx + 3 + 3)) $((ty + 11 + 4)) 700 || fail "$side: button 0 does not show picture 700"
-    same_picture $((tx + 27 + 3)) $((ty + 11 + 22 * 15 + 4)) 731 || fail "$side: button 31 does not show picture 731"
-    same_picture $((tx + 27 + 3)) $((ty + 11 + 22 + 4)) 733 || fail "$side: button 3 is not greyed"
+    # image to undo) the disabled one. A busy machine may paint late: a few tries.
+    for _ in $(seq 10); do
+        sleep 0.3
+        import -window root "$WORK/shot.png"
+        open_ok="" contents_ok="" undo_ok=""
+        same_picture $((tx + 3 + 3)) $((ty + 11 + 4)) 700 && open_ok=yes
+        same_picture $((tx + 27 + 3)) $((ty + 11 + 22 * 15 + 4)) 731 && contents_ok=yes
+        same_picture $((tx + 27 + 3)) $((ty + 11 + 22 + 4)) 733 && undo_ok=yes
+        [ -n "$open_ok" ] && [ -n "$contents_ok" ] && [ -n "$undo_ok" ] && break
+    done
+    [ -n "$open_ok" ] || fail "$side: button 0 does not show picture 700"
+    [ -n "$contents_ok" ] || fail "$side: button 31 does not show picture 731"
+    [ -n "$undo_ok" ] || fail "$side: button 3 is not greyed"
     stop
 done
 
