@@ -3,14 +3,17 @@
 #include "app/apply_operations.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 #include <string>
 #include <vector>
 
 #include "app/headless_options.h"
 #include "core/color_mapper.h"
+#include "retouch/adjustments.h"
 #include "retouch/color_adjust.h"
 #include "retouch/curves.h"
 #include "retouch/filter.h"
@@ -52,30 +55,27 @@ int noMemory() {
     return kFailed;
 }
 
-// Sliders of the adjustment dialogs, checked against their ranges, then one preview kept as OK keeps it.
-template <AdjustMode Mode>
-int runAdjustment(ProgramState& program, DIBImage& image, const std::string& args, std::string& error) {
-    const AdjustModeInfo& info = adjustModeInfo(Mode);
+// Sliders of the adjustment dialogs, checked against their ranges, then one pass of the row's
+// function kept as OK keeps the dialog's preview.
+int runAdjustment(const Adjustment& adjustment, ProgramState& program, DIBImage& image, const std::string& args,
+                  std::string& error) {
+    const int sliders = adjustment.sliders();
     std::vector<int> v;
-    if (!parseIntegers(args, info.sliders, v))
-        return usageError(error, std::string(info.caption) + " needs " + (info.sliders == 3 ? "three values" : "one value"));
-    for (int i = 0; i < info.sliders; ++i)
-        if (!info.ranges[i].contains(v[std::size_t(i)]))
-            return usageError(error, std::string(info.caption) + ": " + info.labels[i] + " must lie within " +
-                                         std::to_string(info.ranges[i].minimum) + "..." +
-                                         std::to_string(info.ranges[i].maximum));
+    if (!parseIntegers(args, sliders, v))
+        return usageError(error, std::string(adjustment.caption) + " needs " + (sliders == 3 ? "three values" : "one value"));
+    AdjustValues values{};
+    for (int i = 0; i < sliders; ++i) {
+        const SliderRange& range = adjustment.ranges[i];
+        if (!range.contains(v[std::size_t(i)]))
+            return usageError(error, std::string(adjustment.caption) + ": " + adjustment.labels[i] + " must lie within " +
+                                         std::to_string(range.minimum) + "..." + std::to_string(range.maximum));
+        values[std::size_t(i)] = v[std::size_t(i)];
+    }
     // No Cancel here: the one pass maps the image onto itself.
     AdjustSession session;
     if (!session.beginWithoutCopy(image))
         return kFailed;
-    ChannelTables& tables = program.channelTables;
-    switch (Mode) {
-    case AdjustMode::Gamma: ApplyGamma(session, tables, v[0], v[1], v[2], v[0] == v[1] && v[1] == v[2]); break;
-    case AdjustMode::ColorBalance: ApplyColorBalance(session, v[0], v[1], v[2]); break;
-    case AdjustMode::Hsv: ApplyHsvAdjust(session, v[0], v[1], v[2]); break;
-    case AdjustMode::YCbCr: ApplyYCbCrAdjust(session, program.ycbcr, v[0], v[1], v[2]); break;
-    default: ApplyCurveAdjust(session, tables, Mode, v[0]); break;
-    }
+    adjustment.apply({session, program.channelTables, program.ycbcr}, values);
     session.finish(true);
     return kDone;
 }
@@ -290,37 +290,79 @@ int runText(ProgramState& program, DIBImage& image, const std::string& args, std
     return kDone;
 }
 
-enum class Arguments { None, Required };
+using Runner = int (*)(ProgramState&, DIBImage&, const std::string& args, std::string& error);
 
-struct HeadlessOperation {
+// The operations beside the adjustments, which come from their own rows.
+struct OtherOperation {
     const char* name;
-    Arguments arguments;
-    int (*run)(ProgramState&, DIBImage&, const std::string&, std::string&);
+    const char* values;  // what follows "=", as --help shows it; null when it takes none
+    const char* meaning; // its %d is the limit
+    int limit;
+    Runner run;
 };
 
-constexpr HeadlessOperation kOperations[] = {
-    {"gamma", Arguments::Required, runAdjustment<AdjustMode::Gamma>},
-    {"balance", Arguments::Required, runAdjustment<AdjustMode::ColorBalance>},
-    {"hsv", Arguments::Required, runAdjustment<AdjustMode::Hsv>},
-    {"ycbcr", Arguments::Required, runAdjustment<AdjustMode::YCbCr>},
-    {"contrast", Arguments::Required, runAdjustment<AdjustMode::Contrast>},
-    {"sineh", Arguments::Required, runAdjustment<AdjustMode::SineH>},
-    {"log", Arguments::Required, runAdjustment<AdjustMode::Log>},
-    {"exp", Arguments::Required, runAdjustment<AdjustMode::Exp>},
-    {"grayscale", Arguments::None, runGrayScale},
-    {"negative", Arguments::None, runNegative},
-    {"curve", Arguments::Required, runCurve},
-    {"filter", Arguments::Required, runFilter},
-    {"flip-h", Arguments::None, runGeometry<0>},
-    {"flip-v", Arguments::None, runGeometry<1>},
-    {"rotate-left", Arguments::None, runGeometry<2>},
-    {"rotate-right", Arguments::None, runGeometry<3>},
-    {"resize", Arguments::Required, runResize},
-    {"colors", Arguments::Required, runColors},
-    {"redimension", Arguments::Required, runRedimension},
-    {"crop", Arguments::Required, runCrop},
-    {"text", Arguments::Required, runText},
+const OtherOperation kOtherOperations[] = {
+    {"grayscale", nullptr, "GrayScale: grey of each pixel's luminance", 0, runGrayScale},
+    {"negative", nullptr, "Negative: the luminance inverted, hue and saturation kept", 0, runNegative},
+    {"curve", "F or F;F;F", "Interactive RGB: a function of x, or one each for R;G;B", 0, runCurve},
+    {"filter", "N or NAME", "Image filters: a filter by its place 0...%d or its name", kFilterCount - 1, runFilter},
+    {"flip-h", nullptr, "Flip Horizontal: left to right", 0, runGeometry<0>},
+    {"flip-v", nullptr, "Flip Vertical: top to bottom", 0, runGeometry<1>},
+    {"rotate-left", nullptr, "Rotate Left: a quarter turn anticlockwise", 0, runGeometry<2>},
+    {"rotate-right", nullptr, "Rotate Right: a quarter turn clockwise", 0, runGeometry<3>},
+    {"resize", "WxH", "Resize: scaled to W by H, 1...%d a side", kMaxSide, runResize},
+    {"colors", "N or true", "Color Depth: 2 or 16...256 colours, or true colour", 0, runColors},
+    {"redimension", "WxH", "Redimension: the canvas W by H (1...%d a side), unscaled", kMaxSide,
+     runRedimension},
+    {"crop", "L,T,R,B", "Crop: the rectangle kept, edges included, inside the image", 0, runCrop},
+    {"text", "L,T,R,B", "Add Text: the \"Normal\" text record drawn into the rectangle", 0, runText},
 };
+
+// One operation as --apply knows it and --help shows it.
+struct HeadlessOperation {
+    std::string name;
+    std::string values;  // empty when it takes none
+    std::string meaning;
+    std::function<int(ProgramState&, DIBImage&, const std::string&, std::string&)> run;
+};
+
+std::string rangesOf(const Adjustment& adjustment) {
+    std::string text = std::string(adjustment.caption) + ":";
+    for (int i = 0; i < adjustment.sliders(); ++i)
+        text += std::string(i ? ", " : " ") + adjustment.labels[i] + " " + std::to_string(adjustment.ranges[i].minimum) +
+                "..." + std::to_string(adjustment.ranges[i].maximum);
+    return text;
+}
+
+std::string labelsOf(const Adjustment& adjustment) {
+    std::string text;
+    for (int i = 0; i < adjustment.sliders(); ++i)
+        text += std::string(i ? "," : "") + adjustment.labels[i];
+    return text;
+}
+
+std::string meaningOf(const OtherOperation& op) {
+    char text[160];
+    std::snprintf(text, sizeof text, op.meaning, op.limit);
+    return text;
+}
+
+// The adjustments first, then the others, in the order --help lists them.
+const std::vector<HeadlessOperation>& operations() {
+    static const std::vector<HeadlessOperation> all = [] {
+        std::vector<HeadlessOperation> list;
+        for (const Adjustment& adjustment : adjustments())
+            list.push_back({adjustment.headlessName, labelsOf(adjustment), rangesOf(adjustment),
+                            [&adjustment](ProgramState& program, DIBImage& image, const std::string& args,
+                                          std::string& error) {
+                                return runAdjustment(adjustment, program, image, args, error);
+                            }});
+        for (const OtherOperation& op : kOtherOperations)
+            list.push_back({op.name, op.values ? op.values : "", meaningOf(op), op.run});
+        return list;
+    }();
+    return all;
+}
 
 }  // namespace
 
@@ -329,12 +371,12 @@ int applyOperation(ProgramState& program, const std::string& operation, DIBImage
     const std::string name = operation.substr(0, eq);
     const bool hasArgs = eq != std::string::npos;
     const std::string args = hasArgs ? operation.substr(eq + 1) : std::string();
-    for (const HeadlessOperation& op : kOperations) {
+    for (const HeadlessOperation& op : operations()) {
         if (name != op.name)
             continue;
-        if (op.arguments == Arguments::None && hasArgs)
+        if (op.values.empty() && hasArgs)
             return usageError(error, name + " takes no value");
-        if (op.arguments == Arguments::Required && (!hasArgs || args.empty()))
+        if (!op.values.empty() && (!hasArgs || args.empty()))
             return usageError(error, name + " needs a value");
         return op.run(program, image, args, error);
     }
@@ -347,4 +389,13 @@ int applyHeadlessOperations(ProgramState& program, const HeadlessOptions& option
         if (const int status = applyOperation(program, operation, image, error); status != kDone)
             return status;
     return kDone;
+}
+
+void describeOperations(std::string& text) {
+    constexpr std::size_t kColumn = 20;
+    for (const HeadlessOperation& op : operations()) {
+        std::string form = "  " + op.name + (op.values.empty() ? "" : "=" + op.values);
+        form.append(form.size() < kColumn ? kColumn - form.size() : 1, ' ');
+        text += form + op.meaning + "\n";
+    }
 }

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/apply_operations.h"
 #include "app/headless_folders.h"
 #include "app/headless_options.h"
 #include "core/dibimage.h"
@@ -42,10 +43,12 @@ void cleanUpOnSignals() {
 // The work was done, but a question about a damaged input was answered to go on.
 constexpr int kExitSalvaged = 3;
 
-void printUsage(std::FILE* to) {
+// The usage of every mode; --help adds what each --apply operation takes.
+void printUsage(std::FILE* to, bool withOperations = false) {
     std::fputs(
         "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga|png|webp] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
+        "                 [--apply OPERATION]...\n"
         "       vuzad-azi --info FILE...\n"
         "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
         "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
@@ -57,6 +60,11 @@ void printUsage(std::FILE* to) {
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
         "             3 done, but a question about a damaged input was answered to go on\n",
         to);
+    if (!withOperations)
+        return;
+    std::string operations = "--apply OPERATION, in the order given, on the image read before it is written:\n";
+    describeOperations(operations);
+    std::fputs(operations.c_str(), to);
 }
 
 int usage(const char* why) {
@@ -125,7 +133,7 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
     if (!parseHeadlessOptions(argc, argv, options, error))
         return usage(error.c_str());
     if (options.command == HeadlessCommand::Help) {
-        printUsage(stdout);
+        printUsage(stdout, true);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 

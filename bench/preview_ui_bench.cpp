@@ -8,6 +8,7 @@
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/scroll_slider.h"
 #include "retouch/ui/control_rows.h"
+#include "services/command_numbers.h"
 #include "services/settings.h"
 #include "ui_bench_support.h"
 
@@ -44,27 +45,30 @@ void PlainTablePass(benchmark::State& state) {
 }
 BENCHMARK(PlainTablePass)->Unit(benchmark::kMillisecond);
 
-void engine(benchmark::State& state, AdjustMode mode) {
+// The slider values each benchmark previews.
+AdjustValues valuesOf(int command) {
+    return command == kCmdGamma ? AdjustValues{40, 10, -20}
+           : command == kCmdColorBalance ? AdjustValues{30, -20, 10}
+                                         : AdjustValues{20, -30, 15};
+}
+
+void engine(benchmark::State& state, int command) {
     Fixture f;
+    const Adjustment& adjustment = *adjustmentOfCommand(command);
     for (auto _ : state) {
-        switch (mode) {
-        case AdjustMode::Gamma: ApplyGamma(f.session, f.tables, 40, 10, -20, false); break;
-        case AdjustMode::ColorBalance: ApplyColorBalance(f.session, 30, -20, 10); break;
-        default: ApplyHsvAdjust(f.session, 20, -30, 15); break;
-        }
+        adjustment.apply({f.session, f.tables, f.ycbcr}, valuesOf(command));
         benchmark::ClobberMemory();
     }
     perMegapixel(state);
 }
 
-void dialog(benchmark::State& state, AdjustMode mode) {
+void dialog(benchmark::State& state, int command) {
     Fixture f;
     f.settings.setLockRGBGamma(0);
-    AdjustDialog d(nullptr, mode, f.session, f.tables, f.ycbcr, f.settings, nullptr);
-    const int values[3][3] = {{40, 10, -20}, {30, -20, 10}, {20, -30, 15}};
-    const int row = mode == AdjustMode::Gamma ? 0 : mode == AdjustMode::ColorBalance ? 1 : 2;
+    AdjustDialog d(nullptr, *adjustmentOfCommand(command), f.session, f.tables, f.ycbcr, f.settings, nullptr);
+    const AdjustValues values = valuesOf(command);
     for (int i = 0; i < 3; ++i)
-        control<SliderBar>(d, 101 + i)->findChild<ScrollSlider*>()->SliderSetPos(values[row][i]);
+        control<SliderBar>(d, 101 + i)->findChild<ScrollSlider*>()->SliderSetPos(values[std::size_t(i)]);
     for (auto _ : state) {
         d.preview();
         benchmark::ClobberMemory();
@@ -72,12 +76,12 @@ void dialog(benchmark::State& state, AdjustMode mode) {
     perMegapixel(state);
 }
 
-BENCHMARK_CAPTURE(engine, Gamma, AdjustMode::Gamma)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(dialog, Gamma, AdjustMode::Gamma)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engine, Balance, AdjustMode::ColorBalance)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(dialog, Balance, AdjustMode::ColorBalance)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engine, Hsv, AdjustMode::Hsv)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(dialog, Hsv, AdjustMode::Hsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine, Gamma, kCmdGamma)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dialog, Gamma, kCmdGamma)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine, Balance, kCmdColorBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dialog, Balance, kCmdColorBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engine, Hsv, kCmdHsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dialog, Hsv, kCmdHsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

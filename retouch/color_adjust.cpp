@@ -8,17 +8,6 @@
 #include "services/progress.h"
 
 namespace {
-constexpr AdjustModeInfo kModes[] = {
-    {AdjustMode::Gamma, 174, "Gamma Correction", {"R", "G", "B"}, 3, {{-99, 300}, {-99, 300}, {-99, 300}}, 8, 43, 48},
-    {AdjustMode::ColorBalance, 181, "Color Balance", {"R", "G", "B"}, 3, {{-255, 255}, {-255, 255}, {-255, 255}}, 8, 31, 44},
-    {AdjustMode::Hsv, 179, "HSV Adjustment", {"H", "S", "V"}, 3, {{-359, 359}, {-255, 255}, {-255, 255}}, 8, 31, 62},
-    {AdjustMode::YCbCr, 180, "YCbCr Adjustment", {"Y", "Cb", "Cr"}, 3, {{-255, 255}, {-255, 255}, {-255, 255}}, 8, 31, 63},
-    {AdjustMode::Contrast, 182, "Contrast Enhancement", {"C", "", ""}, 1, {{-64, 64}, {0, 0}, {0, 0}}, 4, 44, 43},
-    {AdjustMode::SineH, 178, "SineH Enhancement", {"S", "", ""}, 1, {{0, 99}, {0, 0}, {0, 0}}, 5, 44, 50},
-    {AdjustMode::Log, 176, "Log Enhancement", {"L", "", ""}, 1, {{0, 200}, {0, 0}, {0, 0}}, 10, 44, 51},
-    {AdjustMode::Exp, 177, "Exp Enhancement", {"E", "", ""}, 1, {{0, 5}, {0, 0}, {0, 0}}, 2, 44, 47},
-};
-
 int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // Runs f over every pixel or colour of the image in place, keeping an undo first.
@@ -59,8 +48,6 @@ bool changeInPlace(DIBImage& image, F f) {
 }
 }  // namespace
 
-const AdjustModeInfo& adjustModeInfo(AdjustMode mode) { return kModes[int(mode)]; }
-
 bool ApplyColorBalance(AdjustSession& session, int a, int b, int c) {
     return previewPixels(session, [=](int blue, int green, int red) {
         return Rgb{clampByte(red + a), clampByte(green + b), clampByte(blue + c)};
@@ -92,14 +79,8 @@ bool ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int
     return ApplyChannelTables(session, tables);
 }
 
-bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value) {
-    switch (mode) {
-    case AdjustMode::Contrast: BuildContrastTable(tables.red, value); break;
-    case AdjustMode::SineH: BuildSineHTable(tables.red, value); break;
-    case AdjustMode::Log: BuildLogTable(tables.red, value); break;
-    case AdjustMode::Exp: BuildExpTable(tables.red, value); break;
-    default: return false;
-    }
+bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, void (*build)(ChannelTable&, int), int value) {
+    build(tables.red, value);
     tables.green = tables.blue = tables.red;
     return ApplyChannelTables(session, tables);
 }

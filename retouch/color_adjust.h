@@ -1,32 +1,12 @@
 #pragma once
-// The colour commands of the Retouch menu that work on the whole image. The dialog commands
-// preview from an AdjustSession; GrayScale and Negative change the image at once with an undo.
+// The colour commands of the Retouch menu that work on the whole image. The adjustments
+// (retouch/adjustments.h) preview from an AdjustSession; GrayScale and Negative change the image
+// at once with an undo.
 
 #include "core/dibimage.h"
 #include "retouch/adjust_session.h"
 #include "retouch/channel_tables.h"
 #include "retouch/ycbcr.h"
-
-enum class AdjustMode { Gamma, ColorBalance, Hsv, YCbCr, Contrast, SineH, Log, Exp };
-
-struct SliderRange {
-    int minimum, maximum;
-    bool contains(int v) const { return v >= minimum && v <= maximum; }
-};
-
-// What the dialog of each mode shows and accepts.
-struct AdjustModeInfo {
-    AdjustMode mode;
-    int command;
-    const char* caption;
-    const char* labels[3];
-    int sliders;               // 3 for the three-slider dialog, 1 for the curves
-    SliderRange ranges[3];
-    int pageStep;
-    int template_;
-    int helpTopic;
-};
-const AdjustModeInfo& adjustModeInfo(AdjustMode mode);
 
 // Three-slider previews, with the slider values a, b, c. Each answers false when the preview
 // was stopped (the image is then the saved one).
@@ -35,8 +15,9 @@ bool ApplyHsvAdjust(AdjustSession& session, int a, int b, int c);
 bool ApplyYCbCrAdjust(AdjustSession& session, const YCbCrTables& ycbcr, int a, int b, int c);
 // Gamma slider values -99...300; locked copies the red table to green and blue.
 bool ApplyGamma(AdjustSession& session, ChannelTables& tables, int a, int b, int c, bool locked);
-// One-slider previews: the mode's table into red, copied to green and blue, then applied.
-bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, AdjustMode mode, int value);
+// One-slider previews: the table that build makes of the value into red, copied to green and
+// blue, then applied.
+bool ApplyCurveAdjust(AdjustSession& session, ChannelTables& tables, void (*build)(ChannelTable&, int), int value);
 // Maps the saved pixels or colours through the tables into the image.
 bool ApplyChannelTables(AdjustSession& session, const ChannelTables& tables);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "retouch/adjustments.h"
+
 bool ruleHolds(Enable rule, const MenuState& s) {
     switch (rule) {
     case Enable::Always: return true;
@@ -30,6 +32,7 @@ constexpr CommandHandler scroll = [](T& w, int command, long) { w.keyboardScroll
 constexpr CommandHandler nothing = [](T&, int, long) {};
 constexpr CommandHandler capture = [](T& w, int command, long) { w.captureCommand(command); };
 
+// The commands of the menus; the colour adjustments come from their own rows.
 const std::vector<CommandInfo> kMenuCommands = {
     {kCmdNew, "&New...", Enable::Always, [](T& w, int, long) { w.newCommand(); }},
     {kCmdOpen, "&Open...", Enable::Always, [](T& w, int, long) { w.openCommand(); }},
@@ -62,15 +65,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdFlipVertical, "Flip &Vertical!", Enable::Image, flip},
     {kCmdRotateLeft, "Rotate &Left!", Enable::Image, rotate},
     {kCmdRotateRight, "Rotate &Right!", Enable::Image, rotate},
-    {kCmdGamma, "&Gamma Correction...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdColorBalance, "Color &Balance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdContrast, "Contrast &Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdHsv, "&HSV Adjust...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdYCbCr, "&YCbCr Adjust...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdInteractiveRgb, "Interactive &RGB...", Enable::Image, [](T& w, int, long) { w.curvesCommand(); }},
-    {kCmdExpEnhance, "&Exp Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdLogEnhance, "&Log Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
-    {kCmdSineHEnhance, "S&ineH Enhance...", Enable::Image, [](T& w, int c, long) { w.adjustCommand(c); }},
     {kCmdGrayScale, "Gray&Scale!", Enable::Image, [](T& w, int, long) { w.grayScaleCommand(); }},
     {kCmdNegative, "&Negative!", Enable::Image, [](T& w, int, long) { w.negativeCommand(); }},
     {kCmdPaletteEntry, "&Palette entry...", Enable::PaletteImage, [](T& w, int, long) { w.paletteEntryCommand(); }},
@@ -155,10 +150,22 @@ const std::vector<Accelerator> kAccelerators = {
     {"Ctrl+=", kCmdZoomIn}, {"Ctrl++", kCmdZoomIn}, {"Ctrl+-", kCmdZoomOut}, {"Ctrl+0", kCmdActualSize},
     {"Ctrl+O", kCmdOpen}, {"Ctrl+Z", kCmdUndo}, {"Ctrl+V", kCmdPaste}, {"Ctrl+Q", kCmdExit},
 };
+
+std::vector<CommandInfo> withAdjustments(std::vector<CommandInfo> commands) {
+    for (const Adjustment& adjustment : adjustments())
+        commands.push_back({adjustment.command, adjustment.menuText, Enable::Image,
+                            [](T& w, int command, long) { w.adjustCommand(command); }});
+    return commands;
+}
 }  // namespace
 
+const std::vector<CommandInfo>& menuCommands() {
+    static const std::vector<CommandInfo> commands = withAdjustments(kMenuCommands);
+    return commands;
+}
+
 const CommandInfo* findCommand(int number) {
-    for (const auto* table : {&kMenuCommands, &kOtherCommands}) {
+    for (const auto* table : {&menuCommands(), &kOtherCommands}) {
         auto it = std::find_if(table->begin(), table->end(),
                                [number](const CommandInfo& c) { return c.number == number; });
         if (it != table->end())
@@ -166,8 +173,6 @@ const CommandInfo* findCommand(int number) {
     }
     return nullptr;
 }
-
-const std::vector<CommandInfo>& menuCommands() { return kMenuCommands; }
 
 bool commandEnabled(const CommandInfo& info, const MenuState& state) {
     return info.handler != nullptr && ruleHolds(info.rule, state);

@@ -27,20 +27,21 @@ constexpr ControlRow kOneSlider[] = {
 };
 }  // namespace
 
-AdjustDialog::AdjustDialog(QWidget* parent, AdjustMode mode, AdjustSession& session, ChannelTables& tables,
-                           const YCbCrTables& ycbcr, Settings& settings, std::function<void()> repaint)
-    : QDialog(parent), info_(adjustModeInfo(mode)), session_(session), tables_(tables), ycbcr_(ycbcr),
+AdjustDialog::AdjustDialog(QWidget* parent, const Adjustment& adjustment, AdjustSession& session,
+                           ChannelTables& tables, const YCbCrTables& ycbcr, Settings& settings,
+                           std::function<void()> repaint)
+    : QDialog(parent), info_(adjustment), session_(session), tables_(tables), ycbcr_(ycbcr),
       settings_(settings), repaint_(std::move(repaint)) {
-    setObjectName(QStringLiteral("dlg%1").arg(info_.template_));
+    setObjectName(QStringLiteral("dlg%1").arg(info_.dialogTemplate()));
     setWindowTitle(info_.caption);
-    if (info_.sliders == 3) {
+    if (info_.sliders() == 3) {
         buildControls(*this, kThreeSliders, 186, 96);
-        if (mode == AdjustMode::Gamma)
+        if (info_.dialog == AdjustDialogKind::ThreeSlidersWithLock)
             buildControlRows(*this, kGammaLock, 1, 186, 96);
     } else {
         buildControls(*this, kOneSlider, 186, 48);
     }
-    for (int i = 0; i < info_.sliders; ++i) {
+    for (int i = 0; i < info_.sliders(); ++i) {
         control<QLabel>(*this, 108 + i)->setText(info_.labels[i]);
         sliders_[i] = new ScrollSlider(control<SliderBar>(*this, 101 + i), control<QLabel>(*this, 104 + i));
         sliders_[i]->SliderInit(info_.ranges[i].minimum, info_.ranges[i].maximum, 0, info_.pageStep);
@@ -78,8 +79,8 @@ void AdjustDialog::moved(int slider) {
 }
 
 void AdjustDialog::released() {
-    const bool lockedGamma = info_.mode == AdjustMode::Gamma && locked();
-    if (info_.sliders == 1 || !session_.trueColor() || lockedGamma)
+    // Locked sliders move together, so the release previews at once.
+    if (info_.sliders() == 1 || !session_.trueColor() || locked())
         preview();
 }
 
@@ -94,15 +95,7 @@ bool AdjustDialog::preview() {
     if (previewing_)
         return false;
     previewing_ = true;
-    const int a = value(0), b = value(1), c = value(2);
-    bool done;
-    switch (info_.mode) {
-    case AdjustMode::Gamma: done = ApplyGamma(session_, tables_, a, b, c, locked()); break;
-    case AdjustMode::ColorBalance: done = ApplyColorBalance(session_, a, b, c); break;
-    case AdjustMode::Hsv: done = ApplyHsvAdjust(session_, a, b, c); break;
-    case AdjustMode::YCbCr: done = ApplyYCbCrAdjust(session_, ycbcr_, a, b, c); break;
-    default: done = ApplyCurveAdjust(session_, tables_, info_.mode, a); break;
-    }
+    const bool done = info_.apply({session_, tables_, ycbcr_}, {value(0), value(1), value(2)});
     previewing_ = false;
     ++previews_;
     if (repaint_)

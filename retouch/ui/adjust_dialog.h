@@ -1,11 +1,12 @@
 #pragma once
 // The three-slider dialog (templates 31 and 43) and the one-slider dialog (44) of the colour
-// adjustments. Every preview computes from the session's saved state into the image.
+// adjustments, built from the adjustment's row. Every preview calls the row's function, which
+// computes from the session's saved state into the image.
 
 #include <QDialog>
 #include <functional>
 
-#include "retouch/color_adjust.h"
+#include "retouch/adjustments.h"
 
 class ScrollSlider;
 class Settings;
@@ -14,7 +15,7 @@ class AdjustDialog : public QDialog {
     Q_OBJECT
 public:
     // repaint shows the image after each preview.
-    AdjustDialog(QWidget* parent, AdjustMode mode, AdjustSession& session, ChannelTables& tables,
+    AdjustDialog(QWidget* parent, const Adjustment& adjustment, AdjustSession& session, ChannelTables& tables,
                  const YCbCrTables& ycbcr, Settings& settings, std::function<void()> repaint);
 
     // Applies the current slider values to the image; false when the preview was stopped.
@@ -30,7 +31,7 @@ private:
     void lockClicked(bool on);
     bool locked() const;
 
-    const AdjustModeInfo& info_;
+    const Adjustment& info_;
     AdjustSession& session_;
     ChannelTables& tables_;
     const YCbCrTables& ycbcr_;

@@ -15,17 +15,6 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/selection_view.h"
 
-namespace {
-bool modeOfCommand(int command, AdjustMode& mode) {
-    for (int m = 0; m <= int(AdjustMode::Exp); ++m)
-        if (adjustModeInfo(AdjustMode(m)).command == command) {
-            mode = AdjustMode(m);
-            return true;
-        }
-    return false;
-}
-}  // namespace
-
 void MainWindow::runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session) {
     const bool keep = runDialog(dialog, placement, this, program_.settings) == QDialog::Accepted;
     session.finish(keep);
@@ -38,13 +27,13 @@ void MainWindow::runPreviewDialog(QDialog& dialog, DialogPlacement placement, Ad
 
 void MainWindow::adjustCommand(int command) {
     DIBImage& image = program_.mainImage;
-    AdjustMode mode;
-    if (image.IsEmpty() || !modeOfCommand(command, mode) || !settleSelection())
+    const Adjustment* adjustment = adjustmentOfCommand(command);
+    if (image.IsEmpty() || !adjustment || !settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
         return;
-    AdjustDialog dialog(this, mode, session, program_.channelTables, program_.ycbcr, program_.settings,
+    AdjustDialog dialog(this, *adjustment, session, program_.channelTables, program_.ycbcr, program_.settings,
                         [this] { repaintNow(); });
     runPreviewDialog(dialog, DialogPlacement::Small, session);
 }

@@ -214,7 +214,7 @@ TEST_F(ColorAdjust, OkKeepsPreviewWithThePreDialogImageAsUndo) {
     AdjustSession session;
     ASSERT_TRUE(session.begin(image));
     ChannelTables curves;
-    ApplyCurveAdjust(session, curves, AdjustMode::Contrast, -64);
+    ApplyCurveAdjust(session, curves, BuildContrastTable, -64);
     session.finish(true);
     EXPECT_EQ(pixelAt(image, 4, 1), (Rgb{128, 128, 128}));
     EXPECT_EQ(image.UndoKind(), kUndoImage);
@@ -228,7 +228,7 @@ TEST_F(ColorAdjust, WithoutACopyEveryPixelMapsOntoItselfAndNoUndoIsKept) {
         [&](AdjustSession& s) { ApplyGamma(s, curves, 50, -20, 120, false); },
         [&](AdjustSession& s) { ApplyHsvAdjust(s, 40, -10, 5); },
         [&](AdjustSession& s) { ApplyYCbCrAdjust(s, tables(), 10, -5, 3); },
-        [&](AdjustSession& s) { ApplyCurveAdjust(s, curves, AdjustMode::Contrast, 30); },
+        [&](AdjustSession& s) { ApplyCurveAdjust(s, curves, BuildContrastTable, 30); },
     };
     for (std::size_t p = 0; p < passes.size(); ++p) {
         DIBImage copied, inPlace;
