@@ -109,7 +109,7 @@ void BM_NextInFolderBesideOpening(benchmark::State& state) {
         if (folder == 0)  // each goes first in every other iteration
             openDirectly();
         files.openNamedFile(f.file(folder, 1001));
-        first.push_back(timeShowing([&] { w.window->folderStepCommand(1); }));
+        first.push_back(timeShowing([&] { w.window->dispatch(kCmdNextInFolder); }));
         place.push_back(waitForPlace(w));
         if (w.program->mainImage.Width() != kBenchWidth || !w.window->windowTitle().contains("img1002.jpg [992 of 1981]")) {
             state.SkipWithError("another picture or place was shown");
@@ -118,7 +118,7 @@ void BM_NextInFolderBesideOpening(benchmark::State& state) {
         if (folder == 1)
             openDirectly();
         files.openNamedFile(f.file(folder, 1001));
-        later.push_back(timeShowing([&] { w.window->folderStepCommand(1); }));
+        later.push_back(timeShowing([&] { w.window->dispatch(kCmdNextInFolder); }));
         state.SetIterationTime((direct.back() + first.back() + later.back()) / 1000);
     }
     state.counters["direct_ms"] = median(direct);

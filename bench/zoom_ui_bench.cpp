@@ -32,7 +32,7 @@ void paintRepeatedly(benchmark::State& state, BenchWindow& w) {
 
 void BM_PaintFitted(benchmark::State& state) {
     BenchWindow w;
-    w.window->zoomCommand(kCmdFitToWindow);
+    w.window->dispatch(kCmdFitToWindow);
     QApplication::processEvents();
     paintRepeatedly(state, w);
 }

@@ -21,93 +21,122 @@ bool ruleHolds(Enable rule, const MenuState& s) {
 }
 
 namespace {
-using T = CommandTarget;
-// Handlers that several rows share; the others are written in their row.
-constexpr CommandHandler folderStep = [](T& w, int command, long) { w.folderStepCommand(command == kCmdNextInFolder ? 1 : -1); };
-constexpr CommandHandler zoom = [](T& w, int command, long) { w.zoomCommand(command); };
-constexpr CommandHandler flip = [](T& w, int command, long) { w.flipCommand(command == kCmdFlipHorizontal); };
-constexpr CommandHandler rotate = [](T& w, int command, long) { w.rotateCommand(command == kCmdRotateRight); };
-constexpr CommandHandler positionMode = [](T& w, int command, long) { w.setPositionMode(command); };
-constexpr CommandHandler scroll = [](T& w, int command, long) { w.keyboardScroll(command); };
-constexpr CommandHandler nothing = [](T&, int, long) {};
-constexpr CommandHandler capture = [](T& w, int command, long) { w.captureCommand(command); };
+using File = FileMenuCommands;
+using Edit = EditMenuCommands;
+using Retouch = RetouchMenuCommands;
+using Options = OptionsMenuCommands;
+using Runs = RunCommands;
+using Help = HelpMenuCommands;
+using Window = WindowCommands;
+
+template <class>
+struct TargetOf;
+template <class Target, class... Arguments>
+struct TargetOf<void (Target::*)(Arguments...)> {
+    using type = Target;
+};
+// The handler that runs one operation on the target it belongs to: run<&Edit::undo>, or
+// runWithNumber<&Edit::capture> for an operation that tells its commands apart by number.
+template <auto Operation>
+constexpr CommandHandler run = [](const CommandTargets& targets, int, long) {
+    (targets.of<typename TargetOf<decltype(Operation)>::type>().*Operation)();
+};
+template <auto Operation>
+constexpr CommandHandler runWithNumber = [](const CommandTargets& targets, int command, long) {
+    (targets.of<typename TargetOf<decltype(Operation)>::type>().*Operation)(command);
+};
+
+// Handlers that several rows share.
+constexpr CommandHandler folderStep = [](const CommandTargets& t, int command, long) {
+    t.file.stepInFolder(command == kCmdNextInFolder ? 1 : -1);
+};
+constexpr CommandHandler flip = [](const CommandTargets& t, int command, long) { t.edit.flip(command == kCmdFlipHorizontal); };
+constexpr CommandHandler rotate = [](const CommandTargets& t, int command, long) { t.edit.rotate(command == kCmdRotateRight); };
+constexpr CommandHandler nothing = [](const CommandTargets&, int, long) {};
 
 // The commands of the menus; the colour adjustments come from their own rows.
 const std::vector<CommandInfo> kMenuCommands = {
-    {kCmdNew, "&New...", Enable::Always, [](T& w, int, long) { w.newCommand(); }},
-    {kCmdOpen, "&Open...", Enable::Always, [](T& w, int, long) { w.openCommand(); }},
-    {kCmdReopen, "R&eopen", Enable::CanReopen, [](T& w, int, long) { w.reopenCommand(); }},
-    {kCmdMultipleOpen, "&Multiple open...", Enable::Always, [](T& w, int, long) { w.multipleOpenCommand(); }},
+    {kCmdNew, "&New...", Enable::Always, run<&File::newImage>},
+    {kCmdOpen, "&Open...", Enable::Always, run<&File::open>},
+    {kCmdReopen, "R&eopen", Enable::CanReopen, run<&File::reopen>},
+    {kCmdMultipleOpen, "&Multiple open...", Enable::Always, run<&Runs::multipleOpen>},
     {kCmdNextInFolder, "Ne&xt in folder\tSpace", Enable::HasFile, folderStep},
     {kCmdPreviousInFolder, "Pre&vious in folder\tBackspace", Enable::HasFile, folderStep},
-    {kCmdSave, "&Save", Enable::Image, [](T& w, int, long) { w.saveCommand(); }},
-    {kCmdSaveAs, "Save &as...", Enable::Image, [](T& w, int, long) { w.saveAsCommand(); }},
-    {kCmdDeleteFile, "&Delete...", Enable::HasFile, [](T& w, int, long) { w.deleteCommand(); }},
-    {kCmdPrint, "&Print", Enable::Image, [](T& w, int, long) { w.printCommand(); }},
-    {kCmdPrinterSetup, "P&rinter setup...", Enable::Always, [](T& w, int, long) { w.printerSetupCommand(); }},
-    {kCmdExit, "E&xit", Enable::Always, [](T& w, int, long) { w.exitCommand(); }},
-    {kCmdUndo, "&Undo\tAlt+BkSp", Enable::ImageWithUndo, [](T& w, int, long) { w.undoCommand(); }},
-    {kCmdCut, "Cu&t\tShift+Del", Enable::Image, [](T& w, int, long) { w.cutCommand(); }},
-    {kCmdCopy, "&Copy\tCtrl+Ins", Enable::Image, [](T& w, int, long) { w.copyCommand(); }},
-    {kCmdPaste, "&Paste\tShift+Ins", Enable::Clipboard, [](T& w, int, long) { w.pasteCommand(); }},
-    {kCmdDelete, "&Delete\tCtrl+Del", Enable::Image, [](T& w, int, long) { w.deleteAreaCommand(); }},
-    {kCmdCaptureWindow, "&Window", Enable::Always, capture},
-    {kCmdCaptureClientArea, "&Client Area", Enable::Always, capture},
-    {kCmdCaptureDesktopArea, "Desktop &Area", Enable::Always, capture},
-    {kCmdCaptureDesktop, "&Desktop", Enable::Always, capture},
-    {kCmdResize, "Re&size...\tCtrl+R", Enable::Image, [](T& w, int, long) { w.resizeCommand(); }},
-    {kCmdRedimension, "Red&imension...", Enable::Image, [](T& w, int, long) { w.redimensionCommand(); }},
-    {kCmdCrop, "Cr&op!", Enable::Area, [](T& w, int, long) { w.cropCommand(); }},
-    {kCmdUndefineArea, "Undef&ine!", Enable::Area, [](T& w, int, long) { w.undefineCommand(); }},
-    {kCmdApplyArea, "Appl&y!", Enable::DetachedArea, [](T& w, int, long) { w.applyAreaCommand(); }},
-    {kCmdAddText, "&Add Text...", Enable::Image, [](T& w, int, long) { w.addTextCommand(); }},
+    {kCmdSave, "&Save", Enable::Image, run<&File::save>},
+    {kCmdSaveAs, "Save &as...", Enable::Image, run<&File::saveAs>},
+    {kCmdDeleteFile, "&Delete...", Enable::HasFile, run<&File::deleteFile>},
+    {kCmdPrint, "&Print", Enable::Image, run<&Runs::print>},
+    {kCmdPrinterSetup, "P&rinter setup...", Enable::Always, run<&Runs::printerSetup>},
+    {kCmdExit, "E&xit", Enable::Always, run<&File::exit>},
+    {kCmdUndo, "&Undo\tAlt+BkSp", Enable::ImageWithUndo, run<&Edit::undo>},
+    {kCmdCut, "Cu&t\tShift+Del", Enable::Image, run<&Edit::cut>},
+    {kCmdCopy, "&Copy\tCtrl+Ins", Enable::Image, run<&Edit::copy>},
+    {kCmdPaste, "&Paste\tShift+Ins", Enable::Clipboard, run<&Edit::paste>},
+    {kCmdDelete, "&Delete\tCtrl+Del", Enable::Image, run<&Edit::deleteArea>},
+    {kCmdCaptureWindow, "&Window", Enable::Always, runWithNumber<&Edit::capture>},
+    {kCmdCaptureClientArea, "&Client Area", Enable::Always, runWithNumber<&Edit::capture>},
+    {kCmdCaptureDesktopArea, "Desktop &Area", Enable::Always, runWithNumber<&Edit::capture>},
+    {kCmdCaptureDesktop, "&Desktop", Enable::Always, runWithNumber<&Edit::capture>},
+    {kCmdResize, "Re&size...\tCtrl+R", Enable::Image, run<&Edit::resize>},
+    {kCmdRedimension, "Red&imension...", Enable::Image, run<&Edit::redimension>},
+    {kCmdCrop, "Cr&op!", Enable::Area, run<&Edit::crop>},
+    {kCmdUndefineArea, "Undef&ine!", Enable::Area, run<&Edit::undefineArea>},
+    {kCmdApplyArea, "Appl&y!", Enable::DetachedArea, run<&Edit::applyArea>},
+    {kCmdAddText, "&Add Text...", Enable::Image, run<&Edit::addText>},
     {kCmdFlipHorizontal, "Flip &Horizontal!", Enable::Image, flip},
     {kCmdFlipVertical, "Flip &Vertical!", Enable::Image, flip},
     {kCmdRotateLeft, "Rotate &Left!", Enable::Image, rotate},
     {kCmdRotateRight, "Rotate &Right!", Enable::Image, rotate},
-    {kCmdInteractiveRgb, "Interactive &RGB...", Enable::Image, [](T& w, int, long) { w.curvesCommand(); }},
-    {kCmdGrayScale, "Gray&Scale!", Enable::Image, [](T& w, int, long) { w.grayScaleCommand(); }},
-    {kCmdNegative, "&Negative!", Enable::Image, [](T& w, int, long) { w.negativeCommand(); }},
-    {kCmdPaletteEntry, "&Palette entry...", Enable::PaletteImage, [](T& w, int, long) { w.paletteEntryCommand(); }},
-    {kCmdColorDepth, "Color &Depth...", Enable::Image, [](T& w, int, long) { w.colorDepthCommand(); }},
-    {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, [](T& w, int, long) { w.filterCommand(); }},
-    {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, [](T& w, int, long) { w.fullScreenCommand(); }},
-    {kCmdFitToWindow, "Fit to &window", Enable::Image, zoom},
-    {kCmdActualSize, "&Actual size\tCtrl+0", Enable::Image, zoom},
-    {kCmdZoomIn, "Zoom i&n\tCtrl+=", Enable::Image, zoom},
-    {kCmdZoomOut, "Zoom &out\tCtrl+-", Enable::Image, zoom},
-    {kCmdInterface, "&Interface...", Enable::Always, [](T& w, int, long) { w.interfaceOptionsCommand(); }},
-    {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, [](T& w, int, long) { w.backgroundColorCommand(); }},
-    {kCmdQuantizing, "&Quantizing...", Enable::Always, [](T& w, int, long) { w.quantizingCommand(); }},
-    {kCmdJpegIo, "&Jpeg I/O...", Enable::Always, [](T& w, int, long) { w.jpegOptionsCommand(); }},
-    {kCmdSlideshow, "&Slideshow...", Enable::Always, [](T& w, int, long) { w.slideshowOptionsCommand(); }},
-    {kCmdPrinterOptions, "&Printer...", Enable::Always, [](T& w, int, long) { w.printerOptionsCommand(); }},
-    {kCmdContactSheet, "&Contact Sheet...", Enable::Always, [](T& w, int, long) { w.contactSheetOptionsCommand(); }},
-    {kCmdMemory, "&Memory...", Enable::Always, [](T& w, int, long) { w.memoryOptionsCommand(); }},
-    {kCmdLoadAll, "&Load all!", Enable::Always, [](T& w, int, long) { w.loadAllSettings(); }},
-    {kCmdSaveAll, "Sa&ve all!", Enable::Always, [](T& w, int, long) { w.saveAllSettings(); }},
-    {kCmdDefault, "&Default!", Enable::Always, [](T& w, int, long) { w.defaultSettings(); }},
-    {kCmdContents, "&Contents", Enable::Always, [](T& w, int, long) { w.helpContentsCommand(); }},
-    {kCmdAbout, "&About...", Enable::Always, [](T& w, int, long) { w.aboutCommand(); }},
-    {kCmdDiagnosis, "&Diagnosis", Enable::Always, [](T& w, int, long) { w.diagnosis(); }},
-    {kCmdDeviceCaps, "Device &Caps", Enable::Always, [](T& w, int, long) { w.deviceCapsCommand(); }},
+    {kCmdInteractiveRgb, "Interactive &RGB...", Enable::Image, run<&Retouch::interactiveRgb>},
+    {kCmdGrayScale, "Gray&Scale!", Enable::Image, run<&Retouch::grayScale>},
+    {kCmdNegative, "&Negative!", Enable::Image, run<&Retouch::negative>},
+    {kCmdPaletteEntry, "&Palette entry...", Enable::PaletteImage, run<&Retouch::paletteEntry>},
+    {kCmdColorDepth, "Color &Depth...", Enable::Image, run<&Retouch::colorDepth>},
+    {kCmdImageFilters, "Image &filters...", Enable::TrueColorImage, run<&Retouch::imageFilters>},
+    {kCmdFullScreen, "&Full screen!\tCtrl+F", Enable::Image, run<&Options::fullScreen>},
+    {kCmdFitToWindow, "Fit to &window", Enable::Image, runWithNumber<&Options::zoom>},
+    {kCmdActualSize, "&Actual size\tCtrl+0", Enable::Image, runWithNumber<&Options::zoom>},
+    {kCmdZoomIn, "Zoom i&n\tCtrl+=", Enable::Image, runWithNumber<&Options::zoom>},
+    {kCmdZoomOut, "Zoom &out\tCtrl+-", Enable::Image, runWithNumber<&Options::zoom>},
+    {kCmdInterface, "&Interface...", Enable::Always, run<&Options::interfaceOptions>},
+    {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, run<&Options::backgroundColor>},
+    {kCmdQuantizing, "&Quantizing...", Enable::Always, run<&Options::quantizing>},
+    {kCmdJpegIo, "&Jpeg I/O...", Enable::Always, run<&Options::jpegIo>},
+    {kCmdSlideshow, "&Slideshow...", Enable::Always, run<&Runs::slideshowOptions>},
+    {kCmdPrinterOptions, "&Printer...", Enable::Always, run<&Runs::printerOptions>},
+    {kCmdContactSheet, "&Contact Sheet...", Enable::Always, run<&Runs::contactSheetOptions>},
+    {kCmdMemory, "&Memory...", Enable::Always, run<&Options::memoryOptions>},
+    {kCmdLoadAll, "&Load all!", Enable::Always, run<&Options::loadAllSettings>},
+    {kCmdSaveAll, "Sa&ve all!", Enable::Always, run<&Options::saveAllSettings>},
+    {kCmdDefault, "&Default!", Enable::Always, run<&Options::defaultSettings>},
+    {kCmdContents, "&Contents", Enable::Always, run<&Help::contents>},
+    {kCmdAbout, "&About...", Enable::Always, run<&Help::about>},
+    {kCmdDiagnosis, "&Diagnosis", Enable::Always, run<&Help::diagnosis>},
+    {kCmdDeviceCaps, "Device &Caps", Enable::Always, run<&Help::deviceCaps>},
 };
 
 // Commands that have no menu item: accelerators, posted requests, control numbers.
 const std::vector<CommandInfo> kOtherCommands = {
-    {kCmdPosSame, nullptr, Enable::Always, positionMode}, {kCmdPosTopLeft, nullptr, Enable::Always, positionMode},
-    {kCmdPosBottomLeft, nullptr, Enable::Always, positionMode}, {kCmdPosTopRight, nullptr, Enable::Always, positionMode},
-    {kCmdPosBottomRight, nullptr, Enable::Always, positionMode}, {kCmdPosCentre, nullptr, Enable::Always, positionMode},
-    {kCmdPageUp, nullptr, Enable::Always, scroll}, {kCmdPageDown, nullptr, Enable::Always, scroll},
-    {kCmdPageLeft, nullptr, Enable::Always, scroll}, {kCmdPageRight, nullptr, Enable::Always, scroll},
-    {kCmdLineUp, nullptr, Enable::Always, scroll}, {kCmdLineDown, nullptr, Enable::Always, scroll},
-    {kCmdLineLeft, nullptr, Enable::Always, scroll}, {kCmdLineRight, nullptr, Enable::Always, scroll},
-    {kCmdHelp, nullptr, Enable::Always, [](T& w, int, long) { w.helpContentsCommand(); }},
-    {kCmdOpenCommandLine, nullptr, Enable::Always, [](T& w, int, long) { w.openCommandLine(); }},
-    {kCmdCancelOperation, nullptr, Enable::Always, [](T& w, int, long) { w.cancelOperation(); }},
+    {kCmdPosSame, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPosTopLeft, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPosBottomLeft, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPosTopRight, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPosBottomRight, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPosCentre, nullptr, Enable::Always, runWithNumber<&Window::setPositionMode>},
+    {kCmdPageUp, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdPageDown, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdPageLeft, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdPageRight, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdLineUp, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdLineDown, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdLineLeft, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdLineRight, nullptr, Enable::Always, runWithNumber<&Window::scroll>},
+    {kCmdHelp, nullptr, Enable::Always, run<&Help::contents>},
+    {kCmdOpenCommandLine, nullptr, Enable::Always, run<&Window::openCommandLine>},
+    {kCmdCancelOperation, nullptr, Enable::Always, run<&Window::cancelOperation>},
     {kCmdQuerySize, nullptr, Enable::Always, nullptr},
-    {kCmdRunPicked, nullptr, Enable::Always, [](T& w, int, long) { w.runPickedCommand(); }},
-    {kCmdActivate, nullptr, Enable::Always, [](T& w, int, long param) { w.activated(param != 0); }},
+    {kCmdRunPicked, nullptr, Enable::Always, run<&Runs::runPicked>},
+    {kCmdActivate, nullptr, Enable::Always, [](const CommandTargets& t, int, long param) { t.window.activated(param != 0); }},
     // Control numbers of the Interface Options dialog arrive here and do nothing.
     {kCtlDropSlideshow, nullptr, Enable::Always, nothing}, {kCtlDropBatch, nullptr, Enable::Always, nothing},
     {kCtlDropPrinter, nullptr, Enable::Always, nothing}, {kCtlDropContactSheet, nullptr, Enable::Always, nothing},
@@ -153,8 +182,7 @@ const std::vector<Accelerator> kAccelerators = {
 
 std::vector<CommandInfo> withAdjustments(std::vector<CommandInfo> commands) {
     for (const Adjustment& adjustment : adjustments())
-        commands.push_back({adjustment.command, adjustment.menuText, Enable::Image,
-                            [](T& w, int command, long) { w.adjustCommand(command); }});
+        commands.push_back({adjustment.command, adjustment.menuText, Enable::Image, runWithNumber<&Retouch::adjust>});
     return commands;
 }
 }  // namespace
@@ -178,10 +206,10 @@ bool commandEnabled(const CommandInfo& info, const MenuState& state) {
     return info.handler != nullptr && ruleHolds(info.rule, state);
 }
 
-void dispatchCommand(CommandTarget& target, int number, long param) {
+void dispatchCommand(const CommandTargets& targets, int number, long param) {
     const CommandInfo* info = findCommand(number);
     if (info && info->handler)
-        info->handler(target, number, param);
+        info->handler(targets, number, param);
 }
 
 const std::vector<MenuEntry>& menuLayout() { return kLayout; }

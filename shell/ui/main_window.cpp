@@ -4,25 +4,32 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 
 #include "formats/dispatch.h"
-#include "formats/ui/file_dialog.h"
 #include "multi/name_run.h"
-#include "retouch/color_adjust.h"
-#include "shell/message_text.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings_file.h"
+#include "shell/message_text.h"
 #include "shell/shell_commands.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
+#include "shell/ui/main_window_edit.h"
+#include "shell/ui/main_window_file.h"
+#include "shell/ui/main_window_help.h"
+#include "shell/ui/main_window_options.h"
+#include "shell/ui/main_window_retouch.h"
+#include "shell/ui/main_window_runs.h"
 #include "shell/ui/message_box_dialog.h"
-#include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/selection_view.h"
 #include "shell/ui/toolbar.h"
 #include "shell/zoom.h"
@@ -31,8 +38,7 @@ namespace {
 QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
 }  // namespace
 
-MainWindow::MainWindow(ProgramState& program)
-    : program_(program), commands_(program.engine, program.mainImage, files_, *this) {
+MainWindow::MainWindow(ProgramState& program) : program_(program) {
     setObjectName("VUZADAZI");
     setWindowTitle(kProgramTitle);
     view_ = new ImageView(program_.mainImage, this);
@@ -41,6 +47,12 @@ MainWindow::MainWindow(ProgramState& program)
     buildMenus();
     buildAccelerators();
     connectSettings();
+    file_ = std::make_unique<FileMenu>(*this);
+    edit_ = std::make_unique<EditMenu>(*this);
+    retouch_ = std::make_unique<RetouchMenu>(*this);
+    options_ = std::make_unique<OptionsMenu>(*this);
+    runs_ = std::make_unique<WindowRuns>(*this);
+    help_ = std::make_unique<HelpMenu>(*this);
     connectSelection();
     view_->showScrollBars(program_.settings.ShowSBars() != 0);
     files_.dialogDirectory = QDir::currentPath().toStdString();
@@ -130,6 +142,12 @@ void MainWindow::connectSettings() {
     };
 }
 
+CommandTargets MainWindow::targets() { return {*file_, *edit_, *retouch_, *options_, *runs_, *help_, *this}; }
+
+FileCommands& MainWindow::fileCommands() { return file_->commands(); }
+EditCommands& MainWindow::edits() { return edit_->edits(); }
+PrinterSelection& MainWindow::printerSelection() { return runs_->printerSelection(); }
+
 QAction* MainWindow::action(int number) const {
     auto it = actions_.find(number);
     return it == actions_.end() ? nullptr : it->second;
@@ -150,7 +168,7 @@ bool MainWindow::commandAllowedNow(int number) const {
 void MainWindow::dispatch(int number, long param) {
     if (!commandAllowedNow(number))
         return;
-    dispatchCommand(*this, number, param);
+    dispatchCommand(targets(), number, param);
     if (!isExiting())
         refreshMenuState();
 }
@@ -166,7 +184,7 @@ MenuState MainWindow::menuState() const {
     s.trueColorImage = s.image && image.IsTrueColor();
     s.area = program_.selection.exists();
     s.detachedArea = program_.selection.isDetached();
-    s.clipboardBitmap = clipboard_ && clipboard_->hasImage();
+    s.clipboardBitmap = edit_->clipboardOffersImage();
     return s;
 }
 
@@ -191,9 +209,7 @@ void MainWindow::updateTitle() {
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
         return;
-    std::string title = mainWindowTitle(program_.mainImage, files_.currentName);
-    if (!folderPlaceOf_.empty() && folderPlaceOf_ == files_.currentPath)
-        title = titleWithFolderPlace(title, files_.currentName, folderWalk_.place(), folderWalk_.count());
+    const std::string title = file_->titleWithFolderPlace(mainWindowTitle(program_.mainImage, files_.currentName));
     setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
 }
 
@@ -339,6 +355,25 @@ void MainWindow::changeEvent(QEvent* event) {
         postCommand(kCmdActivate, isActiveWindow() ? 1 : 0);
 }
 
+// ---- Drops: the runs take the files ----
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && !program_.run.isRunActive() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names.push_back(url.toLocalFile().toStdString());
+    if (names.empty() || program_.run.isRunActive())
+        return;
+    event->acceptProposedAction();
+    // The run waits in its own loops: it starts once the drop has been answered.
+    QMetaObject::invokeMethod(this, [this, names] { runs_->runDropped(names); }, Qt::QueuedConnection);
+}
+
 // ---- Commands of the shell ----
 
 void MainWindow::openAfterStart(std::vector<std::string> names) {
@@ -352,11 +387,11 @@ void MainWindow::openCommandLine() {
     std::vector<std::string> names = std::move(commandLine_);
     commandLine_.clear();
     // The names stay as the shell split them, spaces and all.
-    NameRun run{program_.run, [this](const std::string& name) { return commands_.openNamedFile(name); },
+    NameRun run{program_.run, [this](const std::string& name) { return fileCommands().openNamedFile(name); },
                 [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },
                 [this](bool accepted) { setAcceptDrops(accepted); }};
     runNameList(run, names, program_.settings.SSCycle() != 0);
-    afterRun();
+    runs_->afterRun();
 }
 
 void MainWindow::cancelOperation() {
@@ -377,12 +412,10 @@ void MainWindow::activated(bool active) {
         toolbar_->hideToolbar();
 }
 
-void MainWindow::setPositionMode(int mode) {
-    program_.settings.setPosMode(mode);
+void MainWindow::setPositionMode(int command) {
+    program_.settings.setPosMode(command);
     placeWindow();
 }
-
-void MainWindow::keyboardScroll(int command) { view_->scrollByCommand(command); }
 
 // The options just read or reset take effect on the window at once.
 void MainWindow::settingsChanged() {
@@ -392,24 +425,17 @@ void MainWindow::settingsChanged() {
     placeWindow();
 }
 
-// Load all! and Default! change only the record: scroll bars, undo keeping, the background
-// colour and the window take the options read at start-up, or when their own command sets them.
-void MainWindow::loadAllSettings() { loadSettings(program_.settings); }
-
-void MainWindow::saveAllSettings() { saveSettings(program_.settings); }
-
-void MainWindow::defaultSettings() { resetSettings(program_.settings, false); }
-
-void MainWindow::diagnosis() { showDiagnosis(program_.settings, screen() ? screen()->depth() : 24); }
-
-void MainWindow::fullScreenCommand() {
-    if (!isIdle() || program_.mainImage.IsEmpty())
-        return;
+void MainWindow::showFullScreenView(bool slideshow) {
     if (!fullScreen_) {
         fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
         connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
         connect(fullScreen_.get(), &FullScreenView::folderStepRequested, this, [this](int d) { fullScreenFolderStep(d); });
-        connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] { leaveFullScreen(); });
+        // During the show Enter and the right button are the next slide (the wait takes them);
+        // once it has ended they leave the last slide, as in a plain full-screen view.
+        connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this, slideshow] {
+            if (!slideshow || !program_.run.isRunActive())
+                leaveFullScreen();
+        });
         fullScreen_->showFullScreen();
         fullScreen_->activateWindow();
         fullScreen_->setFocus();
@@ -430,46 +456,34 @@ void MainWindow::leaveFullScreen() {
     leavingFullScreen_ = false;
 }
 
-// ---- Edits of the main image ----
-
-void MainWindow::imageEdited(bool sizeChanged) { mainImageChanged(sizeChanged, true); }
-
-void MainWindow::grayScaleCommand() {
-    if (!program_.mainImage.IsEmpty() && settleSelection() && GrayScale(program_.mainImage, program_.ycbcr))
-        imageEdited(false);
+// In the full-screen view outside a run the folder keys step and the view shows the new picture.
+void MainWindow::fullScreenFolderStep(int direction) {
+    if (!isIdle())
+        return;
+    file_->stepInFolder(direction);
+    if (fullScreen_)
+        fullScreen_->update();
 }
 
-void MainWindow::negativeCommand() {
-    if (!program_.mainImage.IsEmpty() && settleSelection() && Negative(program_.mainImage, program_.ycbcr))
-        imageEdited(false);
+// ---- The main image ----
+
+void MainWindow::mainImageChanged(bool sizeChanged, bool modified) {
+    if (modified)
+        files_.changed = true;
+    if (sizeChanged)
+        placeWindow();
+    else
+        redrawMain();
+    updateTitle();
 }
 
-// ---- Dialogs ----
-
-bool MainWindow::runOpenDialog(std::string& path, int& type, const std::string& directory) {
-    return runFileDialog(FileDialog::Open, "Open Image File", openFileTypes(), path, type, directory);
-}
-
-bool MainWindow::runSaveDialog(std::string& path, int& type, const std::string& directory) {
-    return runFileDialog(FileDialog::Save, "Save Image as", saveFileTypes(), path, type, directory);
-}
-
-bool MainWindow::runFileDialog(FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
-                               std::string& path, int& type, const std::string& directory) {
-    FileDialog dialog(this, mode, caption, types, type, QString::fromStdString(path),
-                      QString::fromStdString(directory));
-    if (runDialog(dialog, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted)
-        return false;
-    path = dialog.chosenPath().toStdString();
-    type = dialog.typeIndex();
-    return true;
-}
+bool MainWindow::settleSelection() { return program_.selection.settleDetachedArea(true); }
 
 // ---- Exit ----
 
 bool MainWindow::confirmExit() {
     const bool running = !isIdle() || fileIoState(program_.mainImage) != IoState::Idle;
-    return ::confirmExit(commands_, files_, running, [this] { postCommand(kCmdExit); });
+    return ::confirmExit(fileCommands(), files_, running, [this] { postCommand(kCmdExit); });
 }
 
 void MainWindow::exitCommand() {

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the five menus built from the command table, the view, the one
 // dispatcher of menu, accelerator and posted commands, placement around the image,
-// the title, the progress menus, the full-screen view and the exit sequence.
+// the title, the progress menus, the full-screen view and the exit sequence. The commands
+// of each menu are a part of their own, owned here: FileMenu, EditMenu, RetouchMenu,
+// OptionsMenu, HelpMenu and WindowRuns (main_window_*.h).
 
 #include <QMainWindow>
 #include <functional>
@@ -11,27 +13,26 @@
 #include <vector>
 
 #include "formats/file_commands.h"
-#include "formats/ui/file_dialog.h"
-#include "multi/run_state.h"
 #include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
-#include "shell/edit_commands.h"
-#include "shell/folder_walk.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
 
-class AdjustSession;
-class DesktopClipboard;
-enum class DialogPlacement;
+class EditCommands;
+class EditMenu;
+class FileMenu;
 class FullScreenView;
-class PrinterSelection;
+class HelpMenu;
 class ImageView;
-class ViewSelection;
+class OptionsMenu;
+class PrinterSelection;
+class RetouchMenu;
 class Toolbar;
+class ViewSelection;
+class WindowRuns;
 class QMenu;
 
-class MainWindow : public QMainWindow, public DesktopWindow, public CommandTarget, public FileCommandUi, public EditUi,
-                   public RunTarget {
+class MainWindow : public QMainWindow, public DesktopWindow, public WindowCommands {
     Q_OBJECT
 public:
     explicit MainWindow(ProgramState& program);
@@ -47,18 +48,27 @@ public:
     void refreshMenuState();
     MenuState menuState() const;
 
-    void placeWindow() override;
-    void updateTitle() override;
-    void repaintNow() override;
+    void placeWindow();
+    void updateTitle();
+    void repaintNow();
     void redrawMain();
     bool progressMenuShown() const { return progressShown_; }
     bool isFullScreenOpen() const { return fullScreen_ != nullptr; }
+    // Opens the full-screen view of the image, or paints it again when it is open. In a
+    // slideshow Enter and the right button are the run's next slide while the run lasts.
+    void showFullScreenView(bool slideshow);
     void setMenuTitles(bool shortTitles);
     bool shortTitlesShown() const { return shortTitles_; }
+    // The pop-ups of the main menu, File (0) to Help (4).
+    QMenu* popup(int index) const { return popups_.at(std::size_t(index)); }
 
     ImageView* view() const { return view_; }
+    ViewSelection* viewSelection() const { return selection_.get(); }
     FileState& files() { return files_; }
-    FileCommands& fileCommands() { return commands_; }
+    FileCommands& fileCommands();
+    EditCommands& edits();
+    // The printer every print of the program goes to.
+    PrinterSelection& printerSelection();
     ProgramState& program() { return program_; }
     QAction* action(int number) const;
     int fullMenuWidth() const { return fullMenuWidth_; }
@@ -66,6 +76,17 @@ public:
     PlacementInput placementInput() const;
     // Runs once in the exit sequence, before the window closes (the settings are stored there).
     std::function<void()> onExit;
+
+    // The main image changed: the window follows a new size; modified marks it changed.
+    void mainImageChanged(bool sizeChanged, bool modified);
+    // After an edit of the main image: marked changed, the window follows a new size.
+    void imageEdited(bool sizeChanged) { mainImageChanged(sizeChanged, true); }
+    // A detached area asks "Apply detached selection area ?"; false when the user cancelled.
+    bool settleSelection();
+    // Makes the options just read or reset take effect on the window.
+    void settingsChanged();
+    // Exit: the confirmation, then the exit sequence.
+    void exitCommand();
 
     // DesktopWindow
     QWidget* ownerWidget() override { return this; }
@@ -80,105 +101,14 @@ public:
     void leaveFullScreen() override;
     int runMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) override;
 
-    // FileCommandUi
-    bool runOpenDialog(std::string& path, int& type, const std::string& directory) override;
-    bool runSaveDialog(std::string& path, int& type, const std::string& directory) override;
-    bool runFileDialog(FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
-                       std::string& path, int& type, const std::string& directory);
-
-    // CommandTarget
-    void openCommand() override { commands_.openCommand(); }
-    void reopenCommand() override { commands_.reopenCommand(); }
-    void saveCommand() override {
-        if (settleSelection())
-            commands_.saveCommand();
-    }
-    void saveAsCommand() override {
-        if (settleSelection())
-            commands_.saveAsCommand();
-    }
-    void deleteCommand() override { commands_.deleteCommand(); }
-    void exitCommand() override;
-    void undoCommand() override;
-    void flipCommand(bool horizontal) override;
-    void rotateCommand(bool clockwise) override;
-    void grayScaleCommand() override;
-    void negativeCommand() override;
-    void fullScreenCommand() override;
-    // Makes the options just read or reset take effect on the window.
-    void settingsChanged();
-    void loadAllSettings() override;
-    void saveAllSettings() override;
-    void defaultSettings() override;
-    void diagnosis() override;
-    void setPositionMode(int mode) override;
-    void keyboardScroll(int command) override;
+    // WindowCommands
+    void setPositionMode(int command) override;
+    void scroll(int command) override;
     void openCommandLine() override;
     void cancelOperation() override;
     void activated(bool active) override;
-    // Selection area, geometry and clipboard (main_window_edit.cpp, main_window_capture.cpp)
-    void newCommand() override { edits_->newImage(); }
-    void resizeCommand() override { edits_->resize(); }
-    void redimensionCommand() override { edits_->redimension(); }
-    void cropCommand() override { edits_->crop(); }
-    void undefineCommand() override { edits_->undefine(); }
-    void applyAreaCommand() override { edits_->apply(); }
-    void cutCommand() override;
-    void copyCommand() override;
-    void pasteCommand() override;
-    void deleteAreaCommand() override { edits_->deleteImage(); }
-    void captureCommand(int command) override;
-    void zoomCommand(int command) override;
-    void folderStepCommand(int direction) override;
-    ViewSelection* viewSelection() const { return selection_.get(); }
-    EditCommands& edits() { return *edits_; }
-    // A detached area asks "Apply detached selection area ?"; false when the user cancelled.
-    bool settleSelection();
 
-    // EditUi
-    bool askSaveChanges() override { return commands_.askSaveChanges(); }
-    bool askSize(bool redimension, bool area, int& width, int& height) override;
-    bool askResize(bool area, int width0, int height0, int& width, int& height) override;
-    void mainImageChanged(bool sizeChanged, bool modified) override;
-    void mainImageUntitled(bool modified) override;
-
-    // Retouch and option dialogs (main_window_retouch.cpp)
-    void adjustCommand(int command) override;
-    void colorDepthCommand() override;
-    void quantizingCommand() override;
-    void jpegOptionsCommand() override;
-    void filterCommand() override;
-    void paletteEntryCommand() override;
-    void backgroundColorCommand() override;
-    void curvesCommand() override;
-    void addTextCommand() override;
-
-    // Many files at once (main_window_runs.cpp, main_window_print.cpp)
-    void multipleOpenCommand() override;
-    void runPickedCommand() override;
-    void slideshowOptionsCommand() override;
-    void printerOptionsCommand() override;
-    void contactSheetOptionsCommand() override;
-    void printCommand() override;
-    void printerSetupCommand() override;
-    // Dialog 35; true on OK. The printer every print of the run goes to.
-    bool runPrintDialog();
-    PrinterSelection& printerSelection();
-    // Runs the local files of a drop once the drop's own event is over.
-    void runDropped(const std::vector<std::string>& names);
-    void setDropsAccepted(bool accepted) override;
-    void runSlideshow(const std::vector<std::string>& names) override;
-    void runBatchCompression(const std::vector<std::string>& names) override;
-    void runPrinting(const std::vector<std::string>& names) override;
-    void makeContactSheet(const std::vector<std::string>& names) override;
-    void afterRun() override;
-
-    // Toolbar, option dialogs and help (main_window_options.cpp)
-    void helpContentsCommand() override;
-    void aboutCommand() override;
-    void interfaceOptionsCommand() override;
-    void memoryOptionsCommand() override;
-    void deviceCapsCommand() override;
+    // The toolbar (main_window_toolbar.cpp)
     Toolbar* toolbar() const { return toolbar_; }
     void startToolbar();
     void refreshToolbar();
@@ -191,21 +121,27 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    CommandTargets targets();
     void buildMenus();
     void buildAccelerators();
     void measureMenuWidths();
     void connectSettings();
+    // The selection drawn over the view and the mouse that makes it (main_window_view.cpp).
+    void connectSelection();
     bool confirmExit();
     void exitProgram();
     bool commandAllowedNow(int number) const;
-    // After an edit of the main image: marked changed, the window follows a new size.
-    void imageEdited(bool sizeChanged);
-    // Runs a dialog that previews into the image, which OK keeps and Cancel puts back.
-    void runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session);
+    void fullScreenFolderStep(int direction);
 
     ProgramState& program_;
     FileState files_;
-    FileCommands commands_;
+    // The commands of the menus; made after the menus, they outlive the rest of the window.
+    std::unique_ptr<FileMenu> file_;
+    std::unique_ptr<EditMenu> edit_;
+    std::unique_ptr<RetouchMenu> retouch_;
+    std::unique_ptr<OptionsMenu> options_;
+    std::unique_ptr<WindowRuns> runs_;
+    std::unique_ptr<HelpMenu> help_;
     ImageView* view_ = nullptr;
     std::vector<QMenu*> popups_;          // the five pop-ups of the main menu
     std::map<int, QAction*> actions_;     // menu items by command number
@@ -218,20 +154,8 @@ private:
     int fullMenuWidth_ = 0, shortMenuWidth_ = 0;
     std::vector<std::string> commandLine_;
     std::unique_ptr<FullScreenView> fullScreen_;
-    void connectSelection();
-    bool capturing_ = false;
-    std::unique_ptr<ViewSelection> selection_;
-    FolderWalk folderWalk_;
-    std::string folderPlaceOf_;  // the file the title's "[3 of 41]" belongs to
-    std::unique_ptr<EditCommands> edits_;
-    std::unique_ptr<DesktopClipboard> clipboard_;
     bool leavingFullScreen_ = false;
-    // The slideshow: shows the loaded slide; waits for the timer or the user (false: stop).
-    void showSlide();
-    void fullScreenFolderStep(int direction);
-    void countFolderLater(int ms);
-    // The direction the user chose: +1 the next slide, -1 the previous one.
-    int waitForNextSlide(bool canStepBack);
-    std::shared_ptr<PrinterSelection> printer_;
+    std::unique_ptr<ViewSelection> selection_;
     Toolbar* toolbar_ = nullptr;  // a child of the window
+
 };

@@ -11,6 +11,7 @@
 #include "shell/ui/capture_picker.h"
 #include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/main_window_edit.h"
 
 namespace {
 // Lets the windows that the hidden main window uncovered repaint before the screen is read.
@@ -22,7 +23,7 @@ void letScreenSettle() {
 }
 }  // namespace
 
-void MainWindow::captureCommand(int command) {
+void EditMenu::capture(int command) {
     if (capturing_ || !isIdle())
         return;
     const bool pickWindow = command == kCmdCaptureWindow || command == kCmdCaptureClientArea;
@@ -31,11 +32,11 @@ void MainWindow::captureCommand(int command) {
                     "Use Desktop Area instead.");
         return;
     }
-    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* shownOn = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     if (!shownOn)
         return;
     capturing_ = true;
-    hide();
+    window_.hide();
     letScreenSettle();
     const QRect geometry = shownOn->geometry();
     const QPixmap frozen = shownOn->grabWindow(0);
@@ -72,10 +73,10 @@ void MainWindow::captureCommand(int command) {
                 reportNoMemory();
         }
     }
-    showNormal();
-    activateWindow();
+    window_.showNormal();
+    window_.activateWindow();
     capturing_ = false;
     if (ok)
-        edits_->insertImage(captured, true);
-    refreshMenuState();
+        edits_.insertImage(captured, true);
+    window_.refreshMenuState();
 }

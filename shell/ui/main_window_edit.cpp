@@ -1,83 +1,99 @@
-// The Edit menu of the main window: the selection area's window side, the size dialogs,
-// Undo and the geometry commands through the edit commands, and the clipboard.
+// The Edit menu of the main window: the size dialogs, Undo and the geometry commands through
+// the edit commands, the clipboard, and Add Text.
+#include "shell/ui/main_window_edit.h"
+
 #include <QMenu>
 
-#include "formats/dispatch.h"
+#include "retouch/add_text.h"
+#include "retouch/ui/add_text_dialog.h"
 #include "retouch/ui/size_dialogs.h"
+#include "services/messages.h"
 #include "services/progress.h"
 #include "shell/ui/desktop_clipboard.h"
 #include "shell/ui/dialog_frame.h"
-#include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/selection_view.h"
 
-void MainWindow::connectSelection() {
-    selection_ = std::make_unique<ViewSelection>(program_.selection, *view_);
-    view_->setSelection(selection_.get(), &program_.areaImage);
-    view_->mouseAllowed = [this] {
-        return !program_.mainImage.IsEmpty() && fileIoState(program_.mainImage) == IoState::Idle && !fullScreen_ &&
-               !capturing_ && isIdle();
-    };
-    selection_->onCaption = [this](const QString& text) { setWindowTitle(text); };
-    selection_->onCaptionRestored = [this] { updateTitle(); };
-    selection_->onImageModified = [this] {
-        files_.changed = true;
-        updateTitle();
-    };
-    program_.selection.setThickFrame(program_.settings.ThickAreaFrame() != 0);
-    program_.settings.onThickAreaFrame = [this](int thick) { program_.selection.setThickFrame(thick != 0); };
-    commands_.settleSelection = [this] { return program_.selection.settleDetachedArea(true); };
-    edits_ = std::make_unique<EditCommands>(program_, *this);
-    clipboard_ = std::make_unique<DesktopClipboard>();
-    if (popups_.size() > 1)
-        connect(popups_[1], &QMenu::aboutToShow, this, [this] {
-            clipboard_->refresh();
-            refreshMenuState();
-        });
+EditMenu::EditMenu(MainWindow& window)
+    : window_(window), program_(window.program()), edits_(program_, *this),
+      clipboard_(std::make_unique<DesktopClipboard>()) {
+    // Paste follows what the clipboard offers when the menu opens.
+    QObject::connect(window_.popup(1), &QMenu::aboutToShow, &window_, [this] {
+        clipboard_->refresh();
+        window_.refreshMenuState();
+    });
 }
 
-bool MainWindow::settleSelection() { return program_.selection.settleDetachedArea(true); }
+EditMenu::~EditMenu() = default;
 
-bool MainWindow::askSize(bool redimension, bool area, int& width, int& height) {
+bool EditMenu::clipboardOffersImage() const { return clipboard_->hasImage(); }
+
+bool EditMenu::askSaveChanges() { return window_.fileCommands().askSaveChanges(); }
+
+bool EditMenu::askSize(bool redimension, bool area, int& width, int& height) {
     const QString caption = !redimension ? "New Image" : area ? "Redimension Area" : "Redimension Image";
-    SizeDialog dialog(this, caption, {width, height});
-    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
+    SizeDialog dialog(&window_, caption, {width, height});
+    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) != QDialog::Accepted)
         return false;
     width = dialog.size().width;
     height = dialog.size().height;
     return true;
 }
 
-bool MainWindow::askResize(bool area, int width0, int height0, int& width, int& height) {
-    ResizeDialog dialog(this, area, {width0, height0});
-    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
+bool EditMenu::askResize(bool area, int width0, int height0, int& width, int& height) {
+    ResizeDialog dialog(&window_, area, {width0, height0});
+    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) != QDialog::Accepted)
         return false;
     width = dialog.size().width;
     height = dialog.size().height;
     return true;
 }
 
-void MainWindow::mainImageChanged(bool sizeChanged, bool modified) {
-    if (modified)
-        files_.changed = true;
-    if (sizeChanged)
-        placeWindow();
-    else
-        redrawMain();
-    updateTitle();
+void EditMenu::mainImageChanged(bool sizeChanged, bool modified) { window_.mainImageChanged(sizeChanged, modified); }
+
+void EditMenu::mainImageUntitled(bool modified) {
+    FileState& files = window_.files();
+    files.setTitleFile("UNTITLED");
+    files.changed = modified;
+    window_.placeWindow();
+    window_.updateTitle();
 }
 
-void MainWindow::mainImageUntitled(bool modified) {
-    files_.setTitleFile("UNTITLED");
-    files_.changed = modified;
-    placeWindow();
-    updateTitle();
+void EditMenu::cut() { edits_.cut(*clipboard_); }
+void EditMenu::copy() { edits_.copy(*clipboard_); }
+void EditMenu::paste() { edits_.paste(*clipboard_); }
+
+// The text goes into a floating area over the selection's frame (or the top-left corner),
+// which the user then drags and applies like any detached area, whichever way the dialog ends.
+void EditMenu::addText() {
+    DIBImage& image = program_.mainImage;
+    Selection& selection = program_.selection;
+    if (image.IsEmpty())
+        return;
+    const bool framed = selection.exists();
+    const Rect frame = selection.frame();
+    if (!window_.settleSelection())
+        return;
+    const Rect rect = addTextRectangle(framed ? &frame : nullptr, image.Width(), image.Height());
+    TextArea area(image, program_.areaImage);
+    beginWaitCursor();
+    const bool taken = area.take(rect);
+    endWaitCursor();
+    if (!taken) {
+        reportNoMemory();
+        return;
+    }
+    selection.showDetachedArea(rect);
+    window_.refreshMenuState();
+    const auto repaintArea = [this] {
+        window_.viewSelection()->invalidate(program_.selection.areaWindowBox());
+        window_.viewSelection()->updateNow();
+    };
+    AddTextDialog dialog(&window_,
+                         {image, area, program_.fonts(), program_.settings,
+                          {DialogPlacement::NotPlaced, &window_, program_.settings}, repaintArea,
+                          [this](const Rect& r) { program_.selection.setFrame(r); }},
+                         rect);
+    runDialog(dialog, DialogPlacement::Big, &window_, program_.settings);
+    window_.refreshMenuState();
 }
-
-void MainWindow::undoCommand() { edits_->undo(); }
-void MainWindow::flipCommand(bool horizontal) { edits_->flip(horizontal); }
-void MainWindow::rotateCommand(bool clockwise) { edits_->rotate(clockwise); }
-
-void MainWindow::cutCommand() { edits_->cut(*clipboard_); }
-void MainWindow::copyCommand() { edits_->copy(*clipboard_); }
-void MainWindow::pasteCommand() { edits_->paste(*clipboard_); }

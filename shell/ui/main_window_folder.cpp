@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "services/progress.h"
-#include "shell/ui/full_screen_view.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/main_window_file.h"
 
 namespace {
 // Names decided per pass of the event loop while the place is counted: about a millisecond.
@@ -14,7 +14,7 @@ constexpr int kBusyRetryMs = 20;
 constexpr int kCountStartMs = 10;
 }  // namespace
 
-void MainWindow::folderStepCommand(int direction) {
+void FileMenu::stepInFolder(int direction) {
     // A run owns the main image; its slideshow takes these keys while it waits.
     if (program_.run.isRunActive() || files_.isUntitled() || !commands_.askSaveChanges())
         return;
@@ -32,14 +32,14 @@ void MainWindow::folderStepCommand(int direction) {
         folderWalk_.forget();  // the folder has changed under the listing
         folderPlaceOf_.clear();
     }
-    updateTitle();
-    refreshMenuState();
+    window_.updateTitle();
+    window_.refreshMenuState();
 }
 
 // The picture is shown first; the rest of the folder is decided in small parts while the
 // window is idle, and the title gains "[3 of 41]" once the count is whole.
-void MainWindow::countFolderLater(int ms) {
-    QTimer::singleShot(ms, this, [this] {
+void FileMenu::countFolderLater(int ms) {
+    QTimer::singleShot(ms, &window_, [this] {
         if (folderWalk_.counted())
             return;
         if (!isIdle()) {
@@ -47,17 +47,14 @@ void MainWindow::countFolderLater(int ms) {
             return;
         }
         if (folderWalk_.countSome(program_.engine, kCountBudget))
-            updateTitle();
+            window_.updateTitle();
         else
             countFolderLater(0);
     });
 }
 
-// In the full-screen view outside a run the same keys step and the view shows the new picture.
-void MainWindow::fullScreenFolderStep(int direction) {
-    if (!isIdle())
-        return;
-    folderStepCommand(direction);
-    if (fullScreen_)
-        fullScreen_->update();
+std::string FileMenu::titleWithFolderPlace(const std::string& title) const {
+    if (folderPlaceOf_.empty() || folderPlaceOf_ != files_.currentPath)
+        return title;
+    return ::titleWithFolderPlace(title, files_.currentName, folderWalk_.place(), folderWalk_.count());
 }

@@ -5,6 +5,7 @@
 #include "services/progress.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/main_window_runs.h"
 
 namespace {
 QString numberedPdfName(const QString& file, int n) {
@@ -15,31 +16,31 @@ QString numberedPdfName(const QString& file, int n) {
 }
 }  // namespace
 
-PrinterSelection& MainWindow::printerSelection() {
+PrinterSelection& WindowRuns::printerSelection() {
     if (!printer_)
         printer_ = std::make_shared<PrinterSelection>();
     return *printer_;
 }
 
-bool MainWindow::runPrintDialog() {
-    PrintDialog dialog(this, printerSelection());
-    return runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted;
+bool WindowRuns::runPrintDialog() {
+    PrintDialog dialog(&window_, printerSelection());
+    return runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) == QDialog::Accepted;
 }
 
-void MainWindow::printCommand() {
+void WindowRuns::print() {
     if (program_.mainImage.IsEmpty() || !runPrintDialog())
         return;
-    printImage(printerSelection(), program_.mainImage, program_.settings, files_.currentName);
+    printImage(printerSelection(), program_.mainImage, program_.settings, window_.files().currentName);
 }
 
-void MainWindow::printerSetupCommand() { printerSelection().setup(this); }
+void WindowRuns::printerSetup() { printerSelection().setup(&window_); }
 
-void MainWindow::printerOptionsCommand() {
-    PrinterOptionsDialog dialog(this, program_.settings);
-    runDialog(dialog, DialogPlacement::Small, this, program_.settings);
+void WindowRuns::printerOptions() {
+    PrinterOptionsDialog dialog(&window_, program_.settings);
+    runDialog(dialog, DialogPlacement::Small, &window_, program_.settings);
 }
 
-void MainWindow::runPrinting(const std::vector<std::string>& names) {
+void WindowRuns::runPrinting(const std::vector<std::string>& names) {
     if (!runPrintDialog())
         return;
     RunState& run = program_.run;
@@ -50,19 +51,19 @@ void MainWindow::runPrinting(const std::vector<std::string>& names) {
     const bool numbered = !pdf.isEmpty() && names.size() > 1;
     for (std::size_t i = 0; i < names.size() && !run.isStopRequested(); ++i) {
         run.setIndex(int(i));
-        showProgressMenu(2);
-        if (!commands_.openNamedFile(names[i]))
+        window_.showProgressMenu(2);
+        if (!window_.fileCommands().openNamedFile(names[i]))
             continue;
         if (run.isStopRequested())
             break;
-        showProgressMenu(6);
+        window_.showProgressMenu(6);
         if (numbered)
             printer.setOutputFileName(numberedPdfName(pdf, int(i) + 1));
-        if (!printImage(printerSelection(), program_.mainImage, program_.settings, files_.currentName))
+        if (!printImage(printerSelection(), program_.mainImage, program_.settings, window_.files().currentName))
             run.requestStop();
     }
     if (numbered)
         printer.setOutputFileName(pdf);
-    restoreMainMenu();
-    restoreTitle();
+    window_.restoreMainMenu();
+    window_.restoreTitle();
 }

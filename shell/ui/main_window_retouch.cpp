@@ -1,11 +1,13 @@
-// The Retouch menu's dialog commands: each runs its dialog over a saved state of the image,
-// which becomes the undo on OK and is put back on Cancel.
+// The Retouch menu's commands. The dialog commands run their dialog over a saved state of the
+// image, which becomes the undo on OK and is put back on Cancel.
+#include "shell/ui/main_window_retouch.h"
+
 #include "core/ui/color_depth_dialog.h"
-#include "formats/ui/jpeg_options_dialog.h"
-#include "retouch/filter.h"
+#include "retouch/adjustments.h"
+#include "retouch/color_adjust.h"
 #include "retouch/color_pickers.h"
+#include "retouch/filter.h"
 #include "retouch/ui/adjust_dialog.h"
-#include "retouch/ui/add_text_dialog.h"
 #include "retouch/ui/color_pickers.h"
 #include "retouch/ui/curves_dialog.h"
 #include "retouch/ui/filter_dialog.h"
@@ -13,37 +15,38 @@
 #include "services/progress.h"
 #include "shell/ui/dialog_frame.h"
 #include "shell/ui/main_window.h"
-#include "shell/ui/selection_view.h"
 
-void MainWindow::runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session) {
-    const bool keep = runDialog(dialog, placement, this, program_.settings) == QDialog::Accepted;
+RetouchMenu::RetouchMenu(MainWindow& window) : window_(window), program_(window.program()) {}
+
+void RetouchMenu::runPreviewDialog(QDialog& dialog, DialogPlacement placement, AdjustSession& session) {
+    const bool keep = runDialog(dialog, placement, &window_, program_.settings) == QDialog::Accepted;
     session.finish(keep);
     if (keep)
-        imageEdited(false);
+        window_.imageEdited(false);
     else
-        repaintNow();
-    refreshMenuState();
+        window_.repaintNow();
+    window_.refreshMenuState();
 }
 
-void MainWindow::adjustCommand(int command) {
+void RetouchMenu::adjust(int command) {
     DIBImage& image = program_.mainImage;
     const Adjustment* adjustment = adjustmentOfCommand(command);
-    if (image.IsEmpty() || !adjustment || !settleSelection())
+    if (image.IsEmpty() || !adjustment || !window_.settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
         return;
-    AdjustDialog dialog(this, *adjustment, session, program_.channelTables, program_.ycbcr, program_.settings,
-                        [this] { repaintNow(); });
+    AdjustDialog dialog(&window_, *adjustment, session, program_.channelTables, program_.ycbcr, program_.settings,
+                        [this] { window_.repaintNow(); });
     runPreviewDialog(dialog, DialogPlacement::Small, session);
 }
 
-void MainWindow::colorDepthCommand() {
+void RetouchMenu::colorDepth() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !settleSelection())
+    if (image.IsEmpty() || !window_.settleSelection())
         return;
-    ColorDepthDialog dialog(this, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
-    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) != QDialog::Accepted)
+    ColorDepthDialog dialog(&window_, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
+    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) != QDialog::Accepted)
         return;
     const int count = chosenCount(dialog.choice());
     if (!program_.engine.colorMapper) {
@@ -57,107 +60,52 @@ void MainWindow::colorDepthCommand() {
     }
     if (undo)
         image.SetUndoImage(std::move(undo));
-    imageEdited(false);
-    refreshMenuState();
+    window_.imageEdited(false);
+    window_.refreshMenuState();
 }
 
-void MainWindow::quantizingCommand() {
-    ColorDepthDialog dialog(this, "Quantizing Options", quantizingPreset(program_.settings));
-    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
-        storeQuantizing(program_.settings, dialog.choice());
-}
-
-void MainWindow::jpegOptionsCommand() {
-    JpegOptionsDialog dialog(this, jpegOptionsFrom(program_.settings));
-    if (runDialog(dialog, DialogPlacement::Small, this, program_.settings) == QDialog::Accepted)
-        storeJpegOptions(program_.settings, dialog.state());
-}
-
-void MainWindow::filterCommand() {
+void RetouchMenu::imageFilters() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !filterApplies(image) || !settleSelection())
+    if (image.IsEmpty() || !filterApplies(image) || !window_.settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
         return;
-    FilterDialog dialog(this, session, program_.settings, program_.currentFilter, [this] { repaintNow(); });
+    FilterDialog dialog(&window_, session, program_.settings, program_.currentFilter, [this] { window_.repaintNow(); });
     runPreviewDialog(dialog, DialogPlacement::Big, session);
 }
 
-void MainWindow::paletteEntryCommand() {
+void RetouchMenu::paletteEntry() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || image.IsTrueColor() || !settleSelection())
+    if (image.IsEmpty() || image.IsTrueColor() || !window_.settleSelection())
         return;
-    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
+    const PickerPlace place{DialogPlacement::Small, &window_, program_.settings};
     int index = startingEntry(image.FillIndex(), image.NumColors());
-    if (!PickPaletteEntry(this, place, image, index))
+    if (!PickPaletteEntry(&window_, place, image, index))
         return;
     // The colour table alone changes, without an undo of its own.
-    if (PickColor24Entry(this, place, image, index, [this] { repaintNow(); }))
-        imageEdited(false);
+    if (PickColor24Entry(&window_, place, image, index, [this] { window_.repaintNow(); }))
+        window_.imageEdited(false);
 }
 
-void MainWindow::backgroundColorCommand() {
+void RetouchMenu::interactiveRgb() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty())
-        return;
-    const PickerPlace place{DialogPlacement::Small, this, program_.settings};
-    if (image.IsTrueColor()) {
-        std::uint32_t color = image.FillColor();
-        if (PickColor24(this, place, color)) {
-            image.SetFillColor(color);
-            program_.settings.setBackgroundColor(color);
-        }
-        return;
-    }
-    int index = startingEntry(image.FillIndex(), image.NumColors());
-    if (PickPaletteEntry(this, place, image, index))
-        image.SetFillIndex(index);
-}
-
-void MainWindow::curvesCommand() {
-    DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !settleSelection())
+    if (image.IsEmpty() || !window_.settleSelection())
         return;
     AdjustSession session;
     if (!session.begin(image))
         return;
-    CurvesDialog dialog(this, session, program_.channelTables, program_.evaluator, program_.curvePanel,
-                        program_.settings, [this] { repaintNow(); });
+    CurvesDialog dialog(&window_, session, program_.channelTables, program_.evaluator, program_.curvePanel,
+                        program_.settings, [this] { window_.repaintNow(); });
     runPreviewDialog(dialog, DialogPlacement::Big, session);
 }
 
-// The text goes into a floating area over the selection's frame (or the top-left corner),
-// which the user then drags and applies like any detached area, whichever way the dialog ends.
-void MainWindow::addTextCommand() {
-    DIBImage& image = program_.mainImage;
-    Selection& selection = program_.selection;
-    if (image.IsEmpty())
-        return;
-    const bool framed = selection.exists();
-    const Rect frame = selection.frame();
-    if (!settleSelection())
-        return;
-    const Rect rect = addTextRectangle(framed ? &frame : nullptr, image.Width(), image.Height());
-    TextArea area(image, program_.areaImage);
-    beginWaitCursor();
-    const bool taken = area.take(rect);
-    endWaitCursor();
-    if (!taken) {
-        reportNoMemory();
-        return;
-    }
-    selection.showDetachedArea(rect);
-    refreshMenuState();
-    const auto repaintArea = [this] {
-        viewSelection()->invalidate(program_.selection.areaWindowBox());
-        viewSelection()->updateNow();
-    };
-    AddTextDialog dialog(this,
-                         {image, area, program_.fonts(), program_.settings,
-                          {DialogPlacement::NotPlaced, this, program_.settings}, repaintArea,
-                          [this](const Rect& r) { program_.selection.setFrame(r); }},
-                         rect);
-    runDialog(dialog, DialogPlacement::Big, this, program_.settings);
-    refreshMenuState();
+void RetouchMenu::grayScale() {
+    if (!program_.mainImage.IsEmpty() && window_.settleSelection() && GrayScale(program_.mainImage, program_.ycbcr))
+        window_.imageEdited(false);
+}
+
+void RetouchMenu::negative() {
+    if (!program_.mainImage.IsEmpty() && window_.settleSelection() && Negative(program_.mainImage, program_.ycbcr))
+        window_.imageEdited(false);
 }

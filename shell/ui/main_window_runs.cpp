@@ -23,6 +23,8 @@
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/main_window_file.h"
+#include "shell/ui/main_window_runs.h"
 
 namespace {
 const FileType kListTypes[] = {{"text files (*.txt)", "*.txt", ".txt", 0}};
@@ -79,9 +81,11 @@ private:
 };
 }  // namespace
 
+WindowRuns::WindowRuns(MainWindow& window) : window_(window), program_(window.program()) {}
+
 // ---- The multiple-open dialog and drops ----
 
-void MainWindow::multipleOpenCommand() {
+void WindowRuns::multipleOpen() {
     if (program_.run.isRunActive())
         return;
     MultipleOpenHooks hooks;
@@ -89,109 +93,77 @@ void MainWindow::multipleOpenCommand() {
         const std::vector<FileType> types(std::begin(kListTypes), std::end(kListTypes));
         int type = 1;
         path = "*.txt";
-        return runFileDialog(save ? FileDialog::Save : FileDialog::Open,
+        return runFileDialog(window_, save ? FileDialog::Save : FileDialog::Open,
                              save ? "Save filenames to" : "Read filenames from", types, path, type, "");
     };
     hooks.setup = [this](int destination) {
         switch (destination) {
-        case kRunBatch: dispatch(kCmdJpegIo); break;
+        case kRunBatch: window_.dispatch(kCmdJpegIo); break;
         case kRunPrinter: runPrintDialog(); break;
-        case kRunContactSheet: contactSheetOptionsCommand(); break;
-        default: slideshowOptionsCommand(); break;
+        case kRunContactSheet: contactSheetOptions(); break;
+        default: slideshowOptions(); break;
         }
     };
-    MultipleOpenDialog dialog(this, files_.dialogDirectory, program_.pickedFiles, program_.settings, hooks);
-    if (runDialog(dialog, DialogPlacement::Big, this, program_.settings) == QDialog::Accepted)
-        postCommand(kCmdRunPicked);
+    MultipleOpenDialog dialog(&window_, window_.files().dialogDirectory, program_.pickedFiles, program_.settings, hooks);
+    if (runDialog(dialog, DialogPlacement::Big, &window_, program_.settings) == QDialog::Accepted)
+        window_.postCommand(kCmdRunPicked);
 }
 
-void MainWindow::runPickedCommand() {
+void WindowRuns::runPicked() {
     if (program_.pickedFiles.listMode)
         runFiles(program_.run, program_.settings, *this, program_.pickedFiles, {});
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptDrops() && !program_.run.isRunActive() && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    std::vector<std::string> names;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            names.push_back(url.toLocalFile().toStdString());
-    if (names.empty() || program_.run.isRunActive())
-        return;
-    event->acceptProposedAction();
-    // The run waits in its own loops: it starts once the drop has been answered.
-    QMetaObject::invokeMethod(this, [this, names] { runDropped(names); }, Qt::QueuedConnection);
-}
-
-void MainWindow::runDropped(const std::vector<std::string>& names) {
+void WindowRuns::runDropped(const std::vector<std::string>& names) {
     FileList none;
     runFiles(program_.run, program_.settings, *this, none, names);
 }
 
-void MainWindow::setDropsAccepted(bool accepted) { setAcceptDrops(accepted); }
+void WindowRuns::setDropsAccepted(bool accepted) { window_.setAcceptDrops(accepted); }
 
+bool WindowRuns::askSaveChanges() { return window_.fileCommands().askSaveChanges(); }
 
-void MainWindow::afterRun() {
-    if (isFullScreenOpen())
+void WindowRuns::afterRun() {
+    if (window_.isFullScreenOpen())
         return;
-    restoreMainMenu();
-    placeWindow();
-    updateTitle();
+    window_.restoreMainMenu();
+    window_.placeWindow();
+    window_.updateTitle();
 }
 
 // ---- Slideshow ----
 
-void MainWindow::slideshowOptionsCommand() {
-    SlideshowOptionsDialog dialog(this, program_.settings);
-    runDialog(dialog, DialogPlacement::Small, this, program_.settings);
+void WindowRuns::slideshowOptions() {
+    SlideshowOptionsDialog dialog(&window_, program_.settings);
+    runDialog(dialog, DialogPlacement::Small, &window_, program_.settings);
 }
 
-void MainWindow::showSlide() {
+void WindowRuns::showSlide() {
     if (!program_.settings.SSFullScreen()) {
-        placeWindow();
+        window_.placeWindow();
         return;
     }
-    if (isMinimized() && program_.settings.PopupIcon())
-        showNormal();
-    if (isMinimized())
-        return;
-    if (!fullScreen_) {
-        fullScreen_ = std::make_unique<FullScreenView>(program_.mainImage, screen());
-        connect(fullScreen_.get(), &FullScreenView::leaveRequested, this, [this] { leaveFullScreen(); });
-        connect(fullScreen_.get(), &FullScreenView::folderStepRequested, this, [this](int d) { fullScreenFolderStep(d); });
-        // During the show Enter and the right button are the next slide (the wait takes them);
-        // once it has ended they leave the last slide, as in a plain full-screen view.
-        connect(fullScreen_.get(), &FullScreenView::nextRequested, this, [this] {
-            if (!program_.run.isRunActive())
-                leaveFullScreen();
-        });
-        fullScreen_->showFullScreen();
-        fullScreen_->activateWindow();
-        fullScreen_->setFocus();
-    } else {
-        fullScreen_->update();
-    }
+    if (window_.isMinimized() && program_.settings.PopupIcon())
+        window_.showNormal();
+    if (!window_.isMinimized())
+        window_.showFullScreenView(true);
 }
 
-int MainWindow::waitForNextSlide(bool canStepBack) {
+int WindowRuns::waitForNextSlide(bool canStepBack) {
     RunState& run = program_.run;
     const Settings& s = program_.settings;
     const int delay = s.SSNSecondsDelay();
     run.setWaiting(true);
     QTimer timer3;
     timer3.setSingleShot(true);
-    connect(&timer3, &QTimer::timeout, this, [&run] { run.setWaiting(false); });
+    QObject::connect(&timer3, &QTimer::timeout, &window_, [&run] { run.setWaiting(false); });
     if (s.SSAuto() && delay > 0)
         timer3.start(delay * 1000);
     else if (s.SSAuto())
         run.setWaiting(false);
     if (!(s.SSAuto() && delay == 0))
-        showProgressMenu(4);
-    SlideWaitFilter filter(run, view_, canStepBack, [this, &run] {
+        window_.showProgressMenu(4);
+    SlideWaitFilter filter(run, window_.view(), canStepBack, [&run] {
         if (askYesNo("Are you sure you want to Cancel the operation?") == kIdYes)
             run.requestStop();
     });
@@ -204,12 +176,12 @@ int MainWindow::waitForNextSlide(bool canStepBack) {
     qApp->removeEventFilter(&filter);
     timer3.stop();
     run.setWaiting(false);
-    if (!(s.SSAuto() && delay == 0) && !isFullScreenOpen())
-        restoreMainMenu();
+    if (!(s.SSAuto() && delay == 0) && !window_.isFullScreenOpen())
+        window_.restoreMainMenu();
     return filter.direction();
 }
 
-void MainWindow::runSlideshow(const std::vector<std::string>& dropped) {
+void WindowRuns::runSlideshow(const std::vector<std::string>& dropped) {
     RunState& run = program_.run;
     // A folder among the names shows its pictures, in the order Next in folder takes.
     const std::vector<std::string> names =
@@ -221,7 +193,7 @@ void MainWindow::runSlideshow(const std::vector<std::string>& dropped) {
     int direction = 1;
     while (order.current() >= 0 && !run.isStopRequested() && !isExiting()) {
         run.setIndex(order.current());
-        if (!commands_.openNamedFile(names[std::size_t(order.current())])) {
+        if (!window_.fileCommands().openNamedFile(names[std::size_t(order.current())])) {
             order.advance(direction, false);
             if (order.current() >= 0 && askYesNo("Cancel remaining open operations ?") == kIdYes)
                 run.requestStop();
@@ -237,27 +209,28 @@ void MainWindow::runSlideshow(const std::vector<std::string>& dropped) {
 
 // ---- Batch compression ----
 
-void MainWindow::runBatchCompression(const std::vector<std::string>& names) {
+void WindowRuns::runBatchCompression(const std::vector<std::string>& names) {
     BatchRun batch{program_.engine, program_.mainImage, program_.run,
-                   [this](const std::string& path) { return commands_.openNamedFile(path); },
+                   [this](const std::string& path) { return window_.fileCommands().openNamedFile(path); },
                    [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },
                    [this](const std::string& path) {
-                       files_.setTitleFile(path);
-                       updateTitle();
+                       window_.files().setTitleFile(path);
+                       window_.updateTitle();
                    }};
     ::runBatchCompression(batch, names);
-    files_.changed = false;
-    updateTitle();
+    window_.files().changed = false;
+    window_.updateTitle();
 }
 
 // ---- Contact sheet ----
 
-void MainWindow::contactSheetOptionsCommand() {
-    ContactOptionsDialog dialog(this, program_.settings, program_.fonts());
-    runDialog(dialog, DialogPlacement::Big, this, program_.settings);
+void WindowRuns::contactSheetOptions() {
+    ContactOptionsDialog dialog(&window_, program_.settings, program_.fonts());
+    runDialog(dialog, DialogPlacement::Big, &window_, program_.settings);
 }
 
-void MainWindow::makeContactSheet(const std::vector<std::string>& names) {
+void WindowRuns::makeContactSheet(const std::vector<std::string>& names) {
+    FileState& files = window_.files();
     ContactSheetRun sheet{program_.engine, program_.mainImage, program_.areaImage, program_.run,
                           program_.fonts(), 0, 0, names, {}};
     beginWaitCursor();
@@ -269,29 +242,29 @@ void MainWindow::makeContactSheet(const std::vector<std::string>& names) {
     endWaitCursor();
     if (!probed)
         return;
-    files_.setTitleFile("untitled");
+    files.setTitleFile("untitled");
     program_.mainImage.Clear();
-    placeWindow();
+    window_.placeWindow();
     if (!createContactSheet(sheet))
         return;
     if (!layoutContactRecords(sheet)) {
         program_.mainImage.Clear();
         return;
     }
-    ContactPreviewDialog preview(this, sheet);
-    if (runDialog(preview, DialogPlacement::NotPlaced, this, program_.settings) != QDialog::Accepted) {
+    ContactPreviewDialog preview(&window_, sheet);
+    if (runDialog(preview, DialogPlacement::NotPlaced, &window_, program_.settings) != QDialog::Accepted) {
         program_.mainImage.Clear();
-        files_.changed = false;
-        placeWindow();
-        updateTitle();
+        files.changed = false;
+        window_.placeWindow();
+        window_.updateTitle();
         return;
     }
     beginWaitCursor();
     composeContactSheet(sheet);
     endWaitCursor();
-    files_.setTitleFile("untitled");
-    files_.changed = true;
+    files.setTitleFile("untitled");
+    files.changed = true;
     program_.mainImage.RebuildPalette();
-    placeWindow();
-    updateTitle();
+    window_.placeWindow();
+    window_.updateTitle();
 }

@@ -1,17 +1,27 @@
-// Zoom and fit of the main window's view; the title follows the zoom.
-#include "shell/command_table.h"
+// The main window's view: the selection area drawn over it and the mouse that makes it, and
+// the scrolling keys.
+#include "formats/dispatch.h"
+#include "services/progress.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
-#include "shell/zoom.h"
+#include "shell/ui/main_window_edit.h"
+#include "shell/ui/selection_view.h"
 
-void MainWindow::zoomCommand(int command) {
-    if (program_.mainImage.IsEmpty())
-        return;
-    switch (command) {
-    case kCmdFitToWindow: view_->fitToWindow(); break;
-    case kCmdActualSize: view_->setZoom(1); break;
-    case kCmdZoomIn: view_->setZoom(zoomStepIn(view_->zoom())); break;
-    case kCmdZoomOut: view_->setZoom(zoomStepOut(view_->zoom())); break;
-    default: break;
-    }
+void MainWindow::connectSelection() {
+    selection_ = std::make_unique<ViewSelection>(program_.selection, *view_);
+    view_->setSelection(selection_.get(), &program_.areaImage);
+    view_->mouseAllowed = [this] {
+        return !program_.mainImage.IsEmpty() && fileIoState(program_.mainImage) == IoState::Idle && !fullScreen_ &&
+               !edit_->capturing() && isIdle();
+    };
+    selection_->onCaption = [this](const QString& text) { setWindowTitle(text); };
+    selection_->onCaptionRestored = [this] { updateTitle(); };
+    selection_->onImageModified = [this] {
+        files_.changed = true;
+        updateTitle();
+    };
+    program_.selection.setThickFrame(program_.settings.ThickAreaFrame() != 0);
+    program_.settings.onThickAreaFrame = [this](int thick) { program_.selection.setThickFrame(thick != 0); };
 }
+
+void MainWindow::scroll(int command) { view_->scrollByCommand(command); }

@@ -1,50 +1,128 @@
 #include "shell/command_table.h"
 
+#include "retouch/adjustments.h"
+
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-// Records which operation each command ran.
-class RecordingTarget : public CommandTarget {
-public:
+// Records which operation of which target each command ran.
+struct Log {
     std::vector<std::string> calls;
-    void openCommand() override { calls.push_back("open"); }
-    void reopenCommand() override { calls.push_back("reopen"); }
-    void saveCommand() override { calls.push_back("save"); }
-    void saveAsCommand() override { calls.push_back("saveAs"); }
-    void deleteCommand() override { calls.push_back("delete"); }
-    void exitCommand() override { calls.push_back("exit"); }
-    void undoCommand() override { calls.push_back("undo"); }
-    void flipCommand(bool horizontal) override { calls.push_back(horizontal ? "flipH" : "flipV"); }
-    void rotateCommand(bool clockwise) override { calls.push_back(clockwise ? "right" : "left"); }
-    void grayScaleCommand() override { calls.push_back("grey"); }
-    void negativeCommand() override { calls.push_back("negative"); }
-    void fullScreenCommand() override { calls.push_back("fullScreen"); }
-    void loadAllSettings() override { calls.push_back("loadAll"); }
-    void saveAllSettings() override { calls.push_back("saveAll"); }
-    void defaultSettings() override { calls.push_back("default"); }
-    void diagnosis() override { calls.push_back("diagnosis"); }
-    void setPositionMode(int mode) override { calls.push_back("pos" + std::to_string(mode)); }
-    void keyboardScroll(int command) override { calls.push_back("scroll" + std::to_string(command)); }
-    void openCommandLine() override { calls.push_back("commandLine"); }
-    void cancelOperation() override { calls.push_back("cancel"); }
-    void activated(bool active) override { calls.push_back(active ? "active" : "inactive"); }
-    void newCommand() override { calls.push_back("new"); }
-    void resizeCommand() override { calls.push_back("resize"); }
-    void redimensionCommand() override { calls.push_back("redimension"); }
-    void cropCommand() override { calls.push_back("crop"); }
-    void undefineCommand() override { calls.push_back("undefine"); }
-    void applyAreaCommand() override { calls.push_back("apply"); }
-    void cutCommand() override { calls.push_back("cut"); }
-    void copyCommand() override { calls.push_back("copy"); }
-    void pasteCommand() override { calls.push_back("paste"); }
-    void deleteAreaCommand() override { calls.push_back("deleteArea"); }
-    void captureCommand(int command) override { calls.push_back("capture" + std::to_string(command)); }
-    void zoomCommand(int command) override { calls.push_back("zoom" + std::to_string(command)); }
-    void folderStepCommand(int direction) override { calls.push_back("folder" + std::to_string(direction)); }
+    void operator()(const std::string& call) { calls.push_back(call); }
+};
+
+struct RecordingFile : FileMenuCommands {
+    Log& log;
+    explicit RecordingFile(Log& l) : log(l) {}
+    void newImage() override { log("file.new"); }
+    void open() override { log("file.open"); }
+    void reopen() override { log("file.reopen"); }
+    void stepInFolder(int direction) override { log("file.step" + std::to_string(direction)); }
+    void save() override { log("file.save"); }
+    void saveAs() override { log("file.saveAs"); }
+    void deleteFile() override { log("file.delete"); }
+    void exit() override { log("file.exit"); }
+};
+
+struct RecordingEdit : EditMenuCommands {
+    Log& log;
+    explicit RecordingEdit(Log& l) : log(l) {}
+    void undo() override { log("edit.undo"); }
+    void cut() override { log("edit.cut"); }
+    void copy() override { log("edit.copy"); }
+    void paste() override { log("edit.paste"); }
+    void deleteArea() override { log("edit.deleteArea"); }
+    void capture(int command) override { log("edit.capture" + std::to_string(command)); }
+    void resize() override { log("edit.resize"); }
+    void redimension() override { log("edit.redimension"); }
+    void crop() override { log("edit.crop"); }
+    void undefineArea() override { log("edit.undefine"); }
+    void applyArea() override { log("edit.apply"); }
+    void addText() override { log("edit.addText"); }
+    void flip(bool horizontal) override { log(horizontal ? "edit.flipH" : "edit.flipV"); }
+    void rotate(bool clockwise) override { log(clockwise ? "edit.right" : "edit.left"); }
+};
+
+struct RecordingRetouch : RetouchMenuCommands {
+    Log& log;
+    explicit RecordingRetouch(Log& l) : log(l) {}
+    void adjust(int command) override { log("retouch.adjust" + std::to_string(command)); }
+    void interactiveRgb() override { log("retouch.curves"); }
+    void grayScale() override { log("retouch.grey"); }
+    void negative() override { log("retouch.negative"); }
+    void paletteEntry() override { log("retouch.paletteEntry"); }
+    void colorDepth() override { log("retouch.colorDepth"); }
+    void imageFilters() override { log("retouch.filters"); }
+};
+
+struct RecordingOptions : OptionsMenuCommands {
+    Log& log;
+    explicit RecordingOptions(Log& l) : log(l) {}
+    void fullScreen() override { log("options.fullScreen"); }
+    void zoom(int command) override { log("options.zoom" + std::to_string(command)); }
+    void interfaceOptions() override { log("options.interface"); }
+    void backgroundColor() override { log("options.background"); }
+    void quantizing() override { log("options.quantizing"); }
+    void jpegIo() override { log("options.jpeg"); }
+    void memoryOptions() override { log("options.memory"); }
+    void loadAllSettings() override { log("options.loadAll"); }
+    void saveAllSettings() override { log("options.saveAll"); }
+    void defaultSettings() override { log("options.default"); }
+};
+
+struct RecordingRuns : RunCommands {
+    Log& log;
+    explicit RecordingRuns(Log& l) : log(l) {}
+    void multipleOpen() override { log("runs.multipleOpen"); }
+    void runPicked() override { log("runs.picked"); }
+    void print() override { log("runs.print"); }
+    void printerSetup() override { log("runs.printerSetup"); }
+    void slideshowOptions() override { log("runs.slideshow"); }
+    void printerOptions() override { log("runs.printer"); }
+    void contactSheetOptions() override { log("runs.contactSheet"); }
+};
+
+struct RecordingHelp : HelpMenuCommands {
+    Log& log;
+    explicit RecordingHelp(Log& l) : log(l) {}
+    void contents() override { log("help.contents"); }
+    void about() override { log("help.about"); }
+    void diagnosis() override { log("help.diagnosis"); }
+    void deviceCaps() override { log("help.deviceCaps"); }
+};
+
+struct RecordingWindow : WindowCommands {
+    Log& log;
+    explicit RecordingWindow(Log& l) : log(l) {}
+    void setPositionMode(int command) override { log("window.pos" + std::to_string(command)); }
+    void scroll(int command) override { log("window.scroll" + std::to_string(command)); }
+    void openCommandLine() override { log("window.commandLine"); }
+    void cancelOperation() override { log("window.cancel"); }
+    void activated(bool active) override { log(active ? "window.active" : "window.inactive"); }
+};
+
+// Every target, recording into one log.
+struct RecordingTargets {
+    Log log;
+    RecordingFile file{log};
+    RecordingEdit edit{log};
+    RecordingRetouch retouch{log};
+    RecordingOptions options{log};
+    RecordingRuns runs{log};
+    RecordingHelp help{log};
+    RecordingWindow window{log};
+    CommandTargets targets() { return {file, edit, retouch, options, runs, help, window}; }
+    // Dispatches each number in turn; what ran, in order.
+    std::vector<std::string> dispatched(std::initializer_list<int> numbers) {
+        for (int number : numbers)
+            dispatchCommand(targets(), number);
+        return log.calls;
+    }
 };
 }  // namespace
 
@@ -129,23 +207,41 @@ TEST(CommandTable, EnablingRules) {
 }
 
 TEST(CommandTable, EditCommandsReachTheirOperations) {
-    RecordingTarget target;
-    for (int command : {151, 160, 161, 162, 163, 145, 148, 164, 165, 166, 167, 168})
-        dispatchCommand(target, command);
-    const std::vector<std::string> expected = {"new", "cut", "copy", "paste", "deleteArea", "capture145",
-                                               "capture148", "resize", "redimension", "crop", "undefine", "apply"};
-    EXPECT_EQ(target.calls, expected);
+    RecordingTargets recording;
+    const std::vector<std::string> expected = {"file.new", "edit.cut", "edit.copy", "edit.paste", "edit.deleteArea",
+                                               "edit.capture145", "edit.capture148", "edit.resize", "edit.redimension",
+                                               "edit.crop", "edit.undefine", "edit.apply"};
+    EXPECT_EQ(recording.dispatched({151, 160, 161, 162, 163, 145, 148, 164, 165, 166, 167, 168}), expected);
 }
 
-TEST(CommandTable, DispatchRunsTheHandlerOfTheNumber) {
-    RecordingTarget target;
-    for (int command : {152, 154, 109, 132, 143, 600, 158, 999, 111, 172, 174, 129})
-        dispatchCommand(target, command);
-    dispatchCommand(target, 802, 1);
-    dispatchCommand(target, 802, 0);
-    const std::vector<std::string> expected = {"open", "saveAs", "pos109", "scroll132", "commandLine",
-                                               "cancel", "exit", "left", "diagnosis", "active", "inactive"};
-    EXPECT_EQ(target.calls, expected);
+TEST(CommandTable, DispatchRunsTheOperationOfTheNumberOnItsTarget) {
+    RecordingTargets recording;
+    recording.dispatched({152, 154, 109, 132, 143, 600, 158, 999, 111, 172, 129, 914, 915, 913, 998, 801, 156, 119});
+    dispatchCommand(recording.targets(), 802, 1);
+    dispatchCommand(recording.targets(), 802, 0);
+    const std::vector<std::string> expected = {
+        "file.open",       "file.saveAs",    "window.pos109",   "window.scroll132", "window.commandLine",
+        "window.cancel",   "file.exit",      "edit.left",       "help.diagnosis",   "file.step1",
+        "file.step-1",     "options.zoom913", "help.contents",  "runs.picked",      "runs.print",
+        "runs.contactSheet", "window.active", "window.inactive"};
+    EXPECT_EQ(recording.log.calls, expected);
+}
+
+// The colour adjustments' menu items come from their rows and reach the dialog of the row.
+TEST(CommandTable, AdjustmentRowsAreRetouchMenuItems) {
+    RecordingTargets recording;
+    std::vector<std::string> expected;
+    for (const Adjustment& adjustment : adjustments()) {
+        const CommandInfo* info = findCommand(adjustment.command);
+        ASSERT_NE(info, nullptr) << adjustment.command;
+        EXPECT_STREQ(info->text, adjustment.menuText);
+        EXPECT_EQ(info->rule, Enable::Image);
+        EXPECT_EQ(adjustmentOfCommand(adjustment.command), &adjustment);
+        dispatchCommand(recording.targets(), adjustment.command);
+        expected.push_back("retouch.adjust" + std::to_string(adjustment.command));
+    }
+    EXPECT_EQ(recording.log.calls, expected);
+    EXPECT_EQ(adjustmentOfCommand(kCmdInteractiveRgb), nullptr);
 }
 
 TEST(CommandTable, ProgressMenuTexts) {

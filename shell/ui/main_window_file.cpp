@@ -1,0 +1,50 @@
+#include "shell/ui/main_window_file.h"
+
+#include "formats/dispatch.h"
+#include "shell/ui/dialog_frame.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/main_window_edit.h"
+
+FileMenu::FileMenu(MainWindow& window)
+    : window_(window), program_(window.program()), files_(window.files()),
+      commands_(program_.engine, program_.mainImage, files_, *this) {
+    commands_.settleSelection = [this] { return window_.settleSelection(); };
+}
+
+void FileMenu::newImage() { window_.edits().newImage(); }
+
+// A detached area is applied first, or the save does not happen.
+void FileMenu::save() {
+    if (window_.settleSelection())
+        commands_.saveCommand();
+}
+
+void FileMenu::saveAs() {
+    if (window_.settleSelection())
+        commands_.saveAsCommand();
+}
+
+void FileMenu::exit() { window_.exitCommand(); }
+
+bool FileMenu::runOpenDialog(std::string& path, int& type, const std::string& directory) {
+    return runFileDialog(window_, FileDialog::Open, "Open Image File", openFileTypes(), path, type, directory);
+}
+
+bool FileMenu::runSaveDialog(std::string& path, int& type, const std::string& directory) {
+    return runFileDialog(window_, FileDialog::Save, "Save Image as", saveFileTypes(), path, type, directory);
+}
+
+void FileMenu::repaintNow() { window_.repaintNow(); }
+void FileMenu::placeWindow() { window_.placeWindow(); }
+void FileMenu::updateTitle() { window_.updateTitle(); }
+
+bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
+                   std::string& path, int& type, const std::string& directory) {
+    FileDialog dialog(&window, mode, caption, types, type, QString::fromStdString(path),
+                      QString::fromStdString(directory));
+    if (runDialog(dialog, DialogPlacement::NotPlaced, &window, window.program().settings) != QDialog::Accepted)
+        return false;
+    path = dialog.chosenPath().toStdString();
+    type = dialog.typeIndex();
+    return true;
+}

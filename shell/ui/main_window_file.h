@@ -1,0 +1,55 @@
+#pragma once
+// The File menu of the main window: New, Open, Reopen, Next and Previous in folder, Save,
+// Save as, Delete and Exit, through the file commands, with the window's file dialogs.
+// Multiple open and the printing commands are the runs' (main_window_runs.h).
+
+#include <string>
+#include <vector>
+
+#include "formats/file_commands.h"
+#include "formats/ui/file_dialog.h"
+#include "shell/folder_walk.h"
+#include "shell/menu_targets.h"
+
+class MainWindow;
+struct ProgramState;
+
+class FileMenu : public FileMenuCommands, public FileCommandUi {
+public:
+    explicit FileMenu(MainWindow& window);
+
+    FileCommands& commands() { return commands_; }
+    // The title with the file's place among its folder's pictures, "[3 of 41]", once counted.
+    std::string titleWithFolderPlace(const std::string& title) const;
+
+    // FileMenuCommands
+    void newImage() override;
+    void open() override { commands_.openCommand(); }
+    void reopen() override { commands_.reopenCommand(); }
+    void stepInFolder(int direction) override;  // main_window_folder.cpp
+    void save() override;
+    void saveAs() override;
+    void deleteFile() override { commands_.deleteCommand(); }
+    void exit() override;
+
+    // FileCommandUi
+    bool runOpenDialog(std::string& path, int& type, const std::string& directory) override;
+    bool runSaveDialog(std::string& path, int& type, const std::string& directory) override;
+    void repaintNow() override;
+    void placeWindow() override;
+    void updateTitle() override;
+
+private:
+    void countFolderLater(int ms);
+
+    MainWindow& window_;
+    ProgramState& program_;
+    FileState& files_;
+    FileCommands commands_;
+    FolderWalk folderWalk_;
+    std::string folderPlaceOf_;  // the file the title's "[3 of 41]" belongs to
+};
+
+// A file dialog over the window (the picture files, the name lists); false on Cancel.
+bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
+                   std::string& path, int& type, const std::string& directory);
