@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/command_numbers.h"
 
 WindowPosition positionFor(const PlacementInput& in, int width, int height) {
     const int dl = in.desktopLeft, dt = in.desktopTop, dr = in.desktopRight, db = in.desktopBottom;
@@ -10,11 +11,11 @@ WindowPosition positionFor(const PlacementInput& in, int width, int height) {
     height = std::min(height, db - dt + 2 * fy);
     // The corner modes put the frame just outside the screen so the client area reaches the edge.
     switch (in.posMode) {
-    case 106: return {dl - fx, dt - fy, width, height};
-    case 107: return {dl - fx, db + fy - height, width, height};
-    case 108: return {dr + fx - width, dt - fy, width, height};
-    case 109: return {dr + fx - width, db + fy - height, width, height};
-    case 110: return {dl + (dr - dl - width) / 2, dt + (db - dt - height) / 2, width, height};
+    case kCmdPosTopLeft: return {dl - fx, dt - fy, width, height};
+    case kCmdPosBottomLeft: return {dl - fx, db + fy - height, width, height};
+    case kCmdPosTopRight: return {dr + fx - width, dt - fy, width, height};
+    case kCmdPosBottomRight: return {dr + fx - width, db + fy - height, width, height};
+    case kCmdPosCentre: return {dl + (dr - dl - width) / 2, dt + (db - dt - height) / 2, width, height};
     default: return {in.windowLeft, in.windowTop, width, height};
     }
 }

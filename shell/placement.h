@@ -3,6 +3,8 @@
 // position modes, the scroll ranges and page steps, and whether the menu titles must
 // shrink to one letter. Pure arithmetic on the metrics the window system reports.
 
+#include "services/command_numbers.h"
+
 struct PlacementInput {
     bool hasImage = false;
     int imageWidth = 0, imageHeight = 0;
@@ -11,7 +13,7 @@ struct PlacementInput {
     bool popupIcon = false;        // PopupIcon: a minimised window opens for a new image
     bool autoResize = true;        // AutoResize
     bool showScrollBars = true;    // ShowSBars
-    int posMode = 105;             // PosMode
+    int posMode = kCmdPosSame;     // PosMode: the position command last chosen
 
     // The frame around the client area: frameX and frameY are one side's border, and
     // captionHeight the title bar; menuHeight is one line of the menu bar.
