@@ -1,5 +1,5 @@
 #pragma once
-// What the commands run: one small interface for each menu, which that menu's part of the
+// What the commands run: one small interface for each menu, which that menu's class in the
 // main window implements, one for the runs over many files, and the window's own for the
 // commands without a menu item. A row of the command table names the operation it runs and
 // so the target it belongs to.

@@ -2,7 +2,7 @@
 // The main window: the five menus built from the command table, the view, the one
 // dispatcher of menu, accelerator and posted commands, placement around the image,
 // the title, the progress menus, the full-screen view and the exit sequence. The commands
-// of each menu are a part of their own, owned here: FileMenu, EditMenu, RetouchMenu,
+// of each menu are a class of their own, owned here: FileMenu, EditMenu, RetouchMenu,
 // OptionsMenu, HelpMenu and WindowRuns (main_window_*.h).
 
 #include <QMainWindow>
