@@ -26,6 +26,7 @@
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
+#include "tests/support/bitmap_fixture.h"
 
 // A dialog's control by its number, as the dialogs name them.
 template <class T>
@@ -177,53 +178,19 @@ private:
     bool pending_ = false;
 };
 
-// A 24-bit bitmap: the top half in one colour, the bottom half in another (blue, green, red).
+// A 24-bit bitmap: the top half in one colour, the bottom half in another (0xRRGGBB).
 inline void writeTwoColorBmp(const std::string& path, int w, int h, std::uint32_t topRgb, std::uint32_t bottomRgb) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> data(std::size_t(row) * h);
-    for (int y = 0; y < h; ++y) {
-        const bool upper = (h - 1 - y) < h / 2;  // stored bottom-up
-        const std::uint32_t c = upper ? topRgb : bottomRgb;
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &data[std::size_t(y) * row + std::size_t(x) * 3];
-            p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16);
-        }
-    }
-    auto le32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
-        for (int i = 0; i < 4; ++i)
-            v.push_back(std::uint8_t(x >> (8 * i)));
-    };
-    auto le16 = [](std::vector<std::uint8_t>& v, std::uint16_t x) {
-        v.push_back(std::uint8_t(x)), v.push_back(std::uint8_t(x >> 8));
-    };
-    std::vector<std::uint8_t> file = {'B', 'M'};
-    le32(file, std::uint32_t(54 + data.size())), le32(file, 0), le32(file, 54);
-    le32(file, 40), le32(file, std::uint32_t(w)), le32(file, std::uint32_t(h)), le16(file, 1), le16(file, 24);
-    le32(file, 0), le32(file, std::uint32_t(data.size())), le32(file, 2835), le32(file, 2835), le32(file, 0), le32(file, 0);
-    file.insert(file.end(), data.begin(), data.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const auto halves = [&](int, int y) { return (h - 1 - y) < h / 2 ? topRgb : bottomRgb; };  // stored bottom-up
+    BitmapFixture{.width = w, .height = h, .bits = 24, .rows = trueColorRows(w, h, halves)}.writeTo(path);
 }
 
 // A 4-bit bitmap of one colour index (the reader reports progress on every row of these).
 inline void writeFourBitBmp(const std::string& path, int w, int h) {
-    const int row = (w * 4 + 31) / 32 * 4;
-    std::vector<std::uint8_t> data(std::size_t(row) * h, 0x11);
-    auto le32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
-        for (int i = 0; i < 4; ++i)
-            v.push_back(std::uint8_t(x >> (8 * i)));
-    };
-    auto le16 = [](std::vector<std::uint8_t>& v, std::uint16_t x) {
-        v.push_back(std::uint8_t(x)), v.push_back(std::uint8_t(x >> 8));
-    };
-    const std::uint32_t offset = 54 + 16 * 4;
-    std::vector<std::uint8_t> file = {'B', 'M'};
-    le32(file, std::uint32_t(offset + data.size())), le32(file, 0), le32(file, offset);
-    le32(file, 40), le32(file, std::uint32_t(w)), le32(file, std::uint32_t(h)), le16(file, 1), le16(file, 4);
-    le32(file, 0), le32(file, std::uint32_t(data.size())), le32(file, 2835), le32(file, 2835), le32(file, 16), le32(file, 0);
+    std::vector<std::uint32_t> greys(16);
     for (int i = 0; i < 16; ++i)
-        le32(file, std::uint32_t(i * 0x111111));
-    file.insert(file.end(), data.begin(), data.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        greys[i] = std::uint32_t(i * 0x111111);
+    const std::vector<std::uint8_t> rows(std::size_t((w * 4 + 31) / 32 * 4) * h, 0x11);
+    BitmapFixture{.width = w, .height = h, .bits = 4, .colors = greys, .rows = rows, .colorsUsed = 16}.writeTo(path);
 }
 
 inline std::vector<std::uint8_t> fileBytes(const std::string& path) {

@@ -35,23 +35,11 @@
 namespace {
 // A 24-bit bitmap with every pixel different, so each adjustment shows in it.
 void writeGradientBmp(const std::string& path, int w, int h) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> data(std::size_t(row) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &data[std::size_t(y) * row + std::size_t(x) * 3];
-            p[0] = std::uint8_t(x * 37 + y * 11), p[1] = std::uint8_t(x * 91 + y * 53), p[2] = std::uint8_t(x * 13 + y * 71 + 40);
-        }
-    auto le = [](std::vector<std::uint8_t>& v, std::uint32_t x, int n) {
-        for (int i = 0; i < n; ++i)
-            v.push_back(std::uint8_t(x >> (8 * i)));
+    const auto gradient = [](int x, int y) {
+        const std::uint32_t red = std::uint8_t(x * 13 + y * 71 + 40), green = std::uint8_t(x * 91 + y * 53);
+        return red << 16 | green << 8 | std::uint8_t(x * 37 + y * 11);
     };
-    std::vector<std::uint8_t> file = {'B', 'M'};
-    le(file, std::uint32_t(54 + data.size()), 4), le(file, 0, 4), le(file, 54, 4);
-    le(file, 40, 4), le(file, std::uint32_t(w), 4), le(file, std::uint32_t(h), 4), le(file, 1, 2), le(file, 24, 2);
-    le(file, 0, 4), le(file, std::uint32_t(data.size()), 4), le(file, 2835, 4), le(file, 2835, 4), le(file, 0, 8);
-    file.insert(file.end(), data.begin(), data.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    BitmapFixture{.width = w, .height = h, .bits = 24, .rows = trueColorRows(w, h, gradient)}.writeTo(path);
 }
 
 std::vector<std::uint8_t> colorBytes(DIBImage& image) {

@@ -5,6 +5,7 @@
 #include "core/color_mapper.h"
 #include "formats/dispatch.h"
 #include "shell/program_state.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/unit/color_oracle.h"
 #include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
@@ -12,56 +13,6 @@
 namespace {
 
 using oracle::Rgb;
-
-void put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-// A Windows bitmap file; rows are given bottom row first as the file keeps them.
-// 24 bits: blue, green, red per pixel; fewer bits: one index per pixel, packed here.
-// With topDown the file says so by a negative height and keeps the top row first.
-std::vector<std::uint8_t> bitmapFile(int width, int height, int bits, const std::vector<RGBQuad>& colors,
-                                     const std::vector<std::uint8_t>& pixels, bool topDown = false) {
-    const std::uint32_t rowBytes = std::uint32_t((width * bits + 31) / 32 * 4);
-    const std::uint32_t offset = 14 + 40 + std::uint32_t(colors.size()) * 4;
-    std::vector<std::uint8_t> out = {'B', 'M'};
-    put32(out, offset + rowBytes * height);
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(topDown ? -height : height));
-    put16(out, 1);
-    put16(out, unsigned(bits));
-    put32(out, 0);
-    put32(out, rowBytes * height);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, std::uint32_t(colors.size()));
-    put32(out, 0);
-    for (const RGBQuad& c : colors)
-        out.insert(out.end(), {c.blue, c.green, c.red, 0});
-    for (int i = 0; i < height; ++i) {
-        const int y = topDown ? height - 1 - i : i;
-        std::vector<std::uint8_t> row(rowBytes, 0);
-        for (int x = 0; x < width; ++x) {
-            if (bits == 24) {
-                std::copy_n(&pixels[3 * (std::size_t(y) * width + x)], 3, &row[3 * x]);
-            } else {
-                const int v = pixels[std::size_t(y) * width + x];
-                const int perByte = 8 / bits;
-                row[x / perByte] |= std::uint8_t(v << (8 - bits * (x % perByte + 1)));
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-}
 
 class BmpReduceTest : public ::testing::Test {
 protected:
@@ -71,9 +22,11 @@ protected:
             const auto row = oracle::bgrRow(rgb, w, y);
             trueColor.insert(trueColor.end(), row.begin(), row.end());
         }
-        writeBytes(path, bitmapFile(w, h, 24, {}, trueColor));
+        writeBytes(path, photo().file());
         setProgressFile(path);
     }
+    // The picture as a 24-bit file; trueColor holds its rows bottom first, as the file keeps them.
+    BitmapFixture photo() const { return {.width = w, .height = h, .bits = 24, .rows = packRows(w, 24, trueColor)}; }
     void options(bool quantize, bool windows, int colors, bool dither) {
         program.settings.setNeedQuantizeRead(quantize);
         program.settings.setUseSysPalette(windows);
@@ -134,13 +87,14 @@ TEST_F(BmpReduceTest, TrueColorOntoWindowsColorsInOnePass) {
 
 // A 32-bit file of the same pixels reduces to the same image, on either path.
 TEST_F(BmpReduceTest, ThirtyTwoBitFileReducesLikeItsTwentyFourBitTwin) {
-    std::vector<std::uint8_t> wide = bitmapFile(w, h, 24, {}, trueColor);
-    wide.resize(14 + 40);
-    wide[28] = 32;
+    std::vector<std::uint8_t> pixels;
     for (std::size_t i = 0; i < trueColor.size(); i += 3)
-        wide.insert(wide.end(), {trueColor[i], trueColor[i + 1], trueColor[i + 2], 0x55});
+        pixels.insert(pixels.end(), {trueColor[i], trueColor[i + 1], trueColor[i + 2], 0x55});
+    BitmapFixture wide = photo();
+    wide.bits = 32;
+    wide.rows = packRows(w, 32, pixels);
     const std::string widePath = dir.file("wide.bmp");
-    writeBytes(widePath, wide);
+    writeBytes(widePath, wide.file());
     for (bool windows : {false, true}) {
         SCOPED_TRACE(windows);
         options(true, windows, 40, false);
@@ -153,14 +107,15 @@ TEST_F(BmpReduceTest, ThirtyTwoBitFileReducesLikeItsTwentyFourBitTwin) {
 TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColors) {
     struct Case { int bits, colors; std::size_t titles; } cases[] = {{1, 2, 2 * 10}, {4, 16, 2 * 10}, {8, 200, 10}};
     for (const Case& c : cases) {
-        std::vector<RGBQuad> colors(c.colors);
+        std::vector<std::uint32_t> colors(c.colors);
         for (int i = 0; i < c.colors; ++i)
-            colors[i] = RGBQuad{std::uint8_t(i * 37), std::uint8_t(255 - i), std::uint8_t(i * 101), 0};
+            colors[i] = std::uint32_t(std::uint8_t(i * 101)) << 16 | std::uint32_t(255 - i) << 8 | std::uint8_t(i * 37);
         std::vector<std::uint8_t> indexes(std::size_t(w) * h);
         for (std::size_t i = 0; i < indexes.size(); ++i)
             indexes[i] = std::uint8_t((i * 13 + i / w) % c.colors);
         const std::string file = dir.file("palette" + std::to_string(c.bits) + ".bmp");
-        writeBytes(file, bitmapFile(w, h, c.bits, colors, indexes));
+        writeBytes(file, BitmapFixture{.width = w, .height = h, .bits = std::uint16_t(c.bits), .colors = colors,
+                                       .rows = packRows(w, c.bits, indexes), .colorsUsed = std::uint32_t(c.colors)}.file());
         for (bool dither : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.bits << " bits, dither " << dither);
             options(false, true, 256, dither);
@@ -176,7 +131,13 @@ TEST_F(BmpReduceTest, PaletteFilesOntoWindowsColors) {
 
 TEST_F(BmpReduceTest, TopDownFileGivesTheSameImage) {
     const std::string file = dir.file("topdown.bmp");
-    writeBytes(file, bitmapFile(w, h, 24, {}, trueColor, true));
+    std::vector<std::uint8_t> topFirst;
+    for (int y = h - 1; y >= 0; --y)
+        topFirst.insert(topFirst.end(), trueColor.begin() + 3 * w * y, trueColor.begin() + 3 * w * (y + 1));
+    BitmapFixture topDown = photo();
+    topDown.height = -h;
+    topDown.rows = packRows(w, 24, topFirst);
+    writeBytes(file, topDown.file());
     for (bool windows : {false, true}) {
         options(true, windows, 64, false);
         DIBImage image;
@@ -198,9 +159,9 @@ TEST_F(BmpReduceTest, CancelInTheSecondPassEndsTheRead) {
 // from them; the rows never read stay at entry 0.
 TEST_F(BmpReduceTest, ShortFileKeepsTheRowsRead) {
     const std::size_t rowBytes = (w * 3 + 3) / 4 * 4;
-    auto bytes = readBytes(path);
-    bytes.resize(54 + 6 * rowBytes + 10);
-    writeBytes(path, bytes);
+    BitmapFixture cut = photo();
+    cut.cutAt = 54 + 6 * rowBytes + 10;
+    writeBytes(path, cut.file());
     for (bool windows : {false, true}) {
         SCOPED_TRACE(windows ? "windows colours" : "chosen colours");
         options(true, windows, 32, false);

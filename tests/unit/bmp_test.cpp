@@ -7,6 +7,7 @@
 #include "formats/durable_save.h"
 #include "formats/byte_reader.h"
 #include "shell/program_state.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
 
@@ -16,58 +17,7 @@ std::uint16_t le16(const std::uint8_t* p) { return ByteReader(p, 2).le16(); }
 std::uint32_t le32(const std::uint8_t* p) { return ByteReader(p, 4).le32(); }
 
 using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& b, std::uint32_t v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); }
-void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
-
-// A Windows bitmap: file header, 40-byte header, colour table, rows as given.
-Bytes windowsBmp(int width, int height, int bits, const std::vector<std::uint32_t>& colors,
-                 const Bytes& rows, std::uint32_t clrUsed = 0, std::uint32_t gap = 0,
-                 std::uint32_t headerSize = 40, std::uint32_t compression = 0) {
-    Bytes b = {'B', 'M'};
-    std::uint32_t offset = 14 + headerSize + 4 * std::uint32_t(colors.size()) + gap;
-    put32(b, offset + std::uint32_t(rows.size()));
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, headerSize);
-    put32(b, std::uint32_t(width));
-    put32(b, std::uint32_t(height));
-    put16(b, 1);
-    put16(b, bits);
-    put32(b, compression);
-    put32(b, std::uint32_t(rows.size()));
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, clrUsed);
-    put32(b, 0);
-    b.resize(14 + headerSize, 0);
-    for (std::uint32_t c : colors) put32(b, c);
-    b.resize(b.size() + gap, 0xEE);
-    b.insert(b.end(), rows.begin(), rows.end());
-    return b;
-}
-
-// An OS/2 bitmap: file header, 12-byte core header, 3-byte colour entries, rows.
-Bytes os2Bmp(int width, int height, int bits, const std::vector<std::uint32_t>& colors, const Bytes& rows,
-             std::uint32_t offsetOverride = 0) {
-    Bytes b = {'B', 'M'};
-    std::uint32_t offset = 14 + 12 + 3 * std::uint32_t(colors.size());
-    put32(b, offset + std::uint32_t(rows.size()));
-    put32(b, 0);
-    put32(b, offsetOverride ? offsetOverride : offset);
-    put32(b, 12);
-    put16(b, width);
-    put16(b, height);
-    put16(b, 1);
-    put16(b, bits);
-    for (std::uint32_t c : colors) {
-        b.push_back(c & 0xFF);
-        b.push_back((c >> 8) & 0xFF);
-        b.push_back((c >> 16) & 0xFF);
-    }
-    b.insert(b.end(), rows.begin(), rows.end());
-    return b;
-}
+using Bmp = BitmapFixture;
 
 class BmpTest : public ::testing::Test {
 protected:
@@ -92,13 +42,21 @@ TEST_F(BmpTest, ReadsEveryDepth) {
         std::vector<int> topRow;  // expected first pixels (indexes, or blue bytes for 24-bit)
     };
     const Case cases[] = {
-        {"1-bit width 1", windowsBmp(1, 2, 1, {0, 0xFFFFFF}, {0x80, 0, 0, 0, 0x00, 0, 0, 0}), 1, 2, 2, {0}},
-        {"4-bit, 16 colours from 0", windowsBmp(3, 1, 4, std::vector<std::uint32_t>(16, 0x123456), {0x1F, 0x20, 0, 0}), 3, 1, 16, {1, 15, 2}},
-        {"4-bit, 5 colours used", windowsBmp(2, 1, 4, {1, 2, 3, 4, 5}, {0x34, 0, 0, 0}, 5), 2, 1, 5, {3, 4}},
-        {"8-bit", windowsBmp(3, 1, 8, std::vector<std::uint32_t>(256, 7), {9, 200, 255, 0}), 3, 1, 256, {9, 200, 255}},
-        {"24-bit with a gap before the rows", windowsBmp(1, 1, 24, {}, {10, 20, 30, 0}, 0, 6), 1, 1, 0, {10}},
-        {"OS/2 1-bit", os2Bmp(2, 1, 1, {0, 0xFFFFFF}, {0x40, 0, 0, 0}), 2, 1, 2, {0, 1}},
-        {"OS/2 24-bit", os2Bmp(1, 1, 24, {}, {5, 6, 7, 0}), 1, 1, 0, {5}},
+        {"1-bit width 1", Bmp{.width = 1, .height = 2, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = {0x80, 0, 0, 0, 0x00, 0, 0, 0}}.file(),
+         1, 2, 2, {0}},
+        {"4-bit, 16 colours from 0",
+         Bmp{.width = 3, .height = 1, .bits = 4, .colors = std::vector<std::uint32_t>(16, 0x123456), .rows = {0x1F, 0x20, 0, 0}}.file(),
+         3, 1, 16, {1, 15, 2}},
+        {"4-bit, 5 colours used",
+         Bmp{.width = 2, .height = 1, .bits = 4, .colors = {1, 2, 3, 4, 5}, .rows = {0x34, 0, 0, 0}, .colorsUsed = 5}.file(),
+         2, 1, 5, {3, 4}},
+        {"8-bit", Bmp{.width = 3, .height = 1, .bits = 8, .colors = std::vector<std::uint32_t>(256, 7), .rows = {9, 200, 255, 0}}.file(),
+         3, 1, 256, {9, 200, 255}},
+        {"24-bit with a gap before the rows", Bmp{.width = 1, .height = 1, .bits = 24, .rows = {10, 20, 30, 0}, .gap = 6}.file(),
+         1, 1, 0, {10}},
+        {"OS/2 1-bit", Bmp{.width = 2, .height = 1, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = {0x40, 0, 0, 0}, .headerSize = 12}.file(),
+         2, 1, 2, {0, 1}},
+        {"OS/2 24-bit", Bmp{.width = 1, .height = 1, .bits = 24, .rows = {5, 6, 7, 0}, .headerSize = 12}.file(), 1, 1, 0, {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,32 +71,26 @@ TEST_F(BmpTest, ReadsEveryDepth) {
     EXPECT_TRUE(host.messages.empty());
 }
 
-void setLe32(Bytes& b, std::size_t at, std::uint32_t v) { putLe32(b.data() + at, v); }
-
 // What editors write today: larger headers, whose colour table and masks sit after all of it.
 TEST_F(BmpTest, ReadsLargerHeaders) {
     for (std::uint32_t size : {52u, 56u, 64u, 108u, 124u}) {
         SCOPED_TRACE(size);
-        ASSERT_TRUE(load(windowsBmp(2, 1, 8, {0x112233, 0x445566, 0x778899}, {2, 1, 0, 0}, 3, 0, size))) << host.lastText();
+        const Bmp palette{.width = 2, .height = 1, .bits = 8, .colors = {0x112233, 0x445566, 0x778899}, .rows = {2, 1, 0, 0},
+                          .colorsUsed = 3, .headerSize = size};
+        ASSERT_TRUE(load(palette.file())) << host.lastText();
         EXPECT_EQ(image().NumColors(), 3);
         EXPECT_EQ(pixel(0, 0), 2);
         EXPECT_EQ(colorAt(image(), 0, 0).red, 0x77);
         EXPECT_EQ(colorAt(image(), 1, 0).blue, 0x66);
         // The image keeps the plain header, so it saves as the bitmaps it always wrote.
         EXPECT_EQ(reinterpret_cast<const BitmapInfoHeader*>(image().Handle().data())->biSize, 40u);
-        ASSERT_TRUE(load(windowsBmp(1, 1, 24, {}, {10, 20, 30, 0}, 0, 0, size)));
+        ASSERT_TRUE(load(Bmp{.width = 1, .height = 1, .bits = 24, .rows = {10, 20, 30, 0}, .headerSize = size}.file()));
         EXPECT_EQ(colorAt(image(), 0, 0).green, 20);
     }
 }
 
 // 16- and 32-bit pixels become blue, green, red bytes; a channel of n bits scales as v * 255 / (2^n - 1).
 TEST_F(BmpTest, ReadsSixteenAndThirtyTwoBitPixels) {
-    auto masksIn124 = [](Bytes b, std::uint32_t r, std::uint32_t g, std::uint32_t bl) {
-        setLe32(b, 14 + 40, r);
-        setLe32(b, 14 + 44, g);
-        setLe32(b, 14 + 48, bl);
-        return b;
-    };
     struct Case {
         const char* what;
         Bytes file;
@@ -146,15 +98,22 @@ TEST_F(BmpTest, ReadsSixteenAndThirtyTwoBitPixels) {
     };
     const Case cases[] = {
         // 5-5-5: 0x7FFF white; red 1, green 2, blue 3 -> 8, 16, 24
-        {"16-bit plain", windowsBmp(2, 1, 16, {}, {0xFF, 0x7F, 0x43, 0x04}), rgb(255, 255, 255), rgb(8, 16, 24)},
+        {"16-bit plain", Bmp{.width = 2, .height = 1, .bits = 16, .rows = {0xFF, 0x7F, 0x43, 0x04}}.file(),
+         rgb(255, 255, 255), rgb(8, 16, 24)},
         // 5-6-5 masks after the 40-byte header: green 63 -> 255, red 16 -> 131
-        {"16-bit 5-6-5", windowsBmp(2, 1, 16, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0x00, 0x80}, 0, 0, 40, 3),
+        {"16-bit 5-6-5",
+         Bmp{.width = 2, .height = 1, .bits = 16, .rows = {0xE0, 0x07, 0x00, 0x80}, .compression = kBiBitFields,
+             .masks = {0xF800, 0x07E0, 0x001F}}.file(),
          rgb(0, 255, 0), rgb(131, 0, 0)},
-        {"32-bit plain, fourth byte ignored", windowsBmp(2, 1, 32, {}, {1, 2, 3, 0x80, 4, 5, 6, 0xFF}), rgb(3, 2, 1), rgb(6, 5, 4)},
-        {"32-bit red in the top byte", masksIn124(windowsBmp(2, 1, 32, {}, {0, 0, 0, 200, 7, 8, 9, 10}, 0, 0, 124, 3),
-                                                  0xFF000000, 0x00FF0000, 0x0000FF00),
+        {"32-bit plain, fourth byte ignored", Bmp{.width = 2, .height = 1, .bits = 32, .rows = {1, 2, 3, 0x80, 4, 5, 6, 0xFF}}.file(),
+         rgb(3, 2, 1), rgb(6, 5, 4)},
+        {"32-bit red in the top byte",
+         Bmp{.width = 2, .height = 1, .bits = 32, .rows = {0, 0, 0, 200, 7, 8, 9, 10}, .compression = kBiBitFields,
+             .masks = {0xFF000000, 0x00FF0000, 0x0000FF00}, .headerSize = 124}.file(),
          rgb(200, 0, 0), rgb(10, 9, 8)},
-        {"32-bit with an alpha mask", windowsBmp(2, 1, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 0, 4, 5, 6, 0}, 0, 0, 40, 6),
+        {"32-bit with an alpha mask",
+         Bmp{.width = 2, .height = 1, .bits = 32, .rows = {1, 2, 3, 0, 4, 5, 6, 0}, .compression = kBiAlphaBitFields,
+             .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}.file(),
          rgb(3, 2, 1), rgb(6, 5, 4)},
     };
     for (const Case& c : cases) {
@@ -174,6 +133,10 @@ TEST_F(BmpTest, ReadsSixteenAndThirtyTwoBitPixels) {
 // Runs are clipped at the row's end and at the picture's top; skipped pixels are index 0.
 TEST_F(BmpTest, ReadsRunLengthEncodedFiles) {
     const std::vector<std::uint32_t> colors(16, 0x010203);
+    const auto rle = [&](int width, int height, std::uint16_t bits, Bytes codes) {
+        return Bmp{.width = width, .height = height, .bits = bits, .colors = colors, .rows = std::move(codes), .colorsUsed = 16,
+                   .compression = bits == 4 ? kBiRle4 : kBiRle8}.file();
+    };
     struct Case {
         const char* what;
         Bytes file;
@@ -181,17 +144,17 @@ TEST_F(BmpTest, ReadsRunLengthEncodedFiles) {
     };
     const Case cases[] = {
         {"8-bit runs and a padded literal",
-         windowsBmp(4, 2, 8, colors, {2, 5, 0, 3, 6, 7, 8, 0, 0, 0, 0, 2, 1, 0, 3, 9, 0, 1}, 16, 0, 40, 1),
+         rle(4, 2, 8, {2, 5, 0, 3, 6, 7, 8, 0, 0, 0, 0, 2, 1, 0, 3, 9, 0, 1}),
          {0, 9, 9, 9}, {5, 5, 6, 7}},
-        {"8-bit run longer than the row", windowsBmp(3, 2, 8, colors, {255, 7, 0, 0, 2, 9, 0, 1}, 16, 0, 40, 1),
+        {"8-bit run longer than the row", rle(3, 2, 8, {255, 7, 0, 0, 2, 9, 0, 1}),
          {9, 9, 0}, {7, 7, 7}},
-        {"literal longer than the row", windowsBmp(2, 2, 8, colors, {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1}, 16, 0, 40, 1),
+        {"literal longer than the row", rle(2, 2, 8, {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1}),
          {4, 0}, {1, 2}},
-        {"delta past the top ends the picture", windowsBmp(2, 2, 8, colors, {1, 3, 0, 2, 0, 9, 1, 8}, 16, 0, 40, 1),
+        {"delta past the top ends the picture", rle(2, 2, 8, {1, 3, 0, 2, 0, 9, 1, 8}),
          {0, 0}, {3, 0}},
-        {"4-bit runs alternate nibbles, literal of 3", windowsBmp(5, 2, 4, colors, {5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 1}, 16, 0, 40, 2),
+        {"4-bit runs alternate nibbles, literal of 3", rle(5, 2, 4, {5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 1}),
          {10, 11, 12, 0, 0}, {1, 2, 1, 2, 1}},
-        {"no end-of-picture code after the last row", windowsBmp(1, 1, 8, colors, {1, 4, 0, 0}, 16, 0, 40, 1), {4}, {4}},
+        {"no end-of-picture code after the last row", rle(1, 1, 8, {1, 4, 0, 0}), {4}, {4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,9 +172,7 @@ TEST_F(BmpTest, ReadsRunLengthEncodedFiles) {
 TEST_F(BmpTest, Os2EightBitTableIsReadAtOffset26WhateverTheOffsetSays) {
     std::vector<std::uint32_t> colors(256);
     for (int i = 0; i < 256; ++i) colors[i] = std::uint32_t(i) * 0x010101;
-    Bytes rows = {42, 0, 0, 0};
-    Bytes file = os2Bmp(1, 1, 8, colors, rows);
-    ASSERT_TRUE(load(file));
+    ASSERT_TRUE(load(Bmp{.width = 1, .height = 1, .bits = 8, .colors = colors, .rows = {42, 0, 0, 0}, .headerSize = 12}.file()));
     EXPECT_EQ(image().GetFormat(), Os2Bmp);
     RGBQuad got[256];
     image().GetColors(got);
@@ -221,43 +182,59 @@ TEST_F(BmpTest, Os2EightBitTableIsReadAtOffset26WhateverTheOffsetSays) {
 
 TEST_F(BmpTest, TopDownFileIsReadAsTopDown) {
     // Height -2: the first stored row is the top one.
-    Bytes file = windowsBmp(1, -2, 8, std::vector<std::uint32_t>(256, 0), {11, 0, 0, 0, 22, 0, 0, 0});
-    ASSERT_TRUE(load(file));
+    ASSERT_TRUE(load(Bmp{.width = 1, .height = -2, .bits = 8, .colors = std::vector<std::uint32_t>(256, 0),
+                         .rows = {11, 0, 0, 0, 22, 0, 0, 0}}.file()));
     EXPECT_EQ(image().Height(), 2);
     EXPECT_EQ(pixel(0, 0), 11);
     EXPECT_EQ(pixel(0, 1), 22);
 }
 
 TEST_F(BmpTest, ColorsUsedAboveTheDepthIsLimited) {
-    Bytes file = windowsBmp(1, 1, 1, {0, 0xFFFFFF}, {0x80, 0, 0, 0}, 300);
-    ASSERT_TRUE(load(file));
+    ASSERT_TRUE(load(Bmp{.width = 1, .height = 1, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = {0x80, 0, 0, 0}, .colorsUsed = 300}.file()));
     EXPECT_EQ(image().NumColors(), 2);
 }
 
 TEST_F(BmpTest, RefusedFilesSayWhy) {
-    Bytes good = windowsBmp(2, 2, 24, {}, Bytes(16, 1));
-    Bytes notBm = good;
+    const Bytes rows(16, 1);
+    Bytes notBm = Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows}.file();
     notBm[0] = 'X';
     notBm.resize(40);  // not a Targa either: colour-map type byte 'M' is out of range
-    const Bytes eightBit = windowsBmp(1, 1, 8, std::vector<std::uint32_t>(256, 0), {1, 0, 0, 0});
     struct Case { const char* what; Bytes file; std::string message; };
     const Case cases[] = {
-        {"100-byte header", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 100), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
-        {"JPEG inside", windowsBmp(2, 2, 24, {}, Bytes(16, 1), 0, 0, 40, 4), "Compressed Bitmap files are not supported:\n\n"},
-        {"4-bit runs in an 8-bit file", windowsBmp(2, 2, 8, {}, Bytes(16, 1), 0, 0, 40, 2), "Compressed Bitmap files are not supported:\n\n"},
-        {"bit fields in a 24-bit file", windowsBmp(2, 2, 24, {1, 2, 4}, Bytes(16, 1), 0, 0, 40, 3), "Compressed Bitmap files are not supported:\n\n"},
-        {"OS/2 2.x Huffman", windowsBmp(2, 2, 1, {0, 0}, Bytes(16, 1), 0, 0, 64, 3), "Compressed Bitmap files are not supported:\n\n"},
-        {"overlapping masks", windowsBmp(2, 2, 16, {0xF800, 0x0FE0, 0x001F}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
-        {"a zero mask", windowsBmp(2, 2, 32, {0xFF0000, 0, 0xFF}, Bytes(16, 1), 0, 0, 40, 3), "Not a MS Windows or OS/2 Bitmap file:\n\n"},
-        {"2 bits", windowsBmp(2, 2, 2, {0, 0, 0, 0}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
-        {"OS/2 0 bits", os2Bmp(2, 2, 0, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
-        {"OS/2 16 bits", os2Bmp(2, 2, 16, {}, Bytes(16, 1)), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
-        {"runs cut short", windowsBmp(2, 2, 8, {0, 0}, {2, 1, 0, 0, 2}, 2, 0, 40, 1), "Short file: "},
-        {"16-bit rows cut short", windowsBmp(2, 2, 16, {}, Bytes(6, 1)), "Short file: "},
-        {"rows cut short", Bytes(good.begin(), good.end() - 3), "Short file: "},
-        {"header cut short", Bytes(good.begin(), good.begin() + 30), "Short file: "},
-        {"colour table cut short", Bytes(eightBit.begin(), eightBit.begin() + 100), "Short file: "},
-        {"wider than 32767", windowsBmp(40000, 1, 24, {}, Bytes(16, 1)), "Not enough memory !"},
+        {"100-byte header", Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows, .headerSize = 100}.file(),
+         "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"JPEG inside", Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows, .compression = kBiJpeg}.file(),
+         "Compressed Bitmap files are not supported:\n\n"},
+        {"4-bit runs in an 8-bit file", Bmp{.width = 2, .height = 2, .bits = 8, .rows = rows, .compression = kBiRle4}.file(),
+         "Compressed Bitmap files are not supported:\n\n"},
+        {"bit fields in a 24-bit file",
+         Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows, .compression = kBiBitFields, .masks = {1, 2, 4}}.file(),
+         "Compressed Bitmap files are not supported:\n\n"},
+        {"OS/2 2.x Huffman",
+         Bmp{.width = 2, .height = 2, .bits = 1, .colors = {0, 0}, .rows = rows, .compression = kOs2Huffman, .headerSize = 64}.file(),
+         "Compressed Bitmap files are not supported:\n\n"},
+        {"overlapping masks",
+         Bmp{.width = 2, .height = 2, .bits = 16, .rows = rows, .compression = kBiBitFields, .masks = {0xF800, 0x0FE0, 0x001F}}.file(),
+         "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"a zero mask",
+         Bmp{.width = 2, .height = 2, .bits = 32, .rows = rows, .compression = kBiBitFields, .masks = {0xFF0000, 0, 0xFF}}.file(),
+         "Not a MS Windows or OS/2 Bitmap file:\n\n"},
+        {"2 bits", Bmp{.width = 2, .height = 2, .bits = 2, .colors = {0, 0, 0, 0}, .rows = rows}.file(),
+         "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 0 bits", Bmp{.width = 2, .height = 2, .bits = 0, .rows = rows, .headerSize = 12}.file(),
+         "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"OS/2 16 bits", Bmp{.width = 2, .height = 2, .bits = 16, .rows = rows, .headerSize = 12}.file(),
+         "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n"},
+        {"runs cut short",
+         Bmp{.width = 2, .height = 2, .bits = 8, .colors = {0, 0}, .rows = {2, 1, 0, 0, 2}, .colorsUsed = 2, .compression = kBiRle8}.file(),
+         "Short file: "},
+        {"16-bit rows cut short", Bmp{.width = 2, .height = 2, .bits = 16, .rows = Bytes(6, 1)}.file(), "Short file: "},
+        {"rows cut short", Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows, .shortBy = 3}.file(), "Short file: "},
+        {"header cut short", Bmp{.width = 2, .height = 2, .bits = 24, .rows = rows, .cutAt = 30}.file(), "Short file: "},
+        {"colour table cut short",
+         Bmp{.width = 1, .height = 1, .bits = 8, .colors = std::vector<std::uint32_t>(256, 0), .rows = {1, 0, 0, 0}, .cutAt = 100}.file(),
+         "Short file: "},
+        {"wider than 32767", Bmp{.width = 40000, .height = 1, .bits = 24, .rows = rows}.file(), "Not enough memory !"},
         {"not BM", notBm, "File type is not supported:\n\n"},
     };
     for (const Case& c : cases) {
@@ -271,7 +248,7 @@ TEST_F(BmpTest, RefusedFilesSayWhy) {
 }
 
 TEST_F(BmpTest, NameDoesNotDecide) {
-    ASSERT_TRUE(load(windowsBmp(1, 1, 24, {}, {1, 2, 3, 0}), "Picture.JPG"));
+    ASSERT_TRUE(load(Bmp{.width = 1, .height = 1, .bits = 24, .rows = {1, 2, 3, 0}}.file(), "Picture.JPG"));
     EXPECT_EQ(image().GetFormat(), WindowsBmp);
 }
 
@@ -371,7 +348,7 @@ TEST_F(BmpTest, CancelledLoadLeavesNoImage) {
     Bytes rows(4 * 50, 0xAA);
     ASSERT_FALSE(image().Create(3, 3, true, nullptr, 0, 0) == false);
     host.cancelAtPump(10);
-    EXPECT_FALSE(load(windowsBmp(8, 50, 1, {0, 0xFFFFFF}, rows)));
+    EXPECT_FALSE(load(Bmp{.width = 8, .height = 50, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = rows}.file()));
     EXPECT_TRUE(image().IsEmpty());
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(fileIoState(image()), IoState::Idle);
@@ -471,30 +448,34 @@ TEST(FitWithin, Examples) {
 TEST_F(BmpTest, ResizeOnLoadOnlyToShrink) {
     host.screen = {1024, 760, 60};
     program.settings.setResizeOnLoad(102);
-    ASSERT_TRUE(load(windowsBmp(2000, 100, 8, std::vector<std::uint32_t>(256, 0), Bytes(2000 * 100, 3))));
+    const auto eightBit = [](int width, int height, Bytes rows) {
+        const std::vector<std::uint32_t> black(256, 0);
+        return Bmp{.width = width, .height = height, .bits = 8, .colors = black, .rows = std::move(rows)}.file();
+    };
+    ASSERT_TRUE(load(eightBit(2000, 100, Bytes(2000 * 100, 3))));
     EXPECT_EQ(image().Width(), 1020);
     EXPECT_EQ(image().Height(), 51);
-    ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
+    ASSERT_TRUE(load(eightBit(500, 400, Bytes(500 * 400, 3))));
     EXPECT_EQ(image().Width(), 500);
     program.settings.setResizeOnLoad(104);
-    ASSERT_TRUE(load(windowsBmp(500, 400, 8, std::vector<std::uint32_t>(256, 0), Bytes(500 * 400, 3))));
+    ASSERT_TRUE(load(eightBit(500, 400, Bytes(500 * 400, 3))));
     EXPECT_EQ(image().Width(), 875);
     EXPECT_EQ(image().Height(), 700);
     // A sliver whose narrow side would round to nothing keeps one pixel of it.
     program.settings.setResizeOnLoad(102);
-    ASSERT_TRUE(load(windowsBmp(1, 2000, 8, std::vector<std::uint32_t>(256, 0), Bytes(4 * 2000, 3))));
+    ASSERT_TRUE(load(eightBit(1, 2000, Bytes(4 * 2000, 3))));
     EXPECT_EQ(image().Width(), 1);
     EXPECT_EQ(image().Height(), 700);
     EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(BmpTest, ProbeReportsSizes) {
-    writeBytes(dir.file("a.bmp"), windowsBmp(7, 9, 24, {}, Bytes(9 * 24, 0)));
+    writeBytes(dir.file("a.bmp"), Bmp{.width = 7, .height = 9, .bits = 24, .rows = Bytes(9 * 24, 0)}.file());
     ProbeResult probe = probeFormatAndSize(program.engine, dir.file("a.bmp"));
     EXPECT_EQ(probe.format, WindowsBmp);
     EXPECT_EQ(probe.width, 7);
     EXPECT_EQ(probe.height, 9);
-    const Bytes os2 = os2Bmp(3, 4, 24, {}, Bytes(4 * 12, 0));
+    const Bytes os2 = Bmp{.width = 3, .height = 4, .bits = 24, .rows = Bytes(4 * 12, 0), .headerSize = 12}.file();
     probe = probeBytes(program.engine, os2, "b.bmp");
     EXPECT_EQ(probe.format, WindowsBmp);
     EXPECT_EQ(probe.width, 3);
@@ -505,7 +486,7 @@ TEST_F(BmpTest, ProbeReportsSizes) {
 
 // The progress title is put back when a read or a write ends, however it ends.
 TEST_F(BmpTest, ReadAndWriteRestoreTheTitle) {
-    const Bytes oneBit = windowsBmp(8, 4, 1, {0, 0xFFFFFF}, Bytes(16, 0x5A));
+    const Bytes oneBit = Bmp{.width = 8, .height = 4, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = Bytes(16, 0x5A)}.file();
     ASSERT_TRUE(load(oneBit));
     EXPECT_FALSE(host.titles.empty());
     EXPECT_EQ(host.titleRestores, 1);

@@ -1,30 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "core/clipboard_dib.h"
 #include "pixel_support.h"
+#include "tests/support/bitmap_fixture.h"
 
 namespace {
 
-// A packed 4-bit bitmap of 3 x 2 pixels with the given colour count, rows bottom-up.
-std::vector<std::uint8_t> fourBitDib(std::uint32_t used = 3) {
-    std::vector<std::uint8_t> b(40 + 4 * (used ? used : 16) + 8, 0);
-    auto put32 = [&b](std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); };
-    put32(0, 40);   // biSize
-    put32(4, 3);    // biWidth
-    put32(8, 2);    // biHeight
-    b[12] = 1;      // biPlanes
-    b[14] = 4;      // biBitCount
-    put32(32, used);  // biClrUsed
-    const std::size_t table = 40;
-    b[table + 2] = 255;            // colour 0 red
-    b[table + 4 + 1] = 255;        // colour 1 green
-    b[table + 8 + 0] = 255;        // colour 2 blue
-    const std::size_t rows = table + 4 * (used ? used : 16);
-    b[rows] = 0x01, b[rows + 1] = 0x20;      // bottom row: 0 1 2
-    b[rows + 4] = 0x21, b[rows + 5] = 0x00;  // top row: 2 1 0
-    return b;
+// A 4-bit bitmap of 3 x 2 pixels in red, green and blue, rows bottom-up.
+BitmapFixture fourBit() {
+    return {.width = 3, .height = 2, .bits = 4, .colors = {0xFF0000, 0x00FF00, 0x0000FF},
+            .rows = {0x01, 0x20, 0, 0,    // bottom row: 0 1 2
+                     0x21, 0x00, 0, 0},   // top row: 2 1 0
+            .colorsUsed = 3};
 }
 
 TEST(ClipboardDib, RoundTripKeepsPixelsAndColours) {
@@ -53,7 +40,7 @@ TEST(ClipboardDib, RoundTripKeepsPixelsAndColours) {
 }
 
 TEST(ClipboardDib, FourBitsBecomeEightWithTheSameColours) {
-    const std::vector<std::uint8_t> b = fourBitDib();
+    const std::vector<std::uint8_t> b = fourBit().packed();
     DIBImage image;
     ASSERT_EQ(ReadClipboardDib(b.data(), b.size(), image), DibReadResult::Ok);
     EXPECT_EQ(image.BitCount(), 8);
@@ -65,37 +52,33 @@ TEST(ClipboardDib, FourBitsBecomeEightWithTheSameColours) {
 TEST(ClipboardDib, HostileBlocksAreRefusedWithoutReadingPastTheEnd) {
     struct Case {
         const char* what;
-        std::function<void(std::vector<std::uint8_t>&)> spoil;
+        std::function<void(BitmapFixture&)> spoil;
     };
-    auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); };
     const Case cases[] = {
-        {"rows cut short", [](auto& b) { b.resize(b.size() - 1); }},
-        {"header cut short", [](auto& b) { b.resize(30); }},
-        {"width beyond 32767", [&](auto& b) { put32(b, 4, 40000); }},
-        {"height beyond 32767 in a tiny block", [&](auto& b) { put32(b, 8, 0x7FFFFFFF); }},
-        {"negative width", [&](auto& b) { put32(b, 4, 0xFFFFFFFF); }},
-        {"more colours than 4 bits hold", [&](auto& b) { put32(b, 32, 17); }},
-        {"colour count beyond any table", [&](auto& b) { put32(b, 32, 0x10000000); }},
-        {"header larger than the block", [&](auto& b) { put32(b, 0, 0xFFFFFF00); }},
-        {"compressed rows", [](auto& b) { b[16] = 2; }},
-        {"unknown depth", [](auto& b) { b[14] = 5; }},
+        {"rows cut short", [](auto& b) { b.shortBy = 1; }},
+        {"header cut short", [](auto& b) { b.cutAt = 30; }},
+        {"width beyond 32767", [](auto& b) { b.width = 40000; }},
+        {"height beyond 32767 in a tiny block", [](auto& b) { b.height = 0x7FFFFFFF; }},
+        {"negative width", [](auto& b) { b.width = -1; }},
+        {"more colours than 4 bits hold", [](auto& b) { b.colorsUsed = 17; }},
+        {"colour count beyond any table", [](auto& b) { b.colorsUsed = 0x10000000; }},
+        {"header larger than the block", [](auto& b) { b.headerSizeSays = 0xFFFFFF00; }},
+        {"compressed rows", [](auto& b) { b.compression = kBiRle4; }},
+        {"unknown depth", [](auto& b) { b.bits = 5; }},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> b = fourBitDib();
+        BitmapFixture b = fourBit();
         c.spoil(b);
         // A copy of exactly the block's length, so a sanitiser sees any read past it.
-        std::vector<std::uint8_t> exact(b.begin(), b.end());
+        const std::vector<std::uint8_t> packed = b.packed();
+        std::vector<std::uint8_t> exact(packed.begin(), packed.end());
         DIBImage image;
         EXPECT_EQ(ReadClipboardDib(exact.data(), exact.size(), image), DibReadResult::NotAnImage) << c.what;
     }
 }
 
 TEST(ClipboardDib, ABitmapFileIsReadToo) {
-    std::vector<std::uint8_t> b = fourBitDib();
-    std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::uint32_t offset = 14 + 40 + 12;
-    std::memcpy(&file[10], &offset, 4);
-    file.insert(file.end(), b.begin(), b.end());
+    const std::vector<std::uint8_t> file = fourBit().file();
     DIBImage image;
     ASSERT_EQ(ReadClipboardDib(file.data(), file.size(), image), DibReadResult::Ok);
     EXPECT_EQ(colorAt(image, 1, 0), rgb(0, 255, 0));

@@ -14,16 +14,13 @@
 #include "formats/image_format.h"
 #include "services/progress.h"
 #include "shell/shell_commands.h"
+#include "tests/support/bitmap_fixture.h"
 #include "test_support.h"
 
 namespace {
 // A 2 x 2 true-colour Windows bitmap.
 std::vector<std::uint8_t> tinyBmp() {
-    std::vector<std::uint8_t> b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                   40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
-                                   0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    b.resize(70, 0x80);
-    return b;
+    return BitmapFixture{.width = 2, .height = 2, .bits = 24, .rows = std::vector<std::uint8_t>(16, 0x80)}.file();
 }
 
 class ScriptedUi : public FileCommandUi {

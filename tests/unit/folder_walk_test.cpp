@@ -6,17 +6,13 @@
 
 #include "shell/folder_walk.h"
 #include "shell/program_state.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
 // A 1 x 1 24-bit Windows bitmap.
-std::vector<std::uint8_t> tinyBmp() {
-    std::vector<std::uint8_t> b = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
-    b.resize(54, 0);
-    b.insert(b.end(), {1, 2, 3, 0});
-    return b;
-}
+std::vector<std::uint8_t> tinyBmp() { return BitmapFixture{.width = 1, .height = 1, .bits = 24, .rows = {1, 2, 3, 0}}.file(); }
 
 TEST(FolderWalk, NaturalOrderComparesNumbersAsNumbers) {
     std::vector<std::string> names = {"img10.bmp", "IMG2.bmp", "img1.bmp", "img02b.bmp", "a.bmp", "img1.bmp.bak", "Img2.bmp", "z"};

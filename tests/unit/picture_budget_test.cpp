@@ -17,6 +17,7 @@
 #include "formats/image_format.h"
 #include "formats/picture_budget.h"
 #include "shell/program_state.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -24,7 +25,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void put16(Bytes& b, unsigned v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); }
-void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
 
 Bytes targa(int width, int height, std::uint8_t type, const Bytes& pixels) {
     Bytes b = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -37,31 +37,14 @@ Bytes targa(int width, int height, std::uint8_t type, const Bytes& pixels) {
 }
 
 // A Windows bitmap of the depth with a black and white table and the rows as given.
-Bytes bitmap(int width, int height, int bits, const Bytes& rows) {
-    const std::uint32_t colors = bits <= 8 ? 2 : 0, offset = 14 + 40 + 4 * colors;
-    Bytes b = {'B', 'M'};
-    put32(b, offset + std::uint32_t(rows.size()));
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, 40);
-    put32(b, std::uint32_t(width));
-    put32(b, std::uint32_t(height));
-    put16(b, 1);
-    put16(b, unsigned(bits));
-    for (int i = 0; i < 6; ++i)
-        put32(b, 0);
-    if (colors)
-        b.insert(b.end(), {0, 0, 0, 0, 255, 255, 255, 0});
-    b.insert(b.end(), rows.begin(), rows.end());
-    return b;
+Bytes bitmap(int width, int height, std::uint16_t bits, const Bytes& rows, std::uint32_t compression = kBiRgb) {
+    const std::vector<std::uint32_t> blackAndWhite = {0x000000, 0xFFFFFF};
+    return BitmapFixture{.width = width, .height = height, .bits = bits, .colors = bits <= 8 ? blackAndWhite : std::vector<std::uint32_t>{},
+                         .rows = rows, .compression = compression}.file();
 }
 
 // An 8-bit run-length bitmap of the same table with the coded rows as given.
-Bytes rleBitmap(int width, int height, const Bytes& codes) {
-    Bytes b = bitmap(width, height, 8, codes);
-    b[30] = 1;  // compression: RLE8
-    return b;
-}
+Bytes rleBitmap(int width, int height, const Bytes& codes) { return bitmap(width, height, 8, codes, kBiRle8); }
 
 // Rows of full runs: pairs of at most 255 pixels, an end of line after each, the end at last.
 Bytes fullRuns(int width, int height) {

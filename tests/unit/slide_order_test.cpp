@@ -7,6 +7,7 @@
 #include "multi/slide_order.h"
 #include "shell/folder_walk.h"
 #include "shell/program_state.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -66,9 +67,7 @@ TEST(SlideOrder, AFolderStandsForItsPictures) {
     ProgramState program;
     TempDir dir;
     std::filesystem::create_directory(dir.file("shots"));
-    std::vector<std::uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
-    bmp.resize(54, 0);
-    bmp.insert(bmp.end(), {1, 2, 3, 0});
+    const std::vector<std::uint8_t> bmp = BitmapFixture{.width = 1, .height = 1, .bits = 24, .rows = {1, 2, 3, 0}}.file();
     for (const char* name : {"shots/b10.bmp", "shots/b2.gif", "shots/b1.bmp", "single.bmp"})
         writeBytes(dir.file(name), bmp);
     writeBytes(dir.file("shots/readme.txt"), {'h', 'i', '\n'});
