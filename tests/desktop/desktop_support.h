@@ -23,6 +23,7 @@
 
 #include "core/image_lock.h"
 #include "platform/qt/desktop_host.h"
+#include "shell/command_table.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"

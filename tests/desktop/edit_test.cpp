@@ -66,7 +66,7 @@ private slots:
     void drawingShowsTheRectangleInTheCaption() {
         openPicture();
         const QString normal = window().windowTitle();
-        QVERIFY(!command(166)->isEnabled());
+        QVERIFY(!command(kCmdCrop)->isEnabled());
         mouse(QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
         mouse(QEvent::MouseMove, {80, 60}, Qt::LeftButton);
         QCOMPARE(window().windowTitle(), QString("20, 20: 61x41"));
@@ -75,14 +75,14 @@ private slots:
         QCOMPARE(window().windowTitle(), normal);
         QCOMPARE(selection().state(), SelectionState::Defined);
         QVERIFY(window().viewSelection()->timerRunning());
-        QVERIFY(command(166)->isEnabled() && command(167)->isEnabled());
-        QVERIFY(!command(168)->isEnabled());
+        QVERIFY(command(kCmdCrop)->isEnabled() && command(kCmdUndefineArea)->isEnabled());
+        QVERIFY(!command(kCmdApplyArea)->isEnabled());
         // The frame is painted with the red pattern over the image.
         const QImage shown = window().view()->viewport()->grab().toImage();
         const QRgb band = shown.pixel(19, 40);
         QVERIFY2(band == qRgb(255, 255, 255) || band == qRgb(255, 0, 0), qPrintable(QString::number(band, 16)));
         QCOMPARE(shown.pixel(40, 40), qRgb(255, 0, 0));
-        run(167);  // Undefine!
+        run(kCmdUndefineArea);
         QCOMPARE(selection().state(), SelectionState::None);
         QVERIFY(!window().viewSelection()->timerRunning());
     }
@@ -91,9 +91,9 @@ private slots:
     void zoomShowsScaledPixelsAndTheMouseWorksInImagePixels() {
         openPicture();
         ImageView* view = window().view();
-        run(912);  // Zoom in: 150 %
+        run(kCmdZoomIn);  // 150 %
         QVERIFY(window().windowTitle().contains(" at 150% - "));
-        run(912);  // 200 %
+        run(kCmdZoomIn);  // 200 %
         QCOMPARE(view->zoom(), 2.0);
         QCoreApplication::processEvents();
         const QPoint s = view->scrollPosition();
@@ -113,14 +113,14 @@ private slots:
         QCOMPARE(f.right, (61 + s.x()) / 2);
         QCOMPARE(f.bottom, (41 + s.y()) / 2);
         window().refreshMenuState();
-        run(167);  // Undefine!
+        run(kCmdUndefineArea);
 
         // Half size: the picture takes 100 x 75 device pixels, the surround the rest.
-        run(911);  // Actual size
+        run(kCmdActualSize);
         QCOMPARE(view->zoom(), 1.0);
         QVERIFY(!window().windowTitle().contains(" at "));
-        run(913);
-        run(913);  // 2/3, then 1/2
+        run(kCmdZoomOut);
+        run(kCmdZoomOut);  // 2/3, then 1/2
         QCOMPARE(view->zoom(), 0.5);
         QCoreApplication::processEvents();
         shown = view->viewport()->grab().toImage();
@@ -129,13 +129,13 @@ private slots:
         QCOMPARE(shown.pixel(10, 37), qRgb(128, 0, 128));  // image rows 74 and 75, averaged
         if (shown.width() > 101)
             QCOMPARE(shown.pixel(101, 10), qRgb(192, 192, 192));
-        run(910);  // Fit to window
+        run(kCmdFitToWindow);
         QVERIFY(view->fitting());
         QCOMPARE(view->rangeX(), 0);
         QCOMPARE(view->rangeY(), 0);
 
         // Ctrl + wheel zooms a step a notch, keeping the image pixel under the pointer.
-        run(911);
+        run(kCmdActualSize);
         QWidget* viewport = view->viewport();
         QWheelEvent up(QPointF(50, 40), viewport->mapToGlobal(QPointF(50, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
                        Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -150,15 +150,15 @@ private slots:
         drag({10, 10}, {49, 29});
         drag({20, 20}, {120, 100});  // inside: detach with cut and move by (100, 80)
         QVERIFY(selection().isDetached());
-        QVERIFY(command(168)->isEnabled());
+        QVERIFY(command(kCmdApplyArea)->isEnabled());
         QCOMPARE(selection().frame().left, 110);
         QCOMPARE(pixel(image(), 20, 20), 0xFFFFFFu);  // background left behind
         // The floating area is painted where it now is, over the blue half.
         QCOMPARE(window().view()->viewport()->grab().toImage().pixel(115, 95), qRgb(255, 0, 0));
-        run(168);  // Apply!
+        run(kCmdApplyArea);
         QCOMPARE(selection().state(), SelectionState::None);
         QCOMPARE(pixel(image(), 115, 95), 0xFF0000u);
-        run(159);  // Undo removes the pasted pixels
+        run(kCmdUndo);  // Undo removes the pasted pixels
         QCOMPARE(pixel(image(), 115, 95), 0x0000FFu);
     }
 
@@ -198,13 +198,13 @@ private slots:
             width->setModified(true);
             d->findChild<QPushButton*>("ctl1")->click();
         });
-        run(164);
+        run(kCmdResize);
         QTRY_VERIFY(script.finished());
         QCOMPARE(image().Width(), 100);
         QCOMPARE(image().Height(), 75);
-        run(159);
+        run(kCmdUndo);
         QCOMPARE(image().Width(), 200);
-        run(159);
+        run(kCmdUndo);
         QCOMPARE(image().Width(), 100);
     }
 
@@ -220,7 +220,7 @@ private slots:
             h->setModified(true);
             d->findChild<QPushButton*>("ctl1")->click();
         });
-        run(165);
+        run(kCmdRedimension);
         QTRY_VERIFY(script.finished());
         QCOMPARE(selection().frame(), (Rect{30, 40, 69, 89}));
         QVERIFY(selection().isDetached());
@@ -243,7 +243,7 @@ private slots:
             d->findChild<QRadioButton*>("ctl104")->click();
             d->findChild<QPushButton*>("ctl1")->click();
         });
-        run(151);
+        run(kCmdNew);
         QTRY_VERIFY(script.finished());
         QCOMPARE(said, QString("Use a positive number !"));
         QCOMPARE(image().Width(), 800);
@@ -255,20 +255,20 @@ private slots:
     void cropMakesTheAreaTheImage() {
         openPicture();
         drag({0, 60}, {49, 89});
-        run(166);
+        run(kCmdCrop);
         QCOMPARE(image().Width(), 50);
         QCOMPARE(image().Height(), 30);
         QCOMPARE(pixel(image(), 0, 0), 0xFF0000u);
         QCOMPARE(pixel(image(), 0, 29), 0x0000FFu);
         QCOMPARE(selection().state(), SelectionState::None);
-        run(159);
+        run(kCmdUndo);
         QCOMPARE(image().Width(), 200);
     }
 
     void rotatingAnAreaKeepsItsCentre() {
         openPicture();
         drag({10, 10}, {49, 29});  // 40 x 20
-        run(173);
+        run(kCmdRotateRight);
         QCOMPARE(selection().frame(), (Rect{20, -1, 39, 38}));
         QCOMPARE(program_->areaImage.Width(), 20);
         QCOMPARE(program_->areaImage.Height(), 40);
@@ -281,13 +281,13 @@ private slots:
         UiScript script;
         QString said;
         script.answerBox(998, &said);  // Cancel
-        run(183);                      // GrayScale!
+        run(kCmdGrayScale);
         QTRY_VERIFY(script.finished());
         QCOMPARE(said, QString("Apply detached selection area ?"));
         QVERIFY(selection().isDetached());
         QCOMPARE(pixel(image(), 100, 10), 0xFF0000u);  // not grey
         script.answerBox(1);  // Yes: applied, then the command runs
-        run(183);
+        run(kCmdGrayScale);
         QTRY_VERIFY(script.finished());
         QCOMPARE(selection().state(), SelectionState::None);
         const std::uint32_t grey = pixel(image(), 100, 10);
@@ -301,7 +301,8 @@ private slots:
         const struct {
             int command;
             const char* dialog;
-        } cases[] = {{174, "dlg43"}, {141, "dlg38"}, {186, "dlg52"}, {175, "dlg48"}, {169, "dlg54"}};
+        } cases[] = {{kCmdGamma, "dlg43"}, {kCmdColorDepth, "dlg38"}, {kCmdImageFilters, "dlg52"}, {kCmdInteractiveRgb, "dlg48"},
+                     {kCmdAddText, "dlg54"}};
         for (const auto& c : cases) {
             drag({10, 10}, {29, 29});
             drag({15, 15}, {25, 25}, Qt::RightButton);
@@ -339,9 +340,9 @@ private slots:
             QVERIFY2(opened, c.dialog);
             QCOMPARE(pixel(image(), 15, 15), 0xFF0000u);
             QCOMPARE(pixel(image(), 25, 25), 0xFF0000u);  // nothing was applied
-            if (c.command == 169) {
+            if (c.command == kCmdAddText) {
                 QVERIFY(selection().isDetached());  // Add Text leaves its own floating area
-                run(167);
+                run(kCmdUndefineArea);
             }
             QCOMPARE(selection().state(), SelectionState::None);
         }
@@ -351,7 +352,7 @@ private slots:
         openPicture();
         drag({10, 10}, {29, 29});
         drag({15, 15}, {25, 25}, Qt::RightButton);
-        for (int command : {152, 153}) {
+        for (int command : {kCmdOpen, kCmdSave}) {
             UiScript script;
             QString said;
             script.answerBox(998, &said);  // Cancel: no dialog, no save
@@ -366,31 +367,31 @@ private slots:
     void copyAndPasteThroughTheClipboard() {
         openPicture();
         drag({0, 70}, {9, 79});  // 10 x 10 over the red-blue border
-        run(161);
+        run(kCmdCopy);
         QCOMPARE(selection().state(), SelectionState::Defined);
         QVERIFY(!selection().isDetached());  // Copy's own detach is undone
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat("image/bmp"));
         QCOMPARE(data->data("image/bmp").size(), 40 + 32 * 10);
-        run(167);
+        run(kCmdUndefineArea);
         window().refreshMenuState();
-        run(162);
+        run(kCmdPaste);
         QVERIFY(selection().isDetached());
         QCOMPARE(selection().frame(), (Rect{0, 0, 9, 9}));
         QCOMPARE(pixel(program_->areaImage, 0, 4), 0xFF0000u);
         QCOMPARE(pixel(program_->areaImage, 0, 5), 0x0000FFu);
         // A paste into a selection takes its size.
-        run(167);
+        run(kCmdUndefineArea);
         drag({100, 100}, {139, 119});
-        run(162);
+        run(kCmdPaste);
         QCOMPARE(program_->areaImage.Width(), 40);
         QCOMPARE(program_->areaImage.Height(), 20);
     }
 
     void theDeviceDependentFormIsAPlainImage() {
         openPicture();
-        program_->settings.setCopyClipbdFmt(139);
-        run(161);
+        program_->settings.setCopyClipbdFmt(kCtlClipboardDependent);
+        run(kCmdCopy);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(!data->hasFormat("image/bmp"));
         QVERIFY(data->hasImage());
@@ -403,13 +404,13 @@ private slots:
         green.fill(qRgb(0, 200, 0));
         QGuiApplication::clipboard()->setImage(green);
         window().refreshMenuState();
-        run(162);
+        run(kCmdPaste);
         QCOMPARE(program_->areaImage.Width(), 7);
         QCOMPARE(pixel(program_->areaImage, 3, 3), 0x00C800u);
-        run(167);
+        run(kCmdUndefineArea);
         QGuiApplication::clipboard()->setText("no picture");
         window().refreshMenuState();
-        QVERIFY(!command(162)->isEnabled());
+        QVERIFY(!command(kCmdPaste)->isEnabled());
     }
 
     void windowPickingSaysWhereItCannotWork() {
@@ -417,7 +418,7 @@ private slots:
         UiScript script;
         QString said;
         script.answerBox(1, &said);
-        run(145);
+        run(kCmdCaptureWindow);
         QTRY_VERIFY(script.finished());
         QVERIFY2(said.contains("X11"), qPrintable(said));
         QVERIFY(window().isVisible());
@@ -425,11 +426,11 @@ private slots:
 
     void cutAndDeleteOfTheWholeImage() {
         openPicture();
-        run(160);  // without a selection: copy, then delete
+        run(kCmdCut);  // without a selection: copy, then delete
         QVERIFY(image().IsEmpty());
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("image/bmp"));
         window().refreshMenuState();
-        run(162);  // into an empty window: the main image
+        run(kCmdPaste);  // into an empty window: the main image
         QCOMPARE(image().Width(), 200);
         QVERIFY(window().windowTitle().startsWith("untitled", Qt::CaseInsensitive));
     }

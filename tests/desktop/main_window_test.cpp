@@ -62,16 +62,16 @@ private slots:
         QCOMPARE(titles.size(), 5);
         const bool shortTitles = window().shortTitlesShown();
         QCOMPARE(titles.first(), shortTitles ? QString("&F") : QString("&File"));
-        QAction* open = window().findChild<QAction*>("cmd152");
+        QAction* open = command(kCmdOpen);
         QVERIFY(open);
-        QCOMPARE(open->data().toInt(), 152);
+        QCOMPARE(open->data().toInt(), int(kCmdOpen));
         QVERIFY(open->isEnabled());
         // Rules: no image grays Save and Full screen.
-        QVERIFY(!window().findChild<QAction*>("cmd153")->isEnabled());
-        QVERIFY(!window().findChild<QAction*>("cmd144")->isEnabled());
-        QVERIFY(!window().findChild<QAction*>("cmd195")->isEnabled());
-        QVERIFY(!window().findChild<QAction*>("cmd172")->isEnabled());
-        QCOMPARE(window().findChild<QAction*>("cmd172")->text(), QString("Rotate &Left!"));
+        QVERIFY(!command(kCmdSave)->isEnabled());
+        QVERIFY(!command(kCmdFullScreen)->isEnabled());
+        QVERIFY(!command(kCmdReopen)->isEnabled());
+        QVERIFY(!command(kCmdRotateLeft)->isEnabled());
+        QCOMPARE(command(kCmdRotateLeft)->text(), QString("Rotate &Left!"));
     }
 
     void messageBoxButtonsEscapeAndClose() {
@@ -152,7 +152,7 @@ private slots:
         scriptOpenDialog(script, "sub/..");                // back out of a folder: the same one
         scriptOpenDialog(script, "nowhere/*.bmp");         // a pattern in no folder: it stays
         scriptOpenDialog(script, "Cat.bmp");               // relative to the folder shown
-        window().findChild<QAction*>("cmd152")->trigger();
+        command(kCmdOpen)->trigger();
         ::close(fd);
 
         QVERIFY(script.finished());
@@ -161,8 +161,8 @@ private slots:
         QCOMPARE(inUse.remove('\n'), "FILE ALREADY IN USE:" + locked);
         QCOMPARE(window().windowTitle(), QString("cat.bmp (320x200x16.7 million) - Vuzad Azi 1.2"));
         QCOMPARE(QString::fromStdString(window().files().currentPath), good);
-        QVERIFY(window().findChild<QAction*>("cmd195")->isEnabled());
-        QVERIFY(window().findChild<QAction*>("cmd155")->isEnabled());
+        QVERIFY(command(kCmdReopen)->isEnabled());
+        QVERIFY(command(kCmdDeleteFile)->isEnabled());
         // The client area is the image: 320 wide, and the window fits it.
         QCOMPARE(window().view()->viewport()->size(), QSize(320, 200));
     }
@@ -191,7 +191,7 @@ private slots:
                 d->findChild<QLineEdit*>("ctl1152")->setText(target);
                 d->findChild<QPushButton*>("ctl1")->click();
             });
-            window().findChild<QAction*>("cmd154")->trigger();
+            command(kCmdSaveAs)->trigger();
             QVERIFY2(script.finished(), c.name);
             std::vector<std::uint8_t> bytes = fileBytes(target.toStdString());
             QVERIFY2(bytes.size() > 18, c.name);
@@ -208,7 +208,7 @@ private slots:
         });
         script.answerBox(2, &question);
         script.onDialog("saveFileDialog", [](QDialog* d) { d->findChild<QPushButton*>("ctl2")->click(); });
-        window().findChild<QAction*>("cmd154")->trigger();
+        command(kCmdSaveAs)->trigger();
         QCOMPARE(question.remove('\n'), "FILE EXISTS:" + file("picture.bmp") + "OK TO OVERWRITE?");
     }
 
@@ -217,7 +217,7 @@ private slots:
         writeFourBitBmp(big.toStdString(), 64, 3000);
         UiScript script;
         QString question, progressTitle;
-        QAction* cancel = window().findChild<QAction*>("cmd600");
+        QAction* cancel = command(kCmdCancelOperation);
         QVERIFY(cancel);
         script.then([&] { return window().menuBar()->actions().contains(cancel); }, [&] {
             progressTitle = window().windowTitle();
@@ -259,7 +259,7 @@ private slots:
     void exitStoresTheStickyOptionsAndCloses() {
         window().onExit = [this] { saveStickySettings(program_->settings); };
         program_->settings.setDlgX(77);
-        window().findChild<QAction*>("cmd158")->trigger();
+        command(kCmdExit)->trigger();
         QVERIFY(!window().isVisible());
         QVERIFY(isExiting());
         QFile ini(QString::fromStdString(settingsFilePath()));
@@ -273,10 +273,10 @@ private slots:
         program_->settings.store(IntOption::ShowSBars, 0);
         saveSettings(program_->settings);
         program_->settings.store(IntOption::ShowSBars, 1);
-        window().findChild<QAction*>("cmd124")->trigger();  // Load all!
+        command(kCmdLoadAll)->trigger();
         QCOMPARE(int(program_->settings.ShowSBars()), 0);
         QVERIFY(window().view()->scrollBarsShown());
-        window().findChild<QAction*>("cmd126")->trigger();  // Default!
+        command(kCmdDefault)->trigger();
         QCOMPARE(int(program_->settings.ShowSBars()), 1);
         QVERIFY(window().view()->scrollBarsShown());
     }
@@ -305,11 +305,11 @@ private slots:
         UiScript script;
         QString question;
         script.answerBox(998, &question);  // Cancel
-        window().findChild<QAction*>("cmd915")->trigger();
+        command(kCmdPreviousInFolder)->trigger();
         QCOMPARE(question, QString("Image was changed, do you wish to save it?"));
         QCOMPARE(window().files().currentName, std::string("p10.gif"));
         script.answerBox(2);  // No
-        window().findChild<QAction*>("cmd915")->trigger();
+        command(kCmdPreviousInFolder)->trigger();
         QCOMPARE(window().files().currentName, std::string("p2.bmp"));
         QTRY_VERIFY(window().windowTitle().startsWith("p2.bmp [2 of 3] ("));
 
@@ -337,7 +337,7 @@ private slots:
         UiScript script;
         QString question;
         script.answerBox(998, &question);
-        window().findChild<QAction*>("cmd158")->trigger();
+        command(kCmdExit)->trigger();
         QCOMPARE(question, QString("Image was changed, do you wish to save it?"));
         QVERIFY(window().isVisible());
         QVERIFY(!isExiting());
@@ -419,8 +419,8 @@ private slots:
     void positionModeBottomRight() {
         QVERIFY(program_->mainImage.Create(200, 100, true, nullptr, 0, 0));
         window().placeWindow();
-        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ControlModifier);  // command 109
-        QCOMPARE(program_->settings.PosMode(), 109);
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(program_->settings.PosMode(), int(kCmdPosBottomRight));
         // The client area touches the screen's bottom-right corner; the frame lies outside.
         QWidget* client = window().view()->viewport();
         QCOMPARE(client->size(), QSize(200, 100));
@@ -428,7 +428,7 @@ private slots:
         QVERIFY(window().frameGeometry().width() < window().fullMenuWidth());
         QCOMPARE(window().menuBar()->actions().first()->text(), QString("&F"));
         QCOMPARE(client->mapToGlobal(QPoint(199, 99)), QPoint(1023, 767));
-        QTest::keyClick(&window(), Qt::Key_C, Qt::ControlModifier);  // command 110, centred
+        QTest::keyClick(&window(), Qt::Key_C, Qt::ControlModifier);  // centres the window
         const QRect frame = window().frameGeometry();
         QCOMPARE(frame.left(), (1024 - frame.width()) / 2);
         QCOMPARE(frame.top(), (768 - frame.height()) / 2);
@@ -509,9 +509,9 @@ private slots:
         writeTwoColorBmp(source.toStdString(), 200, 100, 0xFF0000, 0x0000FF);
         QVERIFY(openDirect(source));
         QVERIFY(!window().files().changed);
-        QVERIFY(!window().findChild<QAction*>("cmd159")->isEnabled());
+        QVERIFY(!command(kCmdUndo)->isEnabled());
 
-        window().findChild<QAction*>("cmd173")->trigger();  // Rotate Right: the window turns too
+        command(kCmdRotateRight)->trigger();  // the window turns too
         // The window stays as wide as the one-letter menu titles.
         QCOMPARE(window().view()->viewport()->size(), QSize(std::max(100, window().shortMenuWidth()), 200));
         QCOMPARE(window().windowTitle(), QString("edit.bmp (100x200x16.7 million) - Vuzad Azi 1.2"));
@@ -522,14 +522,14 @@ private slots:
         QCOMPARE(QColor(shot.pixel(20, 5)), QColor(0, 0, 255));
         QCOMPARE(QColor(shot.pixel(80, 5)), QColor(255, 0, 0));
 
-        window().findChild<QAction*>("cmd170")->trigger();  // Flip Horizontal
+        command(kCmdFlipHorizontal)->trigger();
         shot = window().view()->viewport()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(20, 5)), QColor(255, 0, 0));
 
-        window().findChild<QAction*>("cmd184")->trigger();  // Negative keeps an undo copy
+        command(kCmdNegative)->trigger();  // keeps an undo copy
         shot = window().view()->viewport()->grab().toImage();
         QVERIFY(QColor(shot.pixel(20, 5)) != QColor(255, 0, 0));
-        QAction* undo = window().findChild<QAction*>("cmd159");
+        QAction* undo = command(kCmdUndo);
         QVERIFY(undo->isEnabled());
         undo->trigger();
         shot = window().view()->viewport()->grab().toImage();
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(openDirect(source));
         QCOMPARE(FullScreenView::pictureRect(2000, 1000, QSize(1024, 768)), QRect(0, 128, 1024, 512));
         QCOMPARE(FullScreenView::pictureRect(100, 50, QSize(1024, 768)), QRect(462, 359, 100, 50));
-        window().findChild<QAction*>("cmd144")->trigger();
+        command(kCmdFullScreen)->trigger();
         QWidget* full = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "VedadUzed" && w->isVisible())
@@ -564,7 +564,7 @@ private slots:
         UiScript script;
         QString text, layout;
         script.answerBox(1, &text, &layout);
-        window().dispatch(129);
+        window().dispatch(kCmdDiagnosis);
         QVERIFY(text.startsWith("Device is in "));
         QVERIFY(text.contains("You can set the Quantizing options to TRUE color."));
         QCOMPARE(layout, QString("dlg63"));

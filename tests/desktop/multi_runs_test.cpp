@@ -18,6 +18,7 @@
 #include "desktop_support.h"
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
+#include "multi/run_state.h"
 #include "multi/ui/contact_options_dialog.h"
 #include "multi/ui/printer_selection.h"
 #include "platform/qt/desktop_host.h"
@@ -87,7 +88,7 @@ private slots:
 
     void droppedContactSheetEqualsTheHeadlessOne() {
         const QStringList files = threePictures();
-        settings().setDropTo(114);
+        settings().setDropTo(kRunContactSheet);
         settings().setContaDim(0);
         // A floating area over an open picture is settled before the run; No drops it.
         QVERIFY(window().fileCommands().openNamedFile(files[0].toStdString()));
@@ -119,7 +120,7 @@ private slots:
 
     void previewMovesAndCancelBuildsNothing() {
         const QStringList files = threePictures();
-        settings().setDropTo(114);
+        settings().setDropTo(kRunContactSheet);
         UiScript script;
         script.answerBox(1);
         QString before, after;
@@ -144,7 +145,7 @@ private slots:
 
     void pickedListRunsBatchAndGivesDropToBack() {
         const QStringList files = threePictures();
-        settings().setDropTo(111);
+        settings().setDropTo(kRunSlideshow);
         window().files().dialogDirectory = dir_->path().toStdString();
         UiScript script;
         script.onDialog("dlg58", [&](QDialog* d) {
@@ -184,7 +185,7 @@ private slots:
         QTRY_VERIFY(!program_->pickedFiles.listMode && QFile::exists(file("three.jpg")));
         QCOMPARE(picked, 6);
         QCOMPARE(loaded, saved);
-        QCOMPARE(settings().DropTo(), 111);
+        QCOMPARE(int(settings().DropTo()), int(kRunSlideshow));
         QVERIFY(!program_->pickedFiles.listMode);
         for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
             QCOMPARE(probeFormatAndSize(program_->engine, file(name).toStdString()).format, int(Jpeg));
@@ -200,7 +201,7 @@ private slots:
 
     void slideshowWaitsForTheTimerAndTheRightButton() {
         const QStringList files = threePictures();
-        settings().setDropTo(111);
+        settings().setDropTo(kRunSlideshow);
         settings().setSSFullScreen(0);
         settings().setSSAuto(1);
         settings().setSSNSecondsDelay(1);
@@ -241,7 +242,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("no picture\n");
         text.close();
-        settings().setDropTo(111);
+        settings().setDropTo(kRunSlideshow);
         settings().setSSFullScreen(0);
         settings().setSSAuto(0);
         settings().setSSCycle(0);
@@ -340,7 +341,7 @@ private slots:
         QPrinter& printer = window().printerSelection().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file("run.pdf"));
-        settings().setDropTo(113);
+        settings().setDropTo(kRunPrinter);
         UiScript script;
         QString question;
         script.answerBox(1, &question);

@@ -60,14 +60,14 @@ private slots:
             ctl<QLineEdit>(d, 104)->setText("64");
             click(d, 1);
         });
-        trigger(141);
+        trigger(kCmdColorDepth);
         QTRY_VERIFY(script.finished());
         QCOMPARE(said, QStringList(5, QString("Use an integer between 16 and 256.")));
         DIBImage& image = program_->mainImage;
         QVERIFY(!image.IsTrueColor());
         QVERIFY(pixelBytes(image) == bmpPixels(headless.toStdString()));
         QVERIFY(window().files().changed);
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(image.IsTrueColor());
         QVERIFY(pixelBytes(image) == before);
 
@@ -80,7 +80,7 @@ private slots:
             click(d, 2);
             QVERIFY(offered);
         });
-        trigger(141);
+        trigger(kCmdColorDepth);
         QTRY_VERIFY(script.finished());
     }
 
@@ -96,7 +96,7 @@ private slots:
             click(d, 106);
             click(d, 2);
         });
-        trigger(149);
+        trigger(kCmdQuantizing);
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().NeedQuantizeRead(), 0);
         QCOMPARE(settings().UseSysPalette(), 0);
@@ -107,7 +107,7 @@ private slots:
             ctl<QCheckBox>(d, 108)->setChecked(false);
             click(d, 1);
         });
-        trigger(149);
+        trigger(kCmdQuantizing);
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().NeedQuantizeRead(), 1);
         QCOMPARE(settings().UseSysPalette(), 1);
@@ -123,7 +123,7 @@ private slots:
             click(d, 101);
             click(d, 1);
         });
-        trigger(149);
+        trigger(kCmdQuantizing);
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().NeedQuantizeRead(), 0);
         QCOMPARE(settings().NColorsCreatePal(), 100);  // true colour leaves the count alone
@@ -153,7 +153,7 @@ private slots:
             click(d, 137);
             click(d, 1);
         });
-        trigger(116);
+        trigger(kCmdJpegIo);
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().LoadJpegGS(kJpegNormal), 1);
         QCOMPARE(settings().JpegDCTType(kJpegNormal), 2);
@@ -166,7 +166,7 @@ private slots:
             click(d, 106);
             click(d, 2);
         });
-        trigger(116);
+        trigger(kCmdJpegIo);
         QTRY_VERIFY(script.finished());
         QCOMPARE(settings().JpegDecompressionSetup(), int(kJpegPreview));
     }
@@ -188,7 +188,7 @@ private slots:
             turn->setChecked(false);
             click(d, 1);
         });
-        trigger(116);
+        trigger(kCmdJpegIo);
         QTRY_VERIFY(script.finished());
         QVERIFY2(box.top() >= older.bottom(), "the check box overlaps an older control");
         QCOMPARE(settings().JpegExifRotate(), 0);
@@ -200,7 +200,7 @@ private slots:
                 click(d, 111);
                 click(d, button);
             });
-            trigger(116);
+            trigger(kCmdJpegIo);
             QTRY_VERIFY(script.finished());
             QCOMPARE(settings().JpegExifRotate(), button == 1 ? 1 : 0);
         }

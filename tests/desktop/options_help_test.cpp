@@ -12,6 +12,7 @@
 #include <set>
 
 #include "desktop_support.h"
+#include "multi/run_state.h"
 #include "platform/qt/desktop_host.h"
 #include "services/settings.h"
 #include "shell/help_topics.h"
@@ -111,15 +112,15 @@ private slots:
 
     void interfaceRadioActsAtOnceAndCancelPutsItBack() {
         Settings& s = program_->settings;
-        s.setPosMode(105);
+        s.setPosMode(kCmdPosSame);
         window_->move(40, 40);
         const QPoint before = window_->pos();
         QPoint during;
         int modeDuring = 0;
         UiScript script;
         script.onDialog("dlg59", [&](QDialog* d) {
-            QVERIFY(d->findChild<QRadioButton*>("ctl105")->isChecked());
-            d->findChild<QRadioButton*>("ctl109")->click();
+            QVERIFY(ctl<QRadioButton>(d, kCmdPosSame)->isChecked());
+            ctl<QRadioButton>(d, kCmdPosBottomRight)->click();
             modeDuring = s.PosMode();
             during = window_->pos();
             d->findChild<QRadioButton*>("ctl104")->click();
@@ -128,9 +129,9 @@ private slots:
         });
         window_->dispatch(kCmdInterface);
         QVERIFY(script.finished());
-        QCOMPARE(modeDuring, 109);
+        QCOMPARE(modeDuring, int(kCmdPosBottomRight));
         QVERIFY(during != before);  // moved to the bottom right at once
-        QCOMPARE(int(s.PosMode()), 105);
+        QCOMPARE(int(s.PosMode()), int(kCmdPosSame));
         QCOMPARE(int(s.ResizeOnLoad()), 101);
         QCOMPARE(int(s.ShowSBars()), 1);
     }
@@ -142,8 +143,8 @@ private slots:
         UiScript script;
         script.onDialog("dlg59", [&](QDialog* d) {
             d->findChild<QCheckBox*>("ctl188")->click();
-            d->findChild<QCheckBox*>("ctl150")->click();
-            d->findChild<QRadioButton*>("ctl113")->click();
+            ctl<QCheckBox>(d, kCtlEnableUndo)->click();
+            ctl<QRadioButton>(d, kCtlDropPrinter)->click();
             // Help from inside the dialog: a window the modal dialog does not block.
             d->findChild<QPushButton*>("ctl998")->click();
             helpPage = shownPage();
@@ -154,7 +155,7 @@ private slots:
         QVERIFY(script.finished());
         QCOMPARE(int(s.ShowSBars()), 0);
         QCOMPARE(int(s.EnableUndo()), 0);
-        QCOMPARE(int(s.DropTo()), 113);
+        QCOMPARE(int(s.DropTo()), int(kRunPrinter));
         QCOMPARE(helpPage, QString("76.html"));
         QVERIFY(helpOwner != nullptr);
         // The dialog has gone; the help window stays, a window of its own again.

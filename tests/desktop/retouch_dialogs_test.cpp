@@ -116,16 +116,16 @@ private slots:
         QTest::addColumn<QList<int>>("values");
         QTest::addColumn<bool>("lock");
         QTest::addColumn<QString>("apply");
-        QTest::newRow("gamma") << 174 << "dlg43" << QList<int>{-30, 40, 120} << false << "gamma=-30,40,120";
-        QTest::newRow("gamma locked") << 174 << "dlg43" << QList<int>{55} << true << "gamma=55,55,55";
-        QTest::newRow("balance") << 181 << "dlg31" << QList<int>{30, -40, 255} << false << "balance=30,-40,255";
-        QTest::newRow("hsv") << 179 << "dlg31" << QList<int>{20, -30, 40} << false << "hsv=20,-30,40";
-        QTest::newRow("ycbcr") << 180 << "dlg31" << QList<int>{10, -20, 30} << false << "ycbcr=10,-20,30";
-        QTest::newRow("contrast") << 182 << "dlg44" << QList<int>{20} << false << "contrast=20";
-        QTest::newRow("contrast down") << 182 << "dlg44" << QList<int>{-32} << false << "contrast=-32";
-        QTest::newRow("sineh") << 178 << "dlg44" << QList<int>{40} << false << "sineh=40";
-        QTest::newRow("log") << 176 << "dlg44" << QList<int>{100} << false << "log=100";
-        QTest::newRow("exp") << 177 << "dlg44" << QList<int>{3} << false << "exp=3";
+        QTest::newRow("gamma") << int(kCmdGamma) << "dlg43" << QList<int>{-30, 40, 120} << false << "gamma=-30,40,120";
+        QTest::newRow("gamma locked") << int(kCmdGamma) << "dlg43" << QList<int>{55} << true << "gamma=55,55,55";
+        QTest::newRow("balance") << int(kCmdColorBalance) << "dlg31" << QList<int>{30, -40, 255} << false << "balance=30,-40,255";
+        QTest::newRow("hsv") << int(kCmdHsv) << "dlg31" << QList<int>{20, -30, 40} << false << "hsv=20,-30,40";
+        QTest::newRow("ycbcr") << int(kCmdYCbCr) << "dlg31" << QList<int>{10, -20, 30} << false << "ycbcr=10,-20,30";
+        QTest::newRow("contrast") << int(kCmdContrast) << "dlg44" << QList<int>{20} << false << "contrast=20";
+        QTest::newRow("contrast down") << int(kCmdContrast) << "dlg44" << QList<int>{-32} << false << "contrast=-32";
+        QTest::newRow("sineh") << int(kCmdSineHEnhance) << "dlg44" << QList<int>{40} << false << "sineh=40";
+        QTest::newRow("log") << int(kCmdLogEnhance) << "dlg44" << QList<int>{100} << false << "log=100";
+        QTest::newRow("exp") << int(kCmdExpEnhance) << "dlg44" << QList<int>{3} << false << "exp=3";
     }
     void dialogsEqualTheHeadlessApply() {
         QFETCH(int, command);
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
         QVERIFY(window().files().changed);
         QVERIFY(image().HasUndo());
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(pixelBytes(image()) == before);
     }
 
@@ -173,12 +173,12 @@ private slots:
         writeGradientBmp(source.toStdString(), 41, 19);
         QVERIFY(openDirect(source));
         const std::vector<std::uint8_t> before = pixelBytes(image());
-        for (int command : {174, 181, 179, 180, 182}) {
+        for (int command : {kCmdGamma, kCmdColorBalance, kCmdHsv, kCmdYCbCr, kCmdContrast}) {
             UiScript script;
             std::vector<std::uint8_t> during;
-            const QString name = command == 174 ? "dlg43" : command == 182 ? "dlg44" : "dlg31";
+            const QString name = command == kCmdGamma ? "dlg43" : command == kCmdContrast ? "dlg44" : "dlg31";
             script.onDialog(name, [&](QDialog* d) {
-                dragTo(d, 101, command == 182 ? 30 : 60);
+                dragTo(d, 101, command == kCmdContrast ? 30 : 60);
                 if (d->findChild<QPushButton*>("ctl24")) {
                     click(d, 24);
                     dragTo(d, 101, -50);
@@ -210,7 +210,7 @@ private slots:
             QVERIFY(pixelBytes(image()) != before);
             click(d, 2);
         });
-        trigger(181);
+        trigger(kCmdColorBalance);
         QVERIFY(script.finished());
     }
 
@@ -238,7 +238,7 @@ private slots:
             QCOMPARE(program_->settings.LockRGBGamma(), 0);
             click(d, 2);
         });
-        trigger(174);
+        trigger(kCmdGamma);
         QVERIFY(script.finished());
     }
 
@@ -255,11 +255,11 @@ private slots:
             QVERIFY(colorBytes(image()) != colors);
             click(d, 1);
         });
-        trigger(181);
+        trigger(kCmdColorBalance);
         QVERIFY(script.finished());
         QVERIFY(pixelBytes(image()) == pixels);
         QVERIFY(colorBytes(image()) != colors);
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(colorBytes(image()) == colors);
     }
 
@@ -286,13 +286,13 @@ private slots:
             QVERIFY(pixelBytes(image()) == once);
             click(d, 1);
         });
-        trigger(186);
+        trigger(kCmdImageFilters);
         QVERIFY(script.finished());
         QVERIFY(once == bmpPixels(headless.toStdString()));
         QVERIFY(once != before);
         QVERIFY(window().files().changed);
         QCOMPARE(program_->currentFilter, 3);
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(pixelBytes(image()) == before);
     }
 
@@ -351,7 +351,7 @@ private slots:
             QCOMPARE(edit(108)->text(), QString("0"));
             click(d, 2);
         });
-        trigger(186);
+        trigger(kCmdImageFilters);
         QVERIFY(script.finished());
         QVERIFY(pixelBytes(image()) == before);  // Cancel puts the image back
         QVERIFY(!image().HasUndo());
@@ -382,7 +382,7 @@ private slots:
                 red->setSliderDown(false);
                 click(d, button);
             });
-            trigger(185);
+            trigger(kCmdPaletteEntry);
             QVERIFY(script.finished());
             QCOMPARE(int(during[5 * 4 + 2]), 250);
             QCOMPARE(during[5 * 4 + 1], colors[5 * 4 + 1]);
@@ -414,7 +414,7 @@ private slots:
             QCOMPARE(d->findChild<QLabel*>("ctl105")->text(), QString("247"));
             click(d, 1);
         });
-        trigger(115);
+        trigger(kCmdBackgroundColor);
         QVERIFY(script.finished());
         QCOMPARE(image().FillColor(), std::uint32_t(0xFFF700));
         QCOMPARE(program_->settings.CBackG(), 247);
@@ -455,14 +455,14 @@ private slots:
             click(d, 24);
             click(d, 1);
         });
-        trigger(175);
+        trigger(kCmdInteractiveRgb);
         QVERIFY(script.finished());
         QCOMPARE(error, QString("Division by Zero"));
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
         QCOMPARE(program_->settings.functionText(2), std::string("x*0.5"));
         QCOMPARE(program_->settings.FunctionG(), 2);
         QVERIFY(window().files().changed);
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(pixelBytes(image()) == before);
     }
 
@@ -486,7 +486,7 @@ private slots:
             QVERIFY(pixelBytes(image()) != before);
             click(d, 2);
         });
-        trigger(175);
+        trigger(kCmdInteractiveRgb);
         QVERIFY(script.finished());
         QVERIFY(pixelBytes(image()) == before);
         QCOMPARE(program_->settings.UseFunctionG(), 0);  // the choices are kept on Cancel too
@@ -529,13 +529,13 @@ private slots:
             previewed = pixelBytes(program_->areaImage);
             click(d, 1);
         });
-        trigger(169);
+        trigger(kCmdAddText);
         QVERIFY(script.finished());
         QVERIFY(previewed != clean);
         QVERIFY(pixelBytes(image()) == before);  // nothing is written into the picture yet
         QVERIFY(pixelBytes(program_->areaImage) == previewed);
         QVERIFY(!window().files().changed);
-        QVERIFY(window().findChild<QAction*>("cmd168")->isEnabled());  // Apply!
+        QVERIFY(command(kCmdApplyArea)->isEnabled());
         QVERIFY(window().viewSelection()->timerRunning());
         // The window shows the floating area over the picture: its opaque background is black
         // where the picture is not (the bottom row of the area holds no letters).
@@ -566,7 +566,7 @@ private slots:
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitCode(), 0);
         QVERIFY(pixelBytes(image()) == bmpPixels(headless.toStdString()));
-        trigger(159);
+        trigger(kCmdUndo);
         QVERIFY(pixelBytes(image()) == before);
         program_->textRasterizer = nullptr;
     }
@@ -593,7 +593,7 @@ private slots:
             click(d, 24);
             click(d, 2);
         });
-        trigger(169);
+        trigger(kCmdAddText);
         QVERIFY(script.finished());
         QVERIFY(selection.isDetached());
         QCOMPARE(selection.frame(), (Rect{0, 0, 99, 79}));
@@ -606,7 +606,7 @@ private slots:
         QString said;
         bool opened = false;
         script.answerBox(998, &said);
-        trigger(169);
+        trigger(kCmdAddText);
         QTRY_VERIFY(script.finished());
         script.onDialog("dlg54", [&](QDialog* d) {
             opened = true;
@@ -618,7 +618,7 @@ private slots:
         QVERIFY(selection.isDetached());
         QVERIFY(pixelBytes(program_->areaImage) == floating);
 
-        trigger(167);  // Undefine!
+        trigger(kCmdUndefineArea);
         QCOMPARE(selection.state(), SelectionState::None);
         QVERIFY(pixelBytes(image()) == before);
         QVERIFY(!window().files().changed);
@@ -645,9 +645,9 @@ private slots:
             QVERIFY(inner.finished());
             click(d, 1);
         });
-        trigger(169);
+        trigger(kCmdAddText);
         QVERIFY(script.finished());
-        trigger(168);  // Apply!
+        trigger(kCmdApplyArea);
         QVERIFY(colorBytes(image()) == colors);  // only pixels change
         std::set<int> indices;
         {
@@ -678,7 +678,7 @@ private slots:
                         during = window().windowTitle();
                         click(static_cast<QDialog*>(QApplication::activeModalWidget()), 2);
                     });
-        trigger(179);
+        trigger(kCmdHsv);
         QVERIFY(script.finished());
         QVERIFY(!finished);
         QVERIFY2(during.startsWith("big.bmp-"), qPrintable(during));
@@ -703,7 +703,7 @@ private slots:
             click(d, 998);
             click(d, 2);
         });
-        trigger(179);
+        trigger(kCmdHsv);
         QVERIFY(script.finished());
         QCOMPARE(HelpWindow::instance().browser()->source().fileName(), QString("62.html"));
         script.onDialog("dlg44", [&](QDialog* d) {
@@ -712,7 +712,7 @@ private slots:
             QCOMPARE(sliderOf(d, 101)->control().pageStep(), 10);
             click(d, 2);
         });
-        trigger(176);
+        trigger(kCmdLogEnhance);
         QVERIFY(script.finished());
     }
 };

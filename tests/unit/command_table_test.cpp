@@ -144,9 +144,9 @@ TEST(CommandTable, MenuLayoutNamesEveryMenuCommandOnce) {
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(popups, 5);
     EXPECT_EQ(inLayout.size(), menuCommands().size());
-    EXPECT_STREQ(findCommand(144)->text, "&Full screen!\tCtrl+F");
-    EXPECT_STREQ(findCommand(163)->text, "&Delete\tCtrl+Del");
-    EXPECT_STREQ(findCommand(155)->text, "&Delete...");
+    EXPECT_STREQ(findCommand(kCmdFullScreen)->text, "&Full screen!\tCtrl+F");
+    EXPECT_STREQ(findCommand(kCmdDelete)->text, "&Delete\tCtrl+Del");
+    EXPECT_STREQ(findCommand(kCmdDeleteFile)->text, "&Delete...");
 }
 
 TEST(CommandTable, AcceleratorsReachKnownCommands) {
@@ -158,11 +158,11 @@ TEST(CommandTable, AcceleratorsReachKnownCommands) {
                 return a.command;
         return 0;
     };
-    EXPECT_EQ(commandOf("Ctrl+C"), 110);  // centres the window; Copy is Ctrl+Ins
-    EXPECT_EQ(commandOf("Ctrl+Ins"), 161);
-    EXPECT_EQ(commandOf("Ctrl+S"), 105);
-    EXPECT_EQ(commandOf("Ctrl+PgDown"), 109);
-    EXPECT_EQ(commandOf("Ctrl+O"), 152);
+    EXPECT_EQ(commandOf("Ctrl+C"), kCmdPosCentre);  // centres the window; Copy is Ctrl+Ins
+    EXPECT_EQ(commandOf("Ctrl+Ins"), kCmdCopy);
+    EXPECT_EQ(commandOf("Ctrl+S"), kCmdPosSame);
+    EXPECT_EQ(commandOf("Ctrl+PgDown"), kCmdPosBottomRight);
+    EXPECT_EQ(commandOf("Ctrl+O"), kCmdOpen);
 }
 
 TEST(CommandTable, EnablingRules) {
@@ -176,18 +176,19 @@ TEST(CommandTable, EnablingRules) {
         const MenuState& state;
         bool enabled;
     } const cases[] = {
-        {152, none, true},      {153, none, false},    {153, image, true},  {144, image, true},
-        {195, none, false},     {155, image, false},   {186, palette, false}, {185, palette, true}, {185, image, false},
-        {172, image, true},   {174, none, false},     {174, image, true},
-        {129, none, true},      {124, none, true},      {127, none, true},
+        {kCmdOpen, none, true},          {kCmdSave, none, false},           {kCmdSave, image, true},
+        {kCmdFullScreen, image, true},   {kCmdReopen, none, false},         {kCmdDeleteFile, image, false},
+        {kCmdImageFilters, palette, false}, {kCmdPaletteEntry, palette, true}, {kCmdPaletteEntry, image, false},
+        {kCmdRotateLeft, image, true},   {kCmdGamma, none, false},          {kCmdGamma, image, true},
+        {kCmdDiagnosis, none, true},     {kCmdLoadAll, none, true},         {kCmdContents, none, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(commandEnabled(*findCommand(c.command), c.state), c.enabled) << c.command;
 
     MenuState withFile = image;
     withFile.hasFile = withFile.canReopen = true;
-    EXPECT_TRUE(commandEnabled(*findCommand(155), withFile));
-    EXPECT_TRUE(commandEnabled(*findCommand(195), withFile));
+    EXPECT_TRUE(commandEnabled(*findCommand(kCmdDeleteFile), withFile));
+    EXPECT_TRUE(commandEnabled(*findCommand(kCmdReopen), withFile));
     EXPECT_TRUE(ruleHolds(Enable::PaletteImage, palette));
     EXPECT_FALSE(ruleHolds(Enable::DetachedArea, MenuState{.area = true}));
 
@@ -199,8 +200,10 @@ TEST(CommandTable, EnablingRules) {
     MenuState clipboard = none;
     clipboard.clipboardBitmap = true;
     const Case editCases[] = {
-        {166, image, false}, {166, area, true}, {167, area, true}, {168, area, false}, {168, detached, true},
-        {162, image, false}, {162, clipboard, true}, {160, none, false}, {164, image, true}, {151, none, true},
+        {kCmdCrop, image, false},      {kCmdCrop, area, true},        {kCmdUndefineArea, area, true},
+        {kCmdApplyArea, area, false},  {kCmdApplyArea, detached, true}, {kCmdPaste, image, false},
+        {kCmdPaste, clipboard, true},  {kCmdCut, none, false},        {kCmdResize, image, true},
+        {kCmdNew, none, true},
     };
     for (const Case& c : editCases)
         EXPECT_EQ(commandEnabled(*findCommand(c.command), c.state), c.enabled) << c.command;
@@ -211,14 +214,19 @@ TEST(CommandTable, EditCommandsReachTheirOperations) {
     const std::vector<std::string> expected = {"file.new", "edit.cut", "edit.copy", "edit.paste", "edit.deleteArea",
                                                "edit.capture145", "edit.capture148", "edit.resize", "edit.redimension",
                                                "edit.crop", "edit.undefine", "edit.apply"};
-    EXPECT_EQ(recording.dispatched({151, 160, 161, 162, 163, 145, 148, 164, 165, 166, 167, 168}), expected);
+    EXPECT_EQ(recording.dispatched({kCmdNew, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdCaptureWindow, kCmdCaptureDesktop,
+                                    kCmdResize, kCmdRedimension, kCmdCrop, kCmdUndefineArea, kCmdApplyArea}),
+              expected);
 }
 
 TEST(CommandTable, DispatchRunsTheOperationOfTheNumberOnItsTarget) {
     RecordingTargets recording;
-    recording.dispatched({152, 154, 109, 132, 143, 600, 158, 999, 111, 172, 129, 914, 915, 913, 998, 801, 156, 119});
-    dispatchCommand(recording.targets(), 802, 1);
-    dispatchCommand(recording.targets(), 802, 0);
+    const int noCommand = 999;
+    recording.dispatched({kCmdOpen, kCmdSaveAs, kCmdPosBottomRight, kCmdPageDown, kCmdOpenCommandLine, kCmdCancelOperation,
+                          kCmdExit, noCommand, kCtlDropSlideshow, kCmdRotateLeft, kCmdDiagnosis, kCmdNextInFolder,
+                          kCmdPreviousInFolder, kCmdZoomOut, kCmdHelp, kCmdRunPicked, kCmdPrint, kCmdContactSheet});
+    dispatchCommand(recording.targets(), kCmdActivate, 1);
+    dispatchCommand(recording.targets(), kCmdActivate, 0);
     const std::vector<std::string> expected = {
         "file.open",       "file.saveAs",    "window.pos109",   "window.scroll132", "window.commandLine",
         "window.cancel",   "file.exit",      "edit.left",       "help.diagnosis",   "file.step1",

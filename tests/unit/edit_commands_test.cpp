@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pixel_support.h"
+#include "shell/command_table.h"
 #include "shell/edit_commands.h"
 #include "shell/program_state.h"
 #include "test_support.h"
@@ -158,7 +159,7 @@ TEST_F(EditCommandsTest, CopyOfAFrameLeavesOnlyTheFrameAndCutLeavesTheBackground
     select({18, 0, 21, 3});
     edits.copy(clipboard);
     EXPECT_EQ(clipboard.held.Width(), 4);
-    EXPECT_EQ(clipboard.lastFormat, 140);
+    EXPECT_EQ(clipboard.lastFormat, kCtlClipboardIndependent);
     EXPECT_EQ(program.selection.state(), SelectionState::Defined);
     EXPECT_FALSE(program.selection.isDetached());
     EXPECT_EQ(colorAt(program.mainImage, 19, 1), rgb(255, 0, 0));

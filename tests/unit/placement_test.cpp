@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/dispatch.h"
+#include "shell/command_table.h"
 
 namespace {
 // A 1024 x 768 desktop, no frame, a 20-pixel menu line, 16-pixel scroll bars.
@@ -56,7 +57,7 @@ TEST(Placement, SmallImageGetsItsOwnSizeAndAWrappedMenuLine) {
     // A menu that cannot wrap: one line, and the window as wide as the one-letter titles,
     // placed by that width.
     in.menuWraps = false;
-    in.posMode = 109;
+    in.posMode = kCmdPosBottomRight;
     p = placeWindow(in);
     EXPECT_EQ(p.height, 80 + 20);
     EXPECT_EQ(p.width, 150);
@@ -69,7 +70,7 @@ TEST(Placement, NoImageTakes320By400OnlyWithAutoResize) {
     PlacementInput in = screen1024(0, 0);
     Placement p = placeWindow(in);
     ASSERT_TRUE(p.setGeometry);
-    EXPECT_EQ(p.left, 10);  // PosMode 105 keeps the place
+    EXPECT_EQ(p.left, 10);  // kCmdPosSame keeps the place
     EXPECT_EQ(p.top, 10);
     EXPECT_EQ(p.width, 320);
     EXPECT_EQ(p.height, 400);
@@ -92,12 +93,12 @@ TEST(Placement, PositionModesPutTheClientAgainstTheScreenEdges) {
         int mode;
         int left, top;
     } const cases[] = {
-        {106, -4, -4},
-        {107, -4, 768 + 4 - (100 + ny)},
-        {108, 1024 + 4 - (200 + nx), -4},
-        {109, 1024 + 4 - (200 + nx), 768 + 4 - (100 + ny)},
-        {110, (1024 - (200 + nx)) / 2, (768 - (100 + ny)) / 2},
-        {105, 10, 10},
+        {kCmdPosTopLeft, -4, -4},
+        {kCmdPosBottomLeft, -4, 768 + 4 - (100 + ny)},
+        {kCmdPosTopRight, 1024 + 4 - (200 + nx), -4},
+        {kCmdPosBottomRight, 1024 + 4 - (200 + nx), 768 + 4 - (100 + ny)},
+        {kCmdPosCentre, (1024 - (200 + nx)) / 2, (768 - (100 + ny)) / 2},
+        {kCmdPosSame, 10, 10},
         {0, 10, 10},
     };
     for (const Case& c : cases) {
@@ -107,8 +108,8 @@ TEST(Placement, PositionModesPutTheClientAgainstTheScreenEdges) {
         EXPECT_EQ(p.top, c.top) << c.mode;
         EXPECT_EQ(p.width, 200 + nx) << c.mode;
     }
-    // 109: the client's bottom-right pixel is the screen's.
-    in.posMode = 109;
+    // Bottom right: the client's bottom-right pixel is the screen's.
+    in.posMode = kCmdPosBottomRight;
     Placement p = placeWindow(in);
     EXPECT_EQ(p.left + 4 + 200, 1024);
     EXPECT_EQ(p.top + 18 + 4 + 20 + 100, 768);

@@ -86,9 +86,9 @@ private slots:
             if (m->title() == "&Edit")
                 edit = m;
         QVERIFY(edit);
-        QAction* paste = window().findChild<QAction*>("cmd162");
+        QAction* paste = command(kCmdPaste);
         QTRY_VERIFY_WITH_TIMEOUT((emit edit->aboutToShow(), paste->isEnabled()), 5000);
-        run(162);
+        run(kCmdPaste);
         QCOMPARE(image().Width(), 30);
         QCOMPARE(image().Height(), 20);
         int differing = 0;
@@ -102,7 +102,7 @@ private slots:
         const QString bmp = dir_->filePath("two.bmp");
         writeTwoColorBmp(bmp.toStdString(), 40, 30, 0xFF0000, 0x00FF00);
         QVERIFY(window().fileCommands().openNamedFile(bmp.toStdString()));
-        run(161);
+        run(kCmdCopy);
         const QByteArray targets = runTool({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"});
         QVERIFY2(targets.contains("image/bmp"), targets.constData());
         const QByteArray dib = runTool({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-o"});
@@ -119,7 +119,7 @@ private slots:
     }
 
     void capturesTheWholeDesktop() {
-        run(148);
+        run(kCmdCaptureDesktop);
         QTRY_VERIFY(window().isVisible());
         QCOMPARE(image().Width(), 1024);
         QCOMPARE(image().Height(), 768);
@@ -138,7 +138,7 @@ private slots:
                                  10000);
         UiScript script;
         script.then([] { return picker() != nullptr; }, [] { click(picker(), QPoint(450, 350)); });
-        run(145);
+        run(kCmdCaptureWindow);
         QTRY_VERIFY(script.finished());
         display.kill();
         display.waitForFinished();
@@ -156,7 +156,7 @@ private slots:
         QString said;
         script.then([] { return picker() != nullptr; }, [] { click(picker(), QPoint(100, 100)); });
         script.answerBox(1, &said);
-        run(147);
+        run(kCmdCaptureDesktopArea);
         QTRY_VERIFY(script.finished());
         QCOMPARE(said, QString("Can't capture an area with NULL dimension."));
         QVERIFY(image().IsEmpty());
