@@ -7,10 +7,10 @@
 
 #include "core/dibimage.h"
 #include "multi/print_layout.h"
+#include "platform/qt/image_paint.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
-#include "shell/ui/image_view.h"
 
 namespace {
 // A PDF file has no resolutions of its own: these are offered.
@@ -113,9 +113,13 @@ int printImage(PrinterSelection& selection, const DIBImage& image, const Setting
     QPainter painter;
     bool ok = painter.begin(&printer);
     if (ok) {
-        if (at.width > 0 && at.height > 0)
-            paintImageScaled(painter, image, QRect(at.x, at.y, at.width, at.height));
-        ok = painter.end();
+        bool drawn = true;
+        if (at.width > 0 && at.height > 0) {
+            const QRect target(at.x, at.y, at.width, at.height);
+            ViewScaler scaler;
+            drawn = paintImageInto(painter, image, target, target, scaler);
+        }
+        ok = painter.end() && drawn;
     }
     endWaitCursor();
     if (!ok) {

@@ -7,6 +7,7 @@
 
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
+#include "platform/qt/image_paint.h"
 #include "shell/ui/image_view.h"
 
 FullScreenView::FullScreenView(const DIBImage& image, QScreen* screen)
@@ -35,7 +36,7 @@ void FullScreenView::paintEvent(QPaintEvent* event) {
         paintImageRows(painter, image_, target.topLeft(), event->rect());
         return;
     }
-    paintImageScaled(painter, image_, target);
+    paintImageInto(painter, image_, target, event->rect(), scaler_);
 }
 
 void FullScreenView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/view_scaling.h"
+
 class DIBImage;
 
 class FullScreenView : public QWidget {
@@ -30,4 +32,5 @@ protected:
 private:
     const DIBImage& image_;
     bool wasActive_ = false;
+    ViewScaler scaler_;  // the shrunk picture's rows
 };

@@ -7,6 +7,7 @@
 
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
+#include "platform/qt/image_paint.h"
 #include "shell/command_table.h"
 #include "shell/ui/selection_view.h"
 
@@ -116,14 +117,14 @@ void ImageView::paintEvent(QPaintEvent* event) {
             if (zoom_ == 1)
                 paintImageRows(painter, image_, origin, r);
             else
-                paintImageZoomed(painter, image_, visible.topLeft(), zoom_, r);
+                paintImageZoomed(painter, image_, visible.topLeft(), zoom_, r, scaler_);
         }
         if (floating) {
             const QRect a = areaRect();
             if (zoom_ == 1)
                 paintImageRows(painter, *area_, a.topLeft(), shown & visible);
             else
-                paintImageZoomed(painter, *area_, a.topLeft(), zoom_, shown & visible);
+                paintImageZoomed(painter, *area_, a.topLeft(), zoom_, shown & visible, scaler_);
         }
         if (selection_)
             paintSelection(painter, paintRect, shown);
@@ -139,55 +140,15 @@ void ImageView::paintEvent(QPaintEvent* event) {
         painter.fillRect(r, surroundColor());
 }
 
-void paintImageScaled(QPainter& painter, const DIBImage& image, const QRect& target) {
-    const std::uint8_t* block = image.Handle().data();
-    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
-    const bool trueColor = image.IsTrueColor();
-    QImage picture(block + header->biSize + kColorAreaBytes, image.Width(), image.Height(), int(image.RowBytes()),
-                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-    if (!trueColor) {
-        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        QList<QRgb> colors(256);
-        for (int i = 0; i < 256; ++i)
-            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
-        picture.setColorTable(colors);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.translate(target.left(), target.top() + target.height());
-    painter.scale(1.0, -1.0);
-    painter.drawImage(QRect(0, 0, target.width(), target.height()), picture);
-    painter.restore();
-}
-
 void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect) {
     const int w = image.Width(), h = image.Height();
     const QRect shown = QRect(origin, QSize(w, h)) & paintRect;
     if (shown.isEmpty())
         return;
-    const std::uint8_t* block = image.Handle().data();
-    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
-    const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
-    const std::uint64_t stride = image.RowBytes();
-    const bool trueColor = image.IsTrueColor();
-    QList<QRgb> colors;
-    if (!trueColor) {
-        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
-        colors.resize(256);
-        for (int i = 0; i < 256; ++i)
-            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
-    }
-    // The block's rows, bottom-up, wrapped in place as one picture (no copy of the pixels) and
-    // drawn through a vertical flip.
-    // drawn through a vertical flip. Wrapped as writable so that setting the colours does not copy it;
-    // nothing draws into it.
-    QImage picture(const_cast<std::uint8_t*>(bits), w, h, qsizetype(stride),
-                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
-    if (!trueColor)
-        picture.setColorTable(colors);
+    // The block's rows, bottom-up, drawn through a vertical flip.
     const QRect source(shown.left() - origin.x(), h - 1 - (shown.bottom() - origin.y()), shown.width(), shown.height());
     painter.save();
     painter.setTransform(QTransform(1, 0, 0, -1, origin.x(), origin.y() + h), true);
-    painter.drawImage(QRect(source.left(), source.top(), source.width(), source.height()), picture, source);
+    painter.drawImage(QRect(source.left(), source.top(), source.width(), source.height()), blockPicture(image), source);
     painter.restore();
 }

@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "core/view_scaling.h"
+
 class DIBImage;
 class ViewSelection;
 
@@ -82,19 +84,17 @@ private:
     double zoom_ = 1;
     bool fit_ = false;
     QSize zoomedImageSize_;  // the image's size when the zoom was chosen
+    ViewScaler scaler_;      // the zoomed paint's rows, kept from frame to frame
     void applyZoom(double zoom, QPointF keepAt);
     void updateZoomedRanges();
 };
 
 // As paintImageRows, with image pixel (0, 0) at origin and zoom device pixels per image pixel:
 // nearest pixels above 1, the average of the pixels covered below. Only the part of the image
-// under paintRect is scaled.
-void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, double zoom, const QRect& paintRect);
+// under paintRect is scaled, into the scaler's rows.
+void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, double zoom, const QRect& paintRect,
+                      ViewScaler& scaler);
 
 // Draws the rows of the image that meet the paint rectangle, straight from its block.
 // origin is where image pixel (0, 0) lands.
 void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, const QRect& paintRect);
-
-// Draws the whole image scaled into target, nearest pixels, as one bottom-up picture of its
-// block drawn flipped.
-void paintImageScaled(QPainter& painter, const DIBImage& image, const QRect& target);

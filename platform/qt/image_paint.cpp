@@ -1,0 +1,66 @@
+#include "platform/qt/image_paint.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "core/dibimage.h"
+
+QImage blockPicture(const DIBImage& image) {
+    const std::uint8_t* block = image.Handle().data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
+    const bool trueColor = image.IsTrueColor();
+    // Wrapped as writable so that setting the colours does not copy it; nothing draws into it.
+    QImage picture(const_cast<std::uint8_t*>(bits), image.Width(), image.Height(), qsizetype(image.RowBytes()),
+                   trueColor ? QImage::Format_BGR888 : QImage::Format_Indexed8);
+    if (!trueColor) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        QList<QRgb> colors(256);
+        for (int i = 0; i < 256; ++i)
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+        picture.setColorTable(colors);
+    }
+    return picture;
+}
+
+QImage scaledPicture(const ViewScaler& scaler) {
+    // The scaler's pixels are 0xffRRGGBB words of the machine's order: Qt's 32-bit RGB.
+    const DeviceRect& at = scaler.placed();
+    return QImage(reinterpret_cast<const uchar*>(scaler.pixels()), at.width, at.height, qsizetype(scaler.rowBytes()),
+                  QImage::Format_RGB32);
+}
+
+bool paintScaled(QPainter& painter, const DIBImage& image, const ScaleAxis& x, const ScaleAxis& y,
+                 const QRect& paintRect, ViewScaler& scaler) {
+    const DeviceRect paint{paintRect.left(), paintRect.top(), paintRect.width(), paintRect.height()};
+    if (!scaler.scale(image, x, y, paint))
+        return false;
+    painter.drawImage(QPoint(scaler.placed().left, scaler.placed().top), scaledPicture(scaler));
+    return true;
+}
+
+bool paintImageInto(QPainter& painter, const DIBImage& image, const QRect& target, const QRect& paintRect,
+                    ViewScaler& scaler) {
+    const int w = image.Width(), h = image.Height();
+    if (target.width() <= w && target.height() <= h)
+        return paintScaled(painter, image, ScaleAxis::toSize(target.left(), w, target.width()),
+                           ScaleAxis::toSize(target.top(), h, target.height()), paintRect, scaler);
+    // A side that grows is left to the painter, nearest pixels: a page has many more dots than
+    // the picture has pixels, and rows of the page's size would be as many times larger.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    bool drawn = true;
+    if (target.width() >= w && target.height() >= h) {
+        painter.translate(target.left(), target.top() + target.height());
+        painter.scale(1.0, -1.0);
+        painter.drawImage(QRect(0, 0, target.width(), target.height()), blockPicture(image));
+    } else {
+        // The side that shrinks is averaged first, the other kept at the picture's size.
+        const int sw = std::min(target.width(), w), sh = std::min(target.height(), h);
+        drawn = scaler.scale(image, ScaleAxis::toSize(0, w, sw), ScaleAxis::toSize(0, h, sh), DeviceRect{0, 0, sw, sh});
+        if (drawn)
+            painter.drawImage(target, scaledPicture(scaler));
+    }
+    painter.restore();
+    return drawn;
+}
