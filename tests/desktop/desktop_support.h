@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -212,6 +213,15 @@ inline std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
     ImageLock lock(image);
     const std::uint8_t* bits = image.BitsPtr();
     return std::vector<std::uint8_t>(bits, bits + image.RowBytes() * std::uint64_t(image.Height()));
+}
+
+// Black and white columns one pixel wide over the whole image (the first black): shrunk to a
+// half, averaged, they are an even grey; every second column of them is all one colour.
+inline void stripeColumns(DIBImage& image) {
+    ImageLock lock(image);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            std::memset(image.RowPtr(y) + 3 * x, x % 2 ? 255 : 0, 3);
 }
 
 // The box around the dark pixels of a page rendered to grey.

@@ -560,6 +560,32 @@ private slots:
         QVERIFY(!window().isFullScreenOpen());
     }
 
+    // Shrunk to fit the screen, a picture is averaged as the zoomed window averages it.
+    void fullScreenAveragesAShrunkPicture() {
+        const QString source = file("stripes.bmp");
+        writeTwoColorBmp(source.toStdString(), 2048, 1024, 0, 0);
+        QVERIFY(openDirect(source));
+        stripeColumns(image());
+        window().findChild<QAction*>("cmd144")->trigger();
+        QWidget* full = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                full = w;
+        QVERIFY(full);
+        const QImage shot = full->grab().toImage();
+        QCOMPARE(shot.size(), QSize(1024, 768));
+        const QRect picture(0, 128, 1024, 512);
+        QCOMPARE(FullScreenView::pictureRect(2048, 1024, shot.size()), picture);
+        int stray = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
+                stray += shot.pixel(x, y) != qRgb(128, 128, 128);
+        QCOMPARE(stray, 0);
+        QCOMPARE(QColor(shot.pixel(500, 127)), QColor(Qt::black));
+        QTest::keyClick(full, Qt::Key_Escape);
+        QTRY_VERIFY(!window().isFullScreenOpen());
+    }
+
     void diagnosisNamesTheDisplay() {
         UiScript script;
         QString text, layout;

@@ -408,6 +408,43 @@ private slots:
                                     .arg(expected.left()).arg(expected.top()).arg(expected.width()).arg(expected.height())));
         }
     }
+
+    // A side the page shrinks is averaged, as the zoomed window averages it, also when the
+    // other side grows: the document carries the picture at the page's dots, grey, not every
+    // second column (all black) nor the stripes for the printer to thin out.
+    void printingAveragesAShrunkPicture() {
+        if (QStandardPaths::findExecutable("pdfimages").isEmpty())
+            QSKIP("pdfimages (poppler-utils) is not installed");
+        writeTwoColorBmp(file("stripes.bmp").toStdString(), 600, 400, 0, 0);
+        QVERIFY(window().fileCommands().openNamedFile(file("stripes.bmp").toStdString()));
+        stripeColumns(image());
+        QPrinter& printer = window().printerSelection().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file("stripes.pdf"));
+        settings().setFitPrinterPage(false);
+        settings().setPercentColsPrint(50);
+        for (int rows : {100, 200}) {
+            settings().setPercentRowsPrint(rows);
+            UiScript script;
+            script.onDialog("dlg35", [&](QDialog* d) {
+                d->findChild<QComboBox*>("ctl1136")->setCurrentIndex(0);  // 300x300 dpi
+                d->findChild<QPushButton*>("ctl1")->click();
+            });
+            window().dispatch(kCmdPrint);
+            QTRY_VERIFY(script.finished());
+            QFile::remove(file("picture-000.png"));
+            QProcess extract;
+            extract.start("pdfimages", {"-png", file("stripes.pdf"), file("picture")});
+            QVERIFY(extract.waitForFinished(30000));
+            const QImage picture(file("picture-000.png"));
+            QCOMPARE(picture.width(), 300);
+            int stray = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    stray += std::abs(qGray(picture.pixel(x, y)) - 128) > 4;
+            QVERIFY2(stray == 0, qPrintable(QStringLiteral("rows at %1%: %2 pixels not grey").arg(rows).arg(stray)));
+        }
+    }
 };
 
 VUZAD_DESKTOP_TEST_MAIN(MultiRunsTest)
