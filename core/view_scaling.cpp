@@ -3,6 +3,7 @@
 #include "core/view_scaling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -117,37 +118,33 @@ public:
         }
     }
 
-    void run() {
+    // False when a band could not have its sums (its rows are then left as they were).
+    bool run() {
         // A thread pays for itself above about a quarter of a megapixel.
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
         const int bands =
             int(std::clamp<std::int64_t>(std::int64_t(rows_) * columns_ / (1 << 18), 1, std::min(8u, hardware)));
-        // Every band's sums are had here, so that no thread meets a failed allocation.
-        std::vector<Band> band(static_cast<std::size_t>(bands));
-        for (Band& b : band) {
-            b.columnSums.resize(std::size_t(width_) * 3);
-            b.running.resize(std::size_t(width_ + 1) * 3);
-            b.expanded.resize(image_.table ? std::size_t(width_) * 3 : 0);
-            b.sums.resize(std::size_t(columns_) * 3);
-        }
-        if (bands == 1) {
-            averageRows(0, rows_, band[0]);
-            return;
-        }
+        if (bands == 1)
+            return averageBand(0, rows_);
         std::vector<std::thread> helpers;
         helpers.reserve(std::size_t(bands - 1));
+        std::atomic<bool> failed = false;
         int next = 1;
         try {
             for (; next < bands; ++next)
-                helpers.emplace_back([this, next, bands, &band] {
-                    averageRows(rows_ * next / bands, rows_ * (next + 1) / bands, band[std::size_t(next)]);
+                helpers.emplace_back([this, next, bands, &failed] {
+                    if (!averageBand(rows_ * next / bands, rows_ * (next + 1) / bands))
+                        failed = true;
                 });
         } catch (const std::system_error&) {
-            averageRows(rows_ * next / bands, rows_, band[std::size_t(next)]);  // no more threads to be had: the rest here
+            if (!averageBand(rows_ * next / bands, rows_))  // no more threads to be had: the rest here
+                failed = true;
         }
-        averageRows(0, rows_ / bands, band[0]);
+        if (!averageBand(0, rows_ / bands))
+            failed = true;
         for (std::thread& t : helpers)
             t.join();
+        return !failed;
     }
 
 private:
@@ -158,8 +155,29 @@ private:
         std::vector<Sum> sums;              // a device row's span sums, plane by plane
     };
 
+    // Each band has its sums in its own thread: had one after the other before the threads
+    // start, they held the threads back.
+    bool averageBand(int firstRow, int endRow) const {
+        Band band;
+        try {
+            band.columnSums.resize(std::size_t(width_) * 3);
+            band.running.resize(std::size_t(width_ + 1) * 3);
+            band.expanded.resize(image_.table ? std::size_t(width_) * 3 : 0);
+            band.sums.resize(std::size_t(columns_) * 3);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        averageRows(firstRow, endRow, band);
+        return true;
+    }
+
     void averageRows(int firstRow, int endRow, Band& band) const {
-        const std::size_t n = std::size_t(width_) * 3;
+        // Locals, not members: the stores into the sums could otherwise alias them, and every
+        // pass of the loops would load them again.
+        const std::size_t n = std::size_t(width_) * 3, columns = std::size_t(columns_);
+        const std::int32_t* from = from_.data();
+        const std::int32_t* to = to_.data();
+        const Sum* running = band.running.data();
         for (int j = firstRow; j < endRow; ++j) {
             // A span's sum is the difference of two running sums: no loop over its width.
             const int top = y0_[std::size_t(j)], spanRows = y1_[std::size_t(j)] - top;
@@ -182,31 +200,31 @@ private:
                     sum[k] = sum[std::ptrdiff_t(k) - 3] + band.columnSums[k];
             }
             Sum* sums = band.sums.data();
-            for (std::size_t i = 0; i < std::size_t(columns_); ++i) {
-                const Sum* a = &band.running[std::size_t(from_[i])];
-                const Sum* e = &band.running[std::size_t(to_[i])];
+            for (std::size_t i = 0; i < columns; ++i) {
+                const Sum* a = running + from[i];
+                const Sum* e = running + to[i];
                 sums[i] = e[2] - a[2];
-                sums[std::size_t(columns_) + i] = e[1] - a[1];
-                sums[2 * std::size_t(columns_) + i] = e[0] - a[0];
+                sums[columns + i] = e[1] - a[1];
+                sums[2 * columns + i] = e[0] - a[0];
             }
-            pack(sums, scales_[std::size_t(scaleOf_[std::size_t(j)])].data(), columns_,
-                 out_ + std::size_t(columns_) * std::size_t(j));
+            pack(sums, scales_[std::size_t(scaleOf_[std::size_t(j)])].data(), int(columns), out_ + columns * std::size_t(j));
         }
     }
 
     // Adds one image row's pixels from column left on to the column sums.
     void addRow(const std::uint8_t* row, Band& band) const {
-        const std::uint8_t* p = row + 3 * std::size_t(left_);
-        if (image_.table) {
+        const int left = left_, width = width_;
+        const std::uint8_t* p = row + 3 * std::size_t(left);
+        if (const RGBQuad* table = image_.table) {
             std::uint8_t* expanded = band.expanded.data();
-            for (int x = 0; x < width_; ++x) {
-                const RGBQuad& c = image_.table[row[left_ + x]];
+            for (int x = 0; x < width; ++x) {
+                const RGBQuad& c = table[row[left + x]];
                 expanded[3 * x] = c.blue, expanded[3 * x + 1] = c.green, expanded[3 * x + 2] = c.red;
             }
             p = expanded;
         }
         ColumnSum* columnSums = band.columnSums.data();
-        const std::size_t n = std::size_t(width_) * 3;
+        const std::size_t n = std::size_t(width) * 3;
         for (std::size_t k = 0; k < n; ++k)
             columnSums[k] = ColumnSum(columnSums[k] + p[k]);
     }
@@ -234,7 +252,7 @@ private:
     std::vector<int> scaleOf_;
 };
 
-void average(const ImageRows& image, const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& y0,
+bool average(const ImageRows& image, const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& y0,
              const std::vector<int>& y1, std::uint32_t* out) {
     int tallest = 0;
     for (std::size_t j = 0; j < y0.size(); ++j)
@@ -242,9 +260,8 @@ void average(const ImageRows& image, const std::vector<int>& x0, const std::vect
     // 16-bit column sums hold 257 rows of 255, and a row of them stays within 32 bits.
     static_assert(std::int64_t(kMaxSide) * 257 * 255 <= std::numeric_limits<std::int32_t>::max());
     if (tallest <= 257)
-        Averager<std::uint16_t, std::int32_t>(image, x0, x1, y0, y1, out).run();
-    else
-        Averager<std::uint32_t, std::int64_t>(image, x0, x1, y0, y1, out).run();
+        return Averager<std::uint16_t, std::int32_t>(image, x0, x1, y0, y1, out).run();
+    return Averager<std::uint32_t, std::int64_t>(image, x0, x1, y0, y1, out).run();
 }
 }  // namespace
 
@@ -291,8 +308,8 @@ bool ViewScaler::scale(const DIBImage& image, const ScaleAxis& x, const ScaleAxi
         const ImageRows rows = rowsOf(image);
         if (allSinglePixels(x0_, x1_) && allSinglePixels(y0_, y1_))
             copyNearest(rows, x0_, y0_, pixels_.data());
-        else
-            average(rows, x0_, x1_, y0_, y1_, pixels_.data());
+        else if (!average(rows, x0_, x1_, y0_, y1_, pixels_.data()))
+            return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
