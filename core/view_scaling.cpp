@@ -155,8 +155,7 @@ private:
         std::vector<Sum> sums;              // a device row's span sums, plane by plane
     };
 
-    // Each band has its sums in its own thread: had one after the other before the threads
-    // start, they held the threads back.
+    // Each band has its sums in its own thread, so that the threads start at once.
     bool averageBand(int firstRow, int endRow) const {
         Band band;
         try {
