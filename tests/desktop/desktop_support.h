@@ -14,7 +14,6 @@
 #include <QtTest>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -186,6 +185,13 @@ inline void writeTwoColorBmp(const std::string& path, int w, int h, std::uint32_
     BitmapFixture{.width = w, .height = h, .bits = 24, .rows = trueColorRows(w, h, halves)}.writeTo(path);
 }
 
+// A 24-bit bitmap of black and white columns one pixel wide, the first black: shrunk to a half
+// and averaged they are an even grey, while every second column of them is all black.
+inline void writeStripedBmp(const std::string& path, int w, int h) {
+    const auto columns = [](int x, int) { return x % 2 ? 0xFFFFFFu : 0u; };
+    BitmapFixture{.width = w, .height = h, .bits = 24, .rows = trueColorRows(w, h, columns)}.writeTo(path);
+}
+
 // A 4-bit bitmap of one colour index (the reader reports progress on every row of these).
 inline void writeFourBitBmp(const std::string& path, int w, int h) {
     std::vector<std::uint32_t> greys(16);
@@ -213,15 +219,6 @@ inline std::vector<std::uint8_t> pixelBytes(DIBImage& image) {
     ImageLock lock(image);
     const std::uint8_t* bits = image.BitsPtr();
     return std::vector<std::uint8_t>(bits, bits + image.RowBytes() * std::uint64_t(image.Height()));
-}
-
-// Black and white columns one pixel wide over the whole image (the first black): shrunk to a
-// half, averaged, they are an even grey; every second column of them is all one colour.
-inline void stripeColumns(DIBImage& image) {
-    ImageLock lock(image);
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            std::memset(image.RowPtr(y) + 3 * x, x % 2 ? 255 : 0, 3);
 }
 
 // The box around the dark pixels of a page rendered to grey.

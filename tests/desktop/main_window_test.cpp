@@ -563,10 +563,9 @@ private slots:
     // Shrunk to fit the screen, a picture is averaged as the zoomed window averages it.
     void fullScreenAveragesAShrunkPicture() {
         const QString source = file("stripes.bmp");
-        writeTwoColorBmp(source.toStdString(), 2048, 1024, 0, 0);
+        writeStripedBmp(source.toStdString(), 2048, 1024);
         QVERIFY(openDirect(source));
-        stripeColumns(image());
-        window().findChild<QAction*>("cmd144")->trigger();
+        command(kCmdFullScreen)->trigger();
         QWidget* full = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "VedadUzed" && w->isVisible())

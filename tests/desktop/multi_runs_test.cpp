@@ -415,9 +415,8 @@ private slots:
     void printingAveragesAShrunkPicture() {
         if (QStandardPaths::findExecutable("pdfimages").isEmpty())
             QSKIP("pdfimages (poppler-utils) is not installed");
-        writeTwoColorBmp(file("stripes.bmp").toStdString(), 600, 400, 0, 0);
+        writeStripedBmp(file("stripes.bmp").toStdString(), 600, 400);
         QVERIFY(window().fileCommands().openNamedFile(file("stripes.bmp").toStdString()));
-        stripeColumns(image());
         QPrinter& printer = window().printerSelection().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file("stripes.pdf"));
