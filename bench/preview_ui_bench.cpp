@@ -6,8 +6,8 @@
 
 #include "bench/bench_support.h"
 #include "retouch/ui/adjust_dialog.h"
-#include "retouch/ui/scroll_slider.h"
-#include "retouch/ui/control_rows.h"
+#include "platform/qt/dialogs/controls.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include "services/command_numbers.h"
 #include "services/settings.h"
 #include "ui_bench_support.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A horizontal scroll bar used as a numeric slider, with an optional label showing its value.
-// The logic lives here; retouch/ui/scroll_slider.h binds it to a scroll bar and a label.
+// The logic lives here; platform/qt/dialogs/scroll_slider.h binds it to a scroll bar and a label.
 
 #include <cstdint>
 #include <string>

@@ -5,34 +5,31 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "retouch/ui/control_rows.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/messages.h"
 
 namespace {
 using K = ControlKind;
 constexpr ControlRow kRows[] = {
-    {101, K::FirstRadio, "&True color image", 8, 6, 140, 10},
-    {102, K::Radio, "&Palette image", 8, 18, 140, 10},
+    {101, K::Radio, "&True color image", 8, 6, 140, 10, 1},
+    {102, K::Radio, "&Palette image", 8, 18, 140, 10, 1},
     {0, K::Group, "Palette creation and quantizing options:", 6, 32, 196, 86},
-    {105, K::FirstRadio, "&256 colors (including Windows palette).", 14, 44, 180, 10},
-    {106, K::Radio, "&Windows palette (16 colors).", 14, 56, 180, 10},
-    {107, K::Radio, "&Black && White.", 14, 68, 180, 10},
-    {103, K::Radio, "&Custom number of colors:", 14, 81, 110, 10},
+    {105, K::Radio, "&256 colors (including Windows palette).", 14, 44, 180, 10, 2},
+    {106, K::Radio, "&Windows palette (16 colors).", 14, 56, 180, 10, 2},
+    {107, K::Radio, "&Black && White.", 14, 68, 180, 10, 2},
+    {103, K::Radio, "&Custom number of colors:", 14, 81, 110, 10, 2},
     {104, K::Edit, "256", 128, 80, 30, 12},
-    {108, K::CheckBox, "Enable Floyd-Steinberg &Dithering", 14, 100, 180, 10},
+    {108, K::Check, "Enable Floyd-Steinberg &Dithering", 14, 100, 180, 10},
     {1, K::DefaultButton, "OK", 8, 126, 40, 14},
     {2, K::Button, "Cancel", 54, 126, 40, 14},
     {998, K::Button, "Help", 100, 126, 40, 14},
 };
 constexpr int kPaletteChoices[] = {kPalette256, kPaletteWindows, kPaletteBlackWhite, kPaletteCustom};
-constexpr int kHelpTopic = 38;
 }  // namespace
 
 ColorDepthDialog::ColorDepthDialog(QWidget* parent, const char* caption, const ColorDepthChoice& preset)
     : QDialog(parent), choice_(preset) {
-    setObjectName("dlg38");
-    setWindowTitle(caption);
-    buildControls(*this, kRows, 208, 148);
+    buildDialog(*this, {.number = 38, .title = caption, .width = 208, .height = 148, .helpContext = 38, .rows = kRows});
     control<QRadioButton>(*this, preset.palette ? 102 : 101)->setChecked(true);
     control<QRadioButton>(*this, 101)->setEnabled(preset.trueColorAllowed);
     control<QRadioButton>(*this, preset.choice)->setChecked(true);
@@ -47,7 +44,6 @@ ColorDepthDialog::ColorDepthDialog(QWidget* parent, const char* caption, const C
     });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &ColorDepthDialog::okClicked);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kHelpTopic);
     enableControls();
     if (preset.palette && preset.choice == kPaletteCustom)
         control<QLineEdit>(*this, 104)->setFocus();

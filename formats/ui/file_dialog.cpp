@@ -2,77 +2,58 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "formats/file_checks.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 
 namespace {
-QPushButton* button(QWidget* parent, int number, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("ctl%1").arg(number));
-    b->setAutoDefault(false);
-    return b;
+using K = ControlKind;
+
+// The lists and the folder shown are wide: names and paths today are long.
+std::vector<ControlRow> fileDialogRows(FileDialog::Mode mode) {
+    return {
+        {0, K::Label, "File &Name:", 6, 6, 150, 9},
+        {1152, K::Edit, "", 6, 16, 150, 12},
+        {1120, K::List, "", 6, 32, 150, 96},
+        {0, K::Label, "&Directories:", 162, 6, 150, 9},
+        {1088, K::Label, "", 162, 18, 150, 9},
+        {1121, K::List, "", 162, 32, 150, 96},
+        {0, K::Label, mode == FileDialog::Open ? "List Files of &Type:" : "Save File as &Type:", 6, 134, 150, 9},
+        {1136, K::Combo, "", 6, 144, 150, 12},
+        {1, K::DefaultButton, "OK", 318, 6, 44, 14},
+        {2, K::PlainButton, "Cancel", 318, 24, 44, 14},
+        {998, K::PlainButton, "&Help", 318, 42, 44, 14},
+    };
 }
 }  // namespace
 
 FileDialog::FileDialog(QWidget* owner, Mode mode, const QString& title, const std::vector<FileType>& types,
                        int typeIndex, const QString& name, const QString& directory)
     : QDialog(owner), mode_(mode), types_(types) {
+    const std::vector<ControlRow> rows = fileDialogRows(mode);
+    buildDialog(*this, {.width = 368, .height = 162, .helpContext = mode == Open ? 9 : 10, .rows = rows});
     setObjectName(mode == Open ? "openFileDialog" : "saveFileDialog");
     setWindowTitle(title);
     setModal(true);
     directory_ = directory.isEmpty() ? QDir::currentPath() : QDir(directory).absolutePath();
 
-    name_ = new QLineEdit(this);
-    name_->setObjectName("ctl1152");
-    files_ = new QListWidget(this);
-    files_->setObjectName("ctl1120");
-    folders_ = new QListWidget(this);
-    folders_->setObjectName("ctl1121");
-    folderLabel_ = new QLabel(this);
-    folderLabel_->setObjectName("ctl1088");
-    typeList_ = new QComboBox(this);
-    typeList_->setObjectName("ctl1136");
+    name_ = control<QLineEdit>(*this, 1152);
+    files_ = control<QListWidget>(*this, 1120);
+    folders_ = control<QListWidget>(*this, 1121);
+    folderLabel_ = control<QLabel>(*this, 1088);
+    typeList_ = control<QComboBox>(*this, 1136);
     for (const FileType& t : types_)
         typeList_->addItem(QString::fromUtf8(t.description));
     typeList_->setCurrentIndex(std::clamp(typeIndex, 1, int(types_.size())) - 1);
 
-    QPushButton* ok = button(this, 1, tr("OK"));
-    ok->setDefault(true);
-    QPushButton* cancel = button(this, 2, tr("Cancel"));
-    QPushButton* help = button(this, 998, tr("&Help"));
-
-    // Alt with a label's letter goes to the control the label names.
-    auto labelFor = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(labelFor(tr("File &Name:"), name_), 0, 0);
-    grid->addWidget(labelFor(tr("&Directories:"), folders_), 0, 1);
-    grid->addWidget(name_, 1, 0);
-    grid->addWidget(folderLabel_, 1, 1);
-    grid->addWidget(files_, 2, 0);
-    grid->addWidget(folders_, 2, 1);
-    grid->addWidget(labelFor(mode == Open ? tr("List Files of &Type:") : tr("Save File as &Type:"), typeList_), 3, 0);
-    grid->addWidget(typeList_, 4, 0);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 5, 1);
-
-    connect(ok, &QPushButton::clicked, this, &FileDialog::okPressed);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { mode_ == Open ? helpContext(9) : helpContext(10); });
+    connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &FileDialog::okPressed);
+    connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The extension follows the type list; the change is handled after the list settles.
     connect(typeList_, &QComboBox::currentIndexChanged, this,
             [this] { QTimer::singleShot(0, this, &FileDialog::typeChanged); });

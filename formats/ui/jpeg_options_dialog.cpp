@@ -5,44 +5,42 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "retouch/ui/control_rows.h"
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 
 namespace {
 using K = ControlKind;
 constexpr ControlRow kRows[] = {
     {0, K::Group, "Decompression", 6, 4, 208, 80},
-    {101, K::CheckBox, "&Load grayscale", 12, 16, 90, 10},
-    {107, K::CheckBox, "&Fast upsampling", 12, 28, 90, 10},
-    {108, K::FirstRadio, "Integer &accurate", 110, 16, 96, 10},
-    {109, K::Radio, "&Integer fast", 110, 28, 96, 10},
-    {110, K::Radio, "Floating &point", 110, 40, 96, 10},
-    {130, K::FirstRadio, "1:&1", 12, 52, 30, 10},
-    {131, K::Radio, "1:&2", 46, 52, 30, 10},
-    {133, K::Radio, "1:&4", 80, 52, 30, 10},
-    {137, K::Radio, "1:&8", 114, 52, 30, 10},
+    {101, K::Check, "&Load grayscale", 12, 16, 90, 10},
+    {107, K::Check, "&Fast upsampling", 12, 28, 90, 10},
+    {108, K::Radio, "Integer &accurate", 110, 16, 96, 10, 1},
+    {109, K::Radio, "&Integer fast", 110, 28, 96, 10, 1},
+    {110, K::Radio, "Floating &point", 110, 40, 96, 10, 1},
+    {130, K::Radio, "1:&1", 12, 52, 30, 10, 2},
+    {131, K::Radio, "1:&2", 46, 52, 30, 10, 2},
+    {133, K::Radio, "1:&4", 80, 52, 30, 10, 2},
+    {137, K::Radio, "1:&8", 114, 52, 30, 10, 2},
     {106, K::Button, "", 12, 66, 120, 14},
     {0, K::Group, "Compression", 6, 88, 208, 70},
-    {0, K::Text, "Quality:", 12, 101, 36, 8},
-    {104, K::ScrollBar, "", 50, 100, 120, 10},
-    {103, K::Text, "", 176, 101, 24, 8},
-    {102, K::CheckBox, "&Entropy optimization.", 12, 114, 190, 10},
-    {105, K::CheckBox, "&Save grayscale", 12, 126, 190, 10},
-    {121, K::CheckBox, "&Confirm before saving in grayscale format", 12, 138, 196, 10},
+    {0, K::Label, "Quality:", 12, 101, 36, 8},
+    {104, K::Slider, "", 50, 100, 120, 10},
+    {103, K::Label, "", 176, 101, 24, 8},
+    {102, K::Check, "&Entropy optimization.", 12, 114, 190, 10},
+    {105, K::Check, "&Save grayscale", 12, 126, 190, 10},
+    {121, K::Check, "&Confirm before saving in grayscale format", 12, 138, 196, 10},
     {1, K::DefaultButton, "OK", 6, 164, 40, 14},
     {2, K::Button, "Cancel", 52, 164, 40, 14},
     {998, K::Button, "Help", 98, 164, 40, 14},
     // Added below the buttons so the older controls keep their places.
-    {111, K::CheckBox, "&Turn by EXIF orientation", 6, 184, 150, 10},
+    {111, K::Check, "&Turn by EXIF orientation", 6, 184, 150, 10},
 };
 constexpr int kDctControls[3] = {108, 109, 110};
 constexpr int kDenominators[4] = {1, 2, 4, 8};
-constexpr int kHelpTopic = 65;
 }  // namespace
 
 JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& state) : QDialog(parent), state_(state) {
-    setObjectName("dlg40");
-    buildControls(*this, kRows, 220, 200);
+    buildDialog(*this, {.number = 40, .width = 220, .height = 200, .helpContext = 65, .rows = kRows});
     quality_ = new ScrollSlider(control<SliderBar>(*this, 104), control<QLabel>(*this, 103));
     quality_->SliderInit(20, 95, state_.quality, 5);
     control<QCheckBox>(*this, 102)->setChecked(state_.entropyOptimization != 0);
@@ -56,7 +54,6 @@ JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& st
     });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &JpegOptionsDialog::okClicked);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kHelpTopic);
     showSetup();
 }
 

@@ -5,14 +5,40 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "multi/ui/dialog_rows.h"
+#include "platform/qt/dialogs/color24_dialog.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "platform/text_rasterizer.h"
-#include "retouch/ui/color_pickers.h"
 #include "services/settings.h"
-#include "shell/ui/dialog_frame.h"
 
 namespace {
-constexpr int kHelp = 39;
+using K = ControlKind;
+
+constexpr ControlRow kRows[] = {
+    {127, K::Radio, "640 x &480", 12, 14, 90, 10},
+    {128, K::Radio, "800 x &600", 12, 26, 90, 10},
+    {129, K::Radio, "1024 x &768", 12, 38, 90, 10},
+    {130, K::Radio, "1280 x &1024", 12, 50, 90, 10},
+    {131, K::PlainButton, "", 12, 62, 20, 12},
+    {132, K::PlainButton, "Edit color", 36, 62, 60, 12},
+    {115, K::Combo, "", 122, 6, 80, 12},
+    {116, K::Combo, "", 206, 6, 38, 12},
+    {117, K::Check, "B&old", 122, 22, 56, 10},
+    {118, K::Check, "&Italic", 180, 22, 56, 10},
+    {119, K::Check, "Under&line", 122, 34, 56, 10},
+    {120, K::Check, "Stri&keout", 180, 34, 56, 10},
+    {121, K::Radio, "&Left", 122, 48, 36, 10, 1},
+    {122, K::Radio, "&Center", 160, 48, 40, 10, 1},
+    {123, K::Radio, "&Right", 202, 48, 40, 10, 1},
+    {102, K::PlainButton, "&Foreground", 122, 62, 60, 12},
+    {105, K::PlainButton, "", 186, 62, 20, 12},
+    {104, K::PlainButton, "&Background", 122, 78, 60, 12},
+    {106, K::PlainButton, "", 186, 78, 20, 12},
+    {103, K::Check, "&Transparent text background", 122, 94, 122, 10},
+    {1, K::DefaultButton, "OK", 60, 148, 40, 14},
+    {2, K::PlainButton, "Cancel", 104, 148, 40, 14},
+    {998, K::PlainButton, "Help", 148, 148, 40, 14},
+};
+
 constexpr int kSizeRadios[] = {127, 128, 129, 130};
 constexpr int kSwatches[] = {131, 105, 106};
 constexpr int kStyleChecks[] = {117, 118, 119, 120};
@@ -22,41 +48,8 @@ QColor toColor(std::uint32_t rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8
 
 ContactOptionsDialog::ContactOptionsDialog(QWidget* owner, Settings& settings, const TextRasterizer* fonts)
     : QDialog(owner), settings_(settings) {
-    buildDialogRows(*this, 57, "Contact Sheet Options", 250, 170,
-                    {
-                        {127, RowKind::Radio, "640 x &480", 12, 14, 90, 10},
-                        {128, RowKind::Radio, "800 x &600", 12, 26, 90, 10},
-                        {129, RowKind::Radio, "1024 x &768", 12, 38, 90, 10},
-                        {130, RowKind::Radio, "1280 x &1024", 12, 50, 90, 10},
-                        {131, RowKind::Button, "", 12, 62, 20, 12},
-                        {132, RowKind::Button, "Edit color", 36, 62, 60, 12},
-                        {115, RowKind::Combo, nullptr, 122, 6, 80, 12},
-                        {116, RowKind::Combo, nullptr, 206, 6, 38, 12},
-                        {117, RowKind::Check, "B&old", 122, 22, 56, 10},
-                        {118, RowKind::Check, "&Italic", 180, 22, 56, 10},
-                        {119, RowKind::Check, "Under&line", 122, 34, 56, 10},
-                        {120, RowKind::Check, "Stri&keout", 180, 34, 56, 10},
-                        {121, RowKind::Radio, "&Left", 122, 48, 36, 10},
-                        {122, RowKind::Radio, "&Center", 160, 48, 40, 10},
-                        {123, RowKind::Radio, "&Right", 202, 48, 40, 10},
-                        {102, RowKind::Button, "&Foreground", 122, 62, 60, 12},
-                        {105, RowKind::Button, "", 186, 62, 20, 12},
-                        {104, RowKind::Button, "&Background", 122, 78, 60, 12},
-                        {106, RowKind::Button, "", 186, 78, 20, 12},
-                        {103, RowKind::Check, "&Transparent text background", 122, 94, 122, 10},
-                        {1, RowKind::DefaultButton, "OK", 60, 148, 40, 14},
-                        {2, RowKind::Button, "Cancel", 104, 148, 40, 14},
-                        {998, RowKind::Button, "Help", 148, 148, 40, 14},
-                    });
-    // The alignment radios form their own group, apart from the sheet sizes.
-    for (int n : {121, 122, 123})
-        control<QRadioButton>(*this, n)->setAutoExclusive(false);
-    for (int n : {121, 122, 123})
-        connect(control<QRadioButton>(*this, n), &QRadioButton::clicked, this, [this, n] {
-            for (int m : {121, 122, 123})
-                control<QRadioButton>(*this, m)->setChecked(m == n);
-        });
-
+    buildDialog(*this, {.number = 57, .title = "Contact Sheet Options", .width = 250, .height = 170,
+                        .helpContext = 39, .rows = kRows});
     const TextAttributes& label = settings.textAttributes(TextRecord::Contact);
     const int dim = settings.ContaDim();
     control<QRadioButton>(*this, kSizeRadios[dim >= 0 && dim < 4 ? dim : 1])->setChecked(true);
@@ -93,7 +86,6 @@ ContactOptionsDialog::ContactOptionsDialog(QWidget* owner, Settings& settings, c
     click(104, [this] { pick(2); });
     click(1, [this] { finish(); });
     click(2, [this] { reject(); });
-    click(998, [] { helpContext(kHelp); });
 }
 
 void ContactOptionsDialog::paintSwatches() {

@@ -6,14 +6,24 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "multi/ui/dialog_rows.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 
 namespace {
-constexpr int kHelp = 78;
-ContactSheetRun* building = nullptr;  // the sheet whose preview area the row table makes
+using K = ControlKind;
 
-QWidget* makeArea(QWidget* parent) { return new ContactPreviewArea(parent, *building); }
+constexpr ControlRow kRows[] = {
+    {101, K::Frame, "", 6, 6, 240, 180},
+    {102, K::Label, "", 6, 190, 240, 10},
+    {103, K::Label, "", 6, 202, 60, 10},
+    {104, K::Label, "", 70, 202, 60, 10},
+    {105, K::Label, "", 134, 202, 112, 10},
+    {106, K::ScrollBar, "", 6, 218, 200, 10},
+    {107, K::Label, "100", 212, 218, 30, 10},
+    {1, K::DefaultButton, "OK", 252, 6, 42, 14},
+    {2, K::PlainButton, "Cancel", 252, 24, 42, 14},
+    {108, K::PlainButton, "Reset", 252, 42, 42, 14},
+    {998, K::PlainButton, "Help", 252, 60, 42, 14},
+};
 }  // namespace
 
 ContactPreviewArea::ContactPreviewArea(QWidget* parent, ContactSheetRun& sheet) : QFrame(parent), sheet_(sheet) {
@@ -108,25 +118,9 @@ void ContactPreviewArea::mouseMoveEvent(QMouseEvent* event) {
 void ContactPreviewArea::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
 
 ContactPreviewDialog::ContactPreviewDialog(QWidget* owner, ContactSheetRun& sheet) : QDialog(owner), sheet_(sheet) {
-    building = &sheet;
     const QByteArray title = QStringLiteral("Contact sheet preview (%1x%2)").arg(sheet.width).arg(sheet.height).toUtf8();
-    buildDialogRows(*this, 60, title.constData(), 300, 236,
-                    {
-                        {101, RowKind::Frame, nullptr, 6, 6, 240, 180},
-                        {102, RowKind::Label, "", 6, 190, 240, 10},
-                        {103, RowKind::Label, "", 6, 202, 60, 10},
-                        {104, RowKind::Label, "", 70, 202, 60, 10},
-                        {105, RowKind::Label, "", 134, 202, 112, 10},
-                        {106, RowKind::ScrollBar, nullptr, 6, 218, 200, 10},
-                        {107, RowKind::Label, "100", 212, 218, 30, 10},
-                        {1, RowKind::DefaultButton, "OK", 252, 6, 42, 14},
-                        {2, RowKind::Button, "Cancel", 252, 24, 42, 14},
-                        {108, RowKind::Button, "Reset", 252, 42, 42, 14},
-                        {998, RowKind::Button, "Help", 252, 60, 42, 14},
-                    },
-                    makeArea);
-    building = nullptr;
-    area_ = control<ContactPreviewArea>(*this, 101);
+    buildDialog(*this, {.number = 60, .title = title.constData(), .width = 300, .height = 236, .helpContext = 78, .rows = kRows},
+                [this](QWidget* dialog) { return area_ = new ContactPreviewArea(dialog, sheet_); });
     bar_ = control<QScrollBar>(*this, 106);
     bar_->setRange(20, 300);
     bar_->setSingleStep(1);
@@ -143,7 +137,6 @@ ContactPreviewDialog::ContactPreviewDialog(QWidget* owner, ContactSheetRun& shee
     connect(area_, &ContactPreviewArea::changed, this, [this] { showSelection(); });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connect(control<QPushButton>(*this, 998), &QPushButton::clicked, this, [] { helpContext(kHelp); });
     connect(control<QPushButton>(*this, 108), &QPushButton::clicked, this, [this] {
         layoutContactRecords(sheet_);
         area_->update();

@@ -8,12 +8,35 @@
 
 #include "multi/folder_list.h"
 #include "multi/name_list.h"
-#include "multi/ui/dialog_rows.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/messages.h"
-#include "shell/ui/dialog_frame.h"
 
 namespace {
-constexpr int kHelp = 71;
+using K = ControlKind;
+
+constexpr ControlRow kRows[] = {
+    {101, K::Label, "", 6, 4, 318, 10},
+    {102, K::Combo, "", 6, 16, 120, 12},
+    {103, K::SortedList, "", 6, 32, 120, 128},
+    {104, K::PlainButton, "<-- S&elect all", 132, 32, 62, 14},
+    {105, K::PlainButton, "<-- &Unselect all", 132, 48, 62, 14},
+    {106, K::PlainButton, "&Add -->", 132, 68, 62, 14},
+    {108, K::PlainButton, "Add a&ll -->", 132, 84, 62, 14},
+    {107, K::PlainButton, "&Remove <--", 132, 104, 62, 14},
+    {109, K::PlainButton, "Rem&ove all <--", 132, 120, 62, 14},
+    {110, K::ExtendedList, "", 200, 32, 124, 128},
+    {111, K::Radio, "&Slideshow", 6, 166, 60, 10},
+    {112, K::Radio, "&Contact sheet", 70, 166, 66, 10},
+    {113, K::Radio, "&Batch compression", 140, 166, 84, 10},
+    {114, K::Radio, "&Printer", 228, 166, 50, 10},
+    {115, K::PlainButton, "Save &to file...", 6, 184, 70, 14},
+    {116, K::PlainButton, "Load &from file...", 80, 184, 70, 14},
+    {23, K::PlainButton, "Setup", 154, 184, 40, 14},
+    {1, K::DefaultButton, "OK", 200, 184, 40, 14},
+    {2, K::PlainButton, "Cancel", 244, 184, 40, 14},
+    {998, K::PlainButton, "Help", 288, 184, 36, 14},
+};
+
 // Radio buttons and the destination each stands for.
 constexpr int kRadios[][2] = {{111, kRunSlideshow}, {112, kRunContactSheet}, {113, kRunBatch}, {114, kRunPrinter}};
 }  // namespace
@@ -22,29 +45,8 @@ MultipleOpenDialog::MultipleOpenDialog(QWidget* owner, const std::string& folder
                                        Settings& settings, MultipleOpenHooks hooks)
     : QDialog(owner), folder_(folder.empty() ? "/" : folder), list_(list), settings_(settings),
       hooks_(std::move(hooks)) {
-    buildDialogRows(*this, 58, "Multiple File Open", 330, 204,
-                    {
-                        {101, RowKind::Label, "", 6, 4, 318, 10},
-                        {102, RowKind::Combo, nullptr, 6, 16, 120, 12},
-                        {103, RowKind::SortedList, nullptr, 6, 32, 120, 128},
-                        {104, RowKind::Button, "<-- S&elect all", 132, 32, 62, 14},
-                        {105, RowKind::Button, "<-- &Unselect all", 132, 48, 62, 14},
-                        {106, RowKind::Button, "&Add -->", 132, 68, 62, 14},
-                        {108, RowKind::Button, "Add a&ll -->", 132, 84, 62, 14},
-                        {107, RowKind::Button, "&Remove <--", 132, 104, 62, 14},
-                        {109, RowKind::Button, "Rem&ove all <--", 132, 120, 62, 14},
-                        {110, RowKind::List, nullptr, 200, 32, 124, 128},
-                        {111, RowKind::Radio, "&Slideshow", 6, 166, 60, 10},
-                        {112, RowKind::Radio, "&Contact sheet", 70, 166, 66, 10},
-                        {113, RowKind::Radio, "&Batch compression", 140, 166, 84, 10},
-                        {114, RowKind::Radio, "&Printer", 228, 166, 50, 10},
-                        {115, RowKind::Button, "Save &to file...", 6, 184, 70, 14},
-                        {116, RowKind::Button, "Load &from file...", 80, 184, 70, 14},
-                        {23, RowKind::Button, "Setup", 154, 184, 40, 14},
-                        {1, RowKind::DefaultButton, "OK", 200, 184, 40, 14},
-                        {2, RowKind::Button, "Cancel", 244, 184, 40, 14},
-                        {998, RowKind::Button, "Help", 288, 184, 36, 14},
-                    });
+    buildDialog(*this, {.number = 58, .title = "Multiple File Open", .width = 330, .height = 204,
+                        .helpContext = 71, .rows = kRows});
     files_ = control<QListWidget>(*this, 103);
     picked_ = control<QListWidget>(*this, 110);
     control<QRadioButton>(*this, 111)->setChecked(true);
@@ -73,7 +75,6 @@ MultipleOpenDialog::MultipleOpenDialog(QWidget* owner, const std::string& folder
         if (hooks_.setup)
             hooks_.setup(destination());
     });
-    button(998, [] { helpContext(kHelp); });
     button(1, [this] { finish(); });
     button(2, [this] { reject(); });
     refresh();
@@ -81,7 +82,7 @@ MultipleOpenDialog::MultipleOpenDialog(QWidget* owner, const std::string& folder
 
 int MultipleOpenDialog::destination() const {
     for (const auto& r : kRadios)
-        if (control<QRadioButton>(const_cast<MultipleOpenDialog&>(*this), r[0])->isChecked())
+        if (control<QRadioButton>(*this, r[0])->isChecked())
             return r[1];
     return kRunSlideshow;
 }

@@ -6,28 +6,43 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "multi/ui/dialog_rows.h"
 #include "multi/ui/printer_selection.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/settings.h"
-#include "shell/ui/dialog_frame.h"
 
 namespace {
-constexpr int kPrintHelp = 14;
+using K = ControlKind;
+
+constexpr ControlRow kPrintRows[] = {
+    {0, K::Label, "Printer:", 6, 6, 40, 10},
+    {1088, K::Label, "", 6, 18, 160, 10},
+    {0, K::Label, "Print quality:", 6, 36, 50, 10},
+    {1136, K::Combo, "", 58, 34, 108, 12},
+    {1, K::DefaultButton, "OK", 172, 6, 42, 14},
+    {2, K::PlainButton, "Cancel", 172, 24, 42, 14},
+    {23, K::PlainButton, "Setup...", 172, 42, 42, 14},
+    {998, K::PlainButton, "Help", 6, 52, 42, 14},
+};
+
+constexpr ControlRow kOptionsRows[] = {
+    {101, K::Check, "&Fit to printer page", 6, 6, 100, 10},
+    {106, K::Check, "&Center", 6, 18, 100, 10},
+    {0, K::Label, "Cols", 6, 34, 20, 10},
+    {102, K::ScrollBar, "", 28, 34, 100, 10},
+    {104, K::Label, "", 132, 34, 20, 10},
+    {0, K::Label, "Rows", 6, 48, 20, 10},
+    {103, K::ScrollBar, "", 28, 48, 100, 10},
+    {105, K::Label, "", 132, 48, 20, 10},
+    {1, K::DefaultButton, "OK", 154, 6, 40, 14},
+    {2, K::PlainButton, "Cancel", 154, 24, 40, 14},
+    {998, K::PlainButton, "Help", 154, 42, 40, 14},
+};
 constexpr int kOptionsHelp = 56;
 }  // namespace
 
 PrintDialog::PrintDialog(QWidget* owner, PrinterSelection& selection) : QDialog(owner), selection_(selection) {
-    buildDialogRows(*this, 35, "Print", 220, 70,
-                    {
-                        {-1, RowKind::Label, "Printer:", 6, 6, 40, 10},
-                        {1088, RowKind::Label, "", 6, 18, 160, 10},
-                        {-1, RowKind::Label, "Print quality:", 6, 36, 50, 10},
-                        {1136, RowKind::Combo, nullptr, 58, 34, 108, 12},
-                        {1, RowKind::DefaultButton, "OK", 172, 6, 42, 14},
-                        {2, RowKind::Button, "Cancel", 172, 24, 42, 14},
-                        {23, RowKind::Button, "Setup...", 172, 42, 42, 14},
-                        {998, RowKind::Button, "Help", 6, 52, 42, 14},
-                    });
+    buildDialog(*this, {.number = 35, .title = "Print", .width = 220, .height = 70,
+                        .helpContext = 14, .rows = kPrintRows});
     auto* quality = control<QComboBox>(*this, 1136);
     connect(quality, &QComboBox::activated, this, [this](int index) { selection_.chooseQuality(index); });
     connect(control<QPushButton>(*this, 23), &QPushButton::clicked, this, [this] {
@@ -36,7 +51,6 @@ PrintDialog::PrintDialog(QWidget* owner, PrinterSelection& selection) : QDialog(
     });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connect(control<QPushButton>(*this, 998), &QPushButton::clicked, this, [] { helpContext(kPrintHelp); });
     showPrinter();
 }
 
@@ -49,20 +63,8 @@ void PrintDialog::showPrinter() {
 }
 
 PrinterOptionsDialog::PrinterOptionsDialog(QWidget* owner, Settings& settings) : QDialog(owner), settings_(settings) {
-    buildDialogRows(*this, 56, "Printer Options", 200, 80,
-                    {
-                        {101, RowKind::Check, "&Fit to printer page", 6, 6, 100, 10},
-                        {106, RowKind::Check, "&Center", 6, 18, 100, 10},
-                        {-1, RowKind::Label, "Cols", 6, 34, 20, 10},
-                        {102, RowKind::ScrollBar, nullptr, 28, 34, 100, 10},
-                        {104, RowKind::Label, "", 132, 34, 20, 10},
-                        {-1, RowKind::Label, "Rows", 6, 48, 20, 10},
-                        {103, RowKind::ScrollBar, nullptr, 28, 48, 100, 10},
-                        {105, RowKind::Label, "", 132, 48, 20, 10},
-                        {1, RowKind::DefaultButton, "OK", 154, 6, 40, 14},
-                        {2, RowKind::Button, "Cancel", 154, 24, 40, 14},
-                        {998, RowKind::Button, "Help", 154, 42, 40, 14},
-                    });
+    buildDialog(*this, {.number = 56, .title = "Printer Options", .width = 200, .height = 80,
+                        .helpContext = kOptionsHelp, .rows = kOptionsRows});
     control<QCheckBox>(*this, 101)->setChecked(settings.FitPrinterPage() != 0);
     control<QCheckBox>(*this, 106)->setChecked(settings.CenterPrinterPage() != 0);
     const int values[2] = {settings.PercentColsPrint(), settings.PercentRowsPrint()};
@@ -78,7 +80,6 @@ PrinterOptionsDialog::PrinterOptionsDialog(QWidget* owner, Settings& settings) :
     }
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, [this] { finish(); });
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connect(control<QPushButton>(*this, 998), &QPushButton::clicked, this, [] { helpContext(kOptionsHelp); });
 }
 
 void PrinterOptionsDialog::finish() {

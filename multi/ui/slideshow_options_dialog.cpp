@@ -5,28 +5,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "multi/ui/dialog_rows.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/messages.h"
 #include "services/settings.h"
-#include "shell/ui/dialog_frame.h"
 
 namespace {
-constexpr int kHelp = 27;
+using K = ControlKind;
+
+constexpr ControlRow kRows[] = {
+    {101, K::Radio, "&Automatic after", 8, 8, 70, 10},
+    {104, K::Edit, "", 80, 6, 30, 12},
+    {102, K::Radio, "&Interactive after a mouse click.", 8, 22, 120, 10},
+    {103, K::Check, "&Cycle slides", 8, 40, 80, 10},
+    {105, K::Check, "&View full screen", 8, 54, 80, 10},
+    {1, K::DefaultButton, "OK", 140, 6, 42, 14},
+    {2, K::PlainButton, "Cancel", 140, 24, 42, 14},
+    {998, K::PlainButton, "Help", 140, 42, 42, 14},
+};
+
 }
 
 SlideshowOptionsDialog::SlideshowOptionsDialog(QWidget* owner, Settings& settings)
     : QDialog(owner), settings_(settings) {
-    buildDialogRows(*this, 37, "Slideshow Options", 190, 84,
-                    {
-                        {101, RowKind::Radio, "&Automatic after", 8, 8, 70, 10},
-                        {104, RowKind::Edit, nullptr, 80, 6, 30, 12},
-                        {102, RowKind::Radio, "&Interactive after a mouse click.", 8, 22, 120, 10},
-                        {103, RowKind::Check, "&Cycle slides", 8, 40, 80, 10},
-                        {105, RowKind::Check, "&View full screen", 8, 54, 80, 10},
-                        {1, RowKind::DefaultButton, "OK", 140, 6, 42, 14},
-                        {2, RowKind::Button, "Cancel", 140, 24, 42, 14},
-                        {998, RowKind::Button, "Help", 140, 42, 42, 14},
-                    });
+    buildDialog(*this, {.number = 37, .title = "Slideshow Options", .width = 190, .height = 84,
+                        .helpContext = 27, .rows = kRows});
     auto* automatic = control<QRadioButton>(*this, 101);
     auto* interactive = control<QRadioButton>(*this, 102);
     auto* delay = control<QLineEdit>(*this, 104);
@@ -42,7 +44,6 @@ SlideshowOptionsDialog::SlideshowOptionsDialog(QWidget* owner, Settings& setting
     connect(interactive, &QRadioButton::clicked, this, [delay] { delay->setEnabled(false); });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, [this] { finish(); });
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connect(control<QPushButton>(*this, 998), &QPushButton::clicked, this, [] { helpContext(kHelp); });
     if (settings.SSAuto())
         delay->setFocus();
     else

@@ -7,33 +7,32 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "retouch/ui/control_rows.h"
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
 namespace {
 using K = ControlKind;
-constexpr int kAddTextHelp = 32;
 
 constexpr ControlRow kRows[] = {
     {101, K::MultiLineEdit, "", 6, 6, 242, 40},
     {102, K::Button, "&Foreground", 6, 52, 56, 14},   {105, K::Swatch, "", 66, 52, 20, 14},
     {104, K::Button, "&Background", 92, 52, 56, 14},  {106, K::Swatch, "", 152, 52, 20, 14},
-    {103, K::CheckBox, "&Transparent text background", 6, 70, 160, 10},
+    {103, K::Check, "&Transparent text background", 6, 70, 160, 10},
     {115, K::Combo, "", 6, 84, 120, 12},               {116, K::Combo, "", 132, 84, 40, 12},
-    {117, K::CheckBox, "B&old", 180, 52, 70, 10},      {118, K::CheckBox, "&Italic", 180, 62, 70, 10},
-    {119, K::CheckBox, "Under&line", 180, 72, 70, 10}, {120, K::CheckBox, "Stri&keout", 180, 82, 70, 10},
-    {121, K::FirstRadio, "&Left", 6, 102, 40, 10},     {122, K::Radio, "&Center", 48, 102, 44, 10},
-    {123, K::Radio, "&Right", 94, 102, 40, 10},
-    {124, K::FirstRadio, "&Horizontal", 140, 102, 50, 10}, {125, K::Radio, "Vertical &Up", 140, 112, 60, 10},
-    {126, K::Radio, "Vertical &Down", 140, 122, 64, 10},
-    {0, K::Text, "Modify selection area:", 6, 136, 120, 8},
-    {107, K::ScrollBar, "", 6, 148, 100, 10},  {108, K::Text, "", 110, 149, 24, 8},
-    {109, K::ScrollBar, "", 6, 162, 100, 10},  {110, K::Text, "", 110, 163, 24, 8},
-    {111, K::ScrollBar, "", 138, 148, 84, 10}, {112, K::Text, "", 226, 149, 24, 8},
-    {113, K::ScrollBar, "", 138, 162, 84, 10}, {114, K::Text, "", 226, 163, 24, 8},
+    {117, K::Check, "B&old", 180, 52, 70, 10},      {118, K::Check, "&Italic", 180, 62, 70, 10},
+    {119, K::Check, "Under&line", 180, 72, 70, 10}, {120, K::Check, "Stri&keout", 180, 82, 70, 10},
+    {121, K::Radio, "&Left", 6, 102, 40, 10, 1},     {122, K::Radio, "&Center", 48, 102, 44, 10, 1},
+    {123, K::Radio, "&Right", 94, 102, 40, 10, 1},
+    {124, K::Radio, "&Horizontal", 140, 102, 50, 10, 2}, {125, K::Radio, "Vertical &Up", 140, 112, 60, 10, 2},
+    {126, K::Radio, "Vertical &Down", 140, 122, 64, 10, 2},
+    {0, K::Label, "Modify selection area:", 6, 136, 120, 8},
+    {107, K::Slider, "", 6, 148, 100, 10},  {108, K::Label, "", 110, 149, 24, 8},
+    {109, K::Slider, "", 6, 162, 100, 10},  {110, K::Label, "", 110, 163, 24, 8},
+    {111, K::Slider, "", 138, 148, 84, 10}, {112, K::Label, "", 226, 149, 24, 8},
+    {113, K::Slider, "", 138, 162, 84, 10}, {114, K::Label, "", 226, 163, 24, 8},
     {24, K::Button, "Exec", 6, 180, 40, 14},    {1, K::DefaultButton, "OK", 50, 180, 40, 14},
     {2, K::Button, "Cancel", 94, 180, 40, 14},  {998, K::Button, "Help", 138, 180, 40, 14},
 };
@@ -45,9 +44,7 @@ std::uint32_t swapRedBlue(std::uint32_t c) { return (c & 0xFF00) | ((c & 0xFF) <
 
 AddTextDialog::AddTextDialog(QWidget* parent, AddTextContext context, const Rect& rect)
     : QDialog(parent), c_(std::move(context)), record_(c_.settings.textAttributes(TextRecord::Normal)), rect_(rect) {
-    setObjectName("dlg54");
-    setWindowTitle("Add Text");
-    buildControls(*this, kRows, 254, 200);
+    buildDialog(*this, {.number = 54, .title = "Add Text", .width = 254, .height = 200, .helpContext = 32, .rows = kRows});
     auto* text = control<QPlainTextEdit>(*this, 101);
     text->setPlainText(QString::fromStdString(record_.text));
 
@@ -104,7 +101,6 @@ AddTextDialog::AddTextDialog(QWidget* parent, AddTextContext context, const Rect
         accept();
     });
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kAddTextHelp);
     previewText();
 }
 

@@ -3,9 +3,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
-#include "retouch/ui/control_rows.h"
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include "services/progress.h"
 #include "services/settings.h"
 
@@ -13,15 +14,15 @@ namespace {
 using K = ControlKind;
 
 constexpr ControlRow kThreeSliders[] = {
-    {108, K::Text, "", 6, 9, 14, 8},       {101, K::ScrollBar, "", 22, 8, 130, 10},  {104, K::Text, "", 156, 9, 24, 8},
-    {109, K::Text, "", 6, 25, 14, 8},      {102, K::ScrollBar, "", 22, 24, 130, 10}, {105, K::Text, "", 156, 25, 24, 8},
-    {110, K::Text, "", 6, 41, 14, 8},      {103, K::ScrollBar, "", 22, 40, 130, 10}, {106, K::Text, "", 156, 41, 24, 8},
+    {108, K::Label, "", 6, 9, 14, 8},       {101, K::Slider, "", 22, 8, 130, 10},  {104, K::Label, "", 156, 9, 24, 8},
+    {109, K::Label, "", 6, 25, 14, 8},      {102, K::Slider, "", 22, 24, 130, 10}, {105, K::Label, "", 156, 25, 24, 8},
+    {110, K::Label, "", 6, 41, 14, 8},      {103, K::Slider, "", 22, 40, 130, 10}, {106, K::Label, "", 156, 41, 24, 8},
     {1, K::DefaultButton, "OK", 6, 76, 40, 14}, {2, K::Button, "Cancel", 50, 76, 40, 14},
     {24, K::Button, "Exec", 94, 76, 40, 14},    {998, K::Button, "Help", 138, 76, 40, 14},
 };
-constexpr ControlRow kGammaLock[] = {{111, K::CheckBox, "&Lock RGB Scrollbars", 22, 58, 120, 10}};
+constexpr ControlRow kGammaLock = {111, K::Check, "&Lock RGB Scrollbars", 22, 58, 120, 10};
 constexpr ControlRow kOneSlider[] = {
-    {108, K::Text, "", 6, 9, 14, 8}, {101, K::ScrollBar, "", 22, 8, 130, 10}, {104, K::Text, "", 156, 9, 24, 8},
+    {108, K::Label, "", 6, 9, 14, 8}, {101, K::Slider, "", 22, 8, 130, 10}, {104, K::Label, "", 156, 9, 24, 8},
     {1, K::DefaultButton, "OK", 6, 28, 40, 14}, {2, K::Button, "Cancel", 50, 28, 40, 14},
     {998, K::Button, "Help", 138, 28, 40, 14},
 };
@@ -32,15 +33,16 @@ AdjustDialog::AdjustDialog(QWidget* parent, const Adjustment& adjustment, Adjust
                            std::function<void()> repaint)
     : QDialog(parent), info_(adjustment), session_(session), tables_(tables), ycbcr_(ycbcr),
       settings_(settings), repaint_(std::move(repaint)) {
-    setObjectName(QStringLiteral("dlg%1").arg(info_.dialogTemplate()));
-    setWindowTitle(info_.caption);
-    if (info_.sliders() == 3) {
-        buildControls(*this, kThreeSliders, 186, 96);
-        if (info_.dialog == AdjustDialogKind::ThreeSlidersWithLock)
-            buildControlRows(*this, kGammaLock, 1, 186, 96);
-    } else {
-        buildControls(*this, kOneSlider, 186, 48);
-    }
+    std::vector<ControlRow> rows;
+    if (info_.sliders() == 3)
+        rows.assign(std::begin(kThreeSliders), std::end(kThreeSliders));
+    else
+        rows.assign(std::begin(kOneSlider), std::end(kOneSlider));
+    // The lock came after the buttons, so it is last in the tab order.
+    if (info_.dialog == AdjustDialogKind::ThreeSlidersWithLock)
+        rows.push_back(kGammaLock);
+    buildDialog(*this, {.number = info_.dialogTemplate(), .title = info_.caption, .width = 186,
+                        .height = info_.sliders() == 3 ? 96 : 48, .helpContext = info_.helpTopic, .rows = rows});
     for (int i = 0; i < info_.sliders(); ++i) {
         control<QLabel>(*this, 108 + i)->setText(info_.labels[i]);
         sliders_[i] = new ScrollSlider(control<SliderBar>(*this, 101 + i), control<QLabel>(*this, 104 + i));
@@ -58,7 +60,6 @@ AdjustDialog::AdjustDialog(QWidget* parent, const Adjustment& adjustment, Adjust
     }
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, info_.helpTopic);
 }
 
 int AdjustDialog::value(int slider) const { return sliders_[slider] ? sliders_[slider]->position() : 0; }

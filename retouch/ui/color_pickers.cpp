@@ -1,45 +1,29 @@
 #include "retouch/ui/color_pickers.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "retouch/color_pickers.h"
-#include "retouch/ui/control_rows.h"
-#include "retouch/ui/scroll_slider.h"
-#include "shell/ui/dialog_frame.h"
 
 namespace {
 using K = ControlKind;
-constexpr int kColor24Help = 40, kPaletteEntryHelp = 73;
 
-constexpr ControlRow kColor24Rows[] = {
-    {0, K::Text, "Red", 6, 9, 24, 8},   {101, K::ScrollBar, "", 32, 8, 110, 10}, {104, K::Text, "", 146, 9, 20, 8},
-    {0, K::Text, "Green", 6, 25, 24, 8}, {102, K::ScrollBar, "", 32, 24, 110, 10}, {105, K::Text, "", 146, 25, 20, 8},
-    {0, K::Text, "Blue", 6, 41, 24, 8},  {103, K::ScrollBar, "", 32, 40, 110, 10}, {106, K::Text, "", 146, 41, 20, 8},
-    {120, K::Swatch, "", 170, 8, 40, 42},
-    {1, K::DefaultButton, "OK", 6, 58, 40, 14}, {2, K::Button, "Cancel", 50, 58, 40, 14},
-    {998, K::Button, "Help", 94, 58, 40, 14},
-};
 constexpr ControlRow kPaletteRows[] = {
     {1, K::DefaultButton, "OK", 6, 136, 40, 14}, {2, K::Button, "Cancel", 50, 136, 40, 14},
     {998, K::Button, "Help", 94, 136, 40, 14},
+    {120, K::Frame, "", 6, 6, 204, 124},
 };
 
-QColor colorOf(std::uint32_t bgr0) { return QColor(int((bgr0 >> 16) & 0xFF), int((bgr0 >> 8) & 0xFF), int(bgr0 & 0xFF)); }
+QColor colorOf(const RGBQuad& q) { return QColor(q.red, q.green, q.blue); }
 std::uint32_t bgr0Of(const RGBQuad& q) { return q.blue | std::uint32_t(q.green) << 8 | std::uint32_t(q.red) << 16; }
-
-int runPlaced(QDialog& dialog, const PickerPlace& place) {
-    return runDialog(dialog, place.kind, place.mainWindow, place.settings);
-}
 }  // namespace
 
-// The grid control 120: every colour of the table as a swatch, and the XOR marker.
+// The grid, control 120: every colour of the table as a swatch, and the XOR marker.
 class PaletteGrid : public QWidget {
 public:
     PaletteGrid(QWidget* parent, const DIBImage& image, int index) : QWidget(parent), index_(index) {
-        setObjectName("ctl120");
         numColors_ = image.NumColors();
         image.GetColors(colors_);
         index_ = startingEntry(index, numColors_);
@@ -59,7 +43,7 @@ protected:
         for (int k = 0; k < numColors_; ++k) {
             const PickerRect r = paletteSwatchRect(k, w, h);
             p.setPen(Qt::black);
-            p.setBrush(colorOf(bgr0Of(colors_[k])));
+            p.setBrush(colorOf(colors_[k]));
             p.drawRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
         const PickerRect m = paletteMarkerRect(index_, w, h);
@@ -75,44 +59,13 @@ private:
     int index_ = 0;
 };
 
-Color24Dialog::Color24Dialog(QWidget* parent, std::uint32_t bgr0) : QDialog(parent), color_(bgr0 & 0xFFFFFF) {
-    setObjectName("dlg51");
-    setWindowTitle("Select 24-bit Color");
-    buildControls(*this, kColor24Rows, 216, 78);
-    const int shifts[3] = {16, 8, 0};  // red, green, blue
-    for (int i = 0; i < 3; ++i) {
-        sliders_[i] = new ScrollSlider(control<SliderBar>(*this, 101 + i), control<QLabel>(*this, 104 + i));
-        sliders_[i]->SliderInit(0, 255, int((color_ >> shifts[i]) & 0xFF), 8);
-        connect(sliders_[i], &ScrollSlider::moved, this, [this, i, shifts] {
-            color_ = (color_ & ~(0xFFu << shifts[i])) | (std::uint32_t(sliders_[i]->position()) << shifts[i]);
-            paintSwatch();
-            if (onChange)
-                onChange(color_);
-        });
-    }
-    connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
-    connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kColor24Help);
-    paintSwatch();
-}
-
-void Color24Dialog::paintSwatch() {
-    QLabel* swatch = control<QLabel>(*this, 120);
-    QPalette pal = swatch->palette();
-    pal.setColor(QPalette::Window, colorOf(color_));
-    swatch->setPalette(pal);
-}
-
 PaletteEntryDialog::PaletteEntryDialog(QWidget* parent, const DIBImage& image, int index) : QDialog(parent) {
-    setObjectName("dlg50");
-    setWindowTitle("Select Color Palette Entry");
-    buildControls(*this, kPaletteRows, 216, 156);
-    grid_ = new PaletteGrid(this, image, index);
-    const QRect buttons = control<QPushButton>(*this, 1)->geometry();
-    grid_->setGeometry(buttons.left(), buttons.left(), width() - 2 * buttons.left(), buttons.top() - 2 * buttons.left());
+    buildDialog(*this,
+                {.number = 50, .title = "Select Color Palette Entry", .width = 216, .height = 156, .helpContext = 73,
+                 .rows = kPaletteRows},
+                [&](QWidget* dialog) { return grid_ = new PaletteGrid(dialog, image, index); });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kPaletteEntryHelp);
 }
 
 int PaletteEntryDialog::index() const { return grid_->index(); }
@@ -126,23 +79,6 @@ void PaletteEntryDialog::mousePressEvent(QMouseEvent* event) {
         grid_->select(k);
 }
 
-bool PickColor24(QWidget* parent, const PickerPlace& place, std::uint32_t& bgr0) {
-    Color24Dialog dialog(parent, bgr0);
-    if (runPlaced(dialog, place) != QDialog::Accepted)
-        return false;
-    bgr0 = dialog.color();
-    return true;
-}
-
-bool PickColor24Rgb(QWidget* parent, const PickerPlace& place, std::uint32_t& rgb) {
-    const auto swap = [](std::uint32_t c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); };
-    std::uint32_t bgr0 = swap(rgb);
-    if (!PickColor24(parent, place, bgr0))
-        return false;
-    rgb = swap(bgr0);
-    return true;
-}
-
 bool PickColor24Entry(QWidget* parent, const PickerPlace& place, DIBImage& image, int k, std::function<void()> repaint) {
     RGBQuad working[256] = {};
     image.GetColors(working);
@@ -154,7 +90,7 @@ bool PickColor24Entry(QWidget* parent, const PickerPlace& place, DIBImage& image
         if (repaint)
             repaint();
     };
-    if (runPlaced(dialog, place) == QDialog::Accepted)
+    if (runPicker(dialog, place) == QDialog::Accepted)
         return true;
     working[k] = before;
     image.SetColors(working);
@@ -165,7 +101,7 @@ bool PickColor24Entry(QWidget* parent, const PickerPlace& place, DIBImage& image
 
 bool PickPaletteEntry(QWidget* parent, const PickerPlace& place, const DIBImage& image, int& index) {
     PaletteEntryDialog dialog(parent, image, index);
-    if (runPlaced(dialog, place) != QDialog::Accepted)
+    if (runPicker(dialog, place) != QDialog::Accepted)
         return false;
     index = dialog.index();
     return true;

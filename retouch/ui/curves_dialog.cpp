@@ -11,35 +11,36 @@
 #include <algorithm>
 
 #include "retouch/color_adjust.h"
-#include "retouch/ui/control_rows.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "services/messages.h"
 #include "services/settings.h"
 
 namespace {
 using K = ControlKind;
-constexpr int kCurvesHelp = 75;
+constexpr int kCurvesHelp = 75;  // both dialogs
 
 constexpr ControlRow kPanelRows[] = {
-    {105, K::FirstRadio, "&Red", 144, 8, 50, 10},
-    {106, K::Radio, "&Green", 144, 20, 50, 10},
-    {107, K::Radio, "&Blue", 144, 32, 50, 10},
-    {102, K::FirstRadio, "&None", 204, 8, 60, 10},
-    {103, K::Radio, "&Increasing", 204, 20, 60, 10},
-    {104, K::Radio, "&Decreasing", 204, 32, 60, 10},
-    {108, K::CheckBox, "&Lock RGB graphs.", 144, 48, 120, 10},
-    {111, K::CheckBox, "&Use functions.", 144, 62, 120, 10},
-    {112, K::Text, "&Select Function:", 144, 76, 120, 8},
+    {105, K::Radio, "&Red", 144, 8, 50, 10, 1},
+    {106, K::Radio, "&Green", 144, 20, 50, 10, 1},
+    {107, K::Radio, "&Blue", 144, 32, 50, 10, 1},
+    {102, K::Radio, "&None", 204, 8, 60, 10, 2},
+    {103, K::Radio, "&Increasing", 204, 20, 60, 10, 2},
+    {104, K::Radio, "&Decreasing", 204, 32, 60, 10, 2},
+    {108, K::Check, "&Lock RGB graphs.", 144, 48, 120, 10},
+    {111, K::Check, "&Use functions.", 144, 62, 120, 10},
+    {112, K::Label, "&Select Function:", 144, 76, 120, 8},
     {109, K::Combo, "", 144, 86, 130, 12},
     {110, K::Button, "Edit &Function definition...", 144, 104, 130, 14},
     {24, K::Button, "Exec", 6, 144, 40, 14},
     {1, K::DefaultButton, "OK", 50, 144, 40, 14},
     {2, K::Button, "Cancel", 94, 144, 40, 14},
     {998, K::Button, "Help", 138, 144, 40, 14},
+    {120, K::Frame, "", 6, 6, 132, 132},
 };
 
 constexpr ControlRow kDefinitionRows[] = {
-    {0, K::Text, "Type the definition for y = f (x), x,y in [0..1]:", 6, 6, 220, 8},
+    {0, K::Label, "Type the definition for y = f (x), x,y in [0..1]:", 6, 6, 220, 8},
     {113, K::Edit, "", 6, 18, 220, 12},
     {1, K::DefaultButton, "OK", 6, 38, 40, 14},
     {2, K::Button, "Cancel", 50, 38, 40, 14},
@@ -50,13 +51,11 @@ const IntOption kFunctionOption[3] = {IntOption::FunctionR, IntOption::FunctionG
 const IntOption kUseOption[3] = {IntOption::UseFunctionR, IntOption::UseFunctionG, IntOption::UseFunctionB};
 }  // namespace
 
-// The graph control 120: the current curve on white, and the mouse drawing on it.
+// The graph, control 120: the current curve on white, and the mouse drawing on it.
 class CurveGraphWidget : public QWidget {
 public:
     CurveGraphWidget(QWidget* parent, ChannelTables& tables, CurvePanelState& state, std::function<void(int, int)> draw)
-        : QWidget(parent), tables_(tables), state_(state), draw_(std::move(draw)) {
-        setObjectName("ctl120");
-    }
+        : QWidget(parent), tables_(tables), state_(state), draw_(std::move(draw)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -108,16 +107,14 @@ CurvesDialog::CurvesDialog(QWidget* parent, AdjustSession& session, ChannelTable
                            std::function<void()> repaint)
     : QDialog(parent), session_(session), tables_(tables), evaluator_(evaluator), state_(state), settings_(settings),
       repaint_(std::move(repaint)), editor_(tables, evaluator, state) {
-    setObjectName("dlg48");
-    setWindowTitle("Interactive RGB Control Panel");
-    buildControls(*this, kPanelRows, 280, 164);
-    graph_ = new CurveGraphWidget(this, tables_, state_, [this](int i, int v) {
-        editor_.drawPoint(i, v);
-        showChoices();
+    const DialogForm form{.number = 48, .title = "Interactive RGB Control Panel", .width = 280, .height = 164,
+                          .helpContext = kCurvesHelp, .rows = kPanelRows};
+    buildDialog(*this, form, [this](QWidget* dialog) {
+        return graph_ = new CurveGraphWidget(dialog, tables_, state_, [this](int i, int v) {
+            editor_.drawPoint(i, v);
+            showChoices();
+        });
     });
-    const QRect exec = control<QPushButton>(*this, 24)->geometry();
-    graph_->setGeometry(exec.left(), exec.left(), control<QRadioButton>(*this, 105)->x() - 2 * exec.left(),
-                        exec.top() - 2 * exec.left());
     state_.context = graph_;
     state_.curveChanged = [](void* widget) { static_cast<QWidget*>(widget)->update(); };
 
@@ -162,7 +159,6 @@ CurvesDialog::CurvesDialog(QWidget* parent, AdjustSession& session, ChannelTable
     });
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kCurvesHelp);
 }
 
 CurvesDialog::~CurvesDialog() {
@@ -212,15 +208,13 @@ void CurvesDialog::done(int result) {
 FunctionDefinitionDialog::FunctionDefinitionDialog(QWidget* parent, ExpressionEvaluator& evaluator,
                                                    const std::string& text)
     : QDialog(parent), evaluator_(evaluator), text_(text) {
-    setObjectName("dlg49");
-    setWindowTitle("Edit Function Definition");
-    buildControls(*this, kDefinitionRows, 232, 58);
+    buildDialog(*this, {.number = 49, .title = "Edit Function Definition", .width = 232, .height = 58,
+                        .helpContext = kCurvesHelp, .rows = kDefinitionRows});
     auto* edit = control<QLineEdit>(*this, 113);
     edit->setMaxLength(kFunctionTextLength);
     edit->setText(QString::fromStdString(text));
     connect(control<QPushButton>(*this, 1), &QPushButton::clicked, this, &FunctionDefinitionDialog::okClicked);
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kCurvesHelp);
 }
 
 void FunctionDefinitionDialog::okClicked() {

@@ -10,25 +10,25 @@
 
 #include "retouch/filter.h"
 #include "retouch/filter_panel.h"
-#include "retouch/ui/control_rows.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "services/messages.h"
 #include "services/settings.h"
 
 namespace {
 using K = ControlKind;
-constexpr int kFilterHelp = 49;
+constexpr int kFilterHelp = 49;  // both dialogs
 
 std::vector<ControlRow> panelRows() {
     std::vector<ControlRow> rows = {
         {110, K::List, "", 6, 6, 84, 136},
-        {0, K::Text, "Division factor:", 96, 82, 62, 8},
+        {0, K::Label, "Division factor:", 96, 82, 62, 8},
         {109, K::Edit, "", 160, 80, 30, 12},
-        {0, K::Text, "Bias:", 96, 98, 62, 8},
+        {0, K::Label, "Bias:", 96, 98, 62, 8},
         {108, K::Edit, "", 160, 96, 30, 12},
-        {103, K::CheckBox, "&Red", 236, 8, 50, 10},
-        {104, K::CheckBox, "&Green", 236, 20, 50, 10},
-        {105, K::CheckBox, "&Blue", 236, 32, 50, 10},
+        {103, K::Check, "&Red", 236, 8, 50, 10},
+        {104, K::Check, "&Green", 236, 20, 50, 10},
+        {105, K::Check, "&Blue", 236, 32, 50, 10},
         {107, K::Button, "Re&name selected filter", 6, 148, 84, 14},
         {106, K::Button, "Defaults", 96, 148, 44, 14},
         {24, K::Button, "Exec", 144, 148, 40, 14},
@@ -43,8 +43,8 @@ std::vector<ControlRow> panelRows() {
 }
 
 constexpr ControlRow kRenameRows[] = {
-    {0, K::Text, "Rename:", 6, 8, 30, 8},   {101, K::Text, "", 40, 8, 80, 8},
-    {0, K::Text, "As:", 6, 24, 30, 8},      {102, K::Edit, "", 40, 22, 80, 12},
+    {0, K::Label, "Rename:", 6, 8, 30, 8},   {101, K::Label, "", 40, 8, 80, 8},
+    {0, K::Label, "As:", 6, 24, 30, 8},      {102, K::Edit, "", 40, 22, 80, 12},
     {1, K::DefaultButton, "OK", 6, 42, 36, 14}, {2, K::Button, "Cancel", 46, 42, 36, 14},
     {998, K::Button, "Help", 86, 42, 36, 14},
 };
@@ -53,10 +53,9 @@ constexpr ControlRow kRenameRows[] = {
 FilterDialog::FilterDialog(QWidget* parent, AdjustSession& session, Settings& settings, int& current,
                            std::function<void()> repaint)
     : QDialog(parent), session_(session), settings_(settings), current_(current), repaint_(std::move(repaint)) {
-    setObjectName("dlg52");
-    setWindowTitle("Image Filter Control Pannel");
     const std::vector<ControlRow> rows = panelRows();
-    buildControlRows(*this, rows.data(), rows.size(), 322, 168);
+    buildDialog(*this, {.number = 52, .title = "Image Filter Control Pannel", .width = 322, .height = 168,
+                        .helpContext = kFilterHelp, .rows = rows});
     for (int i = 0; i < kFilterEditCount; ++i) {
         const int edit = filterEditNumber(i);
         connect(control<QLineEdit>(*this, edit), &QLineEdit::editingFinished, this, [this, edit] { readEdit(edit); });
@@ -83,7 +82,6 @@ FilterDialog::FilterDialog(QWidget* parent, AdjustSession& session, Settings& se
         accept();
     });
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kFilterHelp);
     if (current_ < 0 || current_ >= kFilterCount)
         current_ = 0;
     fillList();
@@ -153,9 +151,8 @@ void FilterDialog::defaults() {
 }
 
 RenameFilterDialog::RenameFilterDialog(QWidget* parent, const QString& name) : QDialog(parent) {
-    setObjectName("dlg53");
-    setWindowTitle("Rename Filter");
-    buildControls(*this, kRenameRows, 128, 62);
+    buildDialog(*this, {.number = 53, .title = "Rename Filter", .width = 128, .height = 62, .helpContext = kFilterHelp,
+                        .rows = kRenameRows});
     control<QLabel>(*this, 101)->setText(name);
     auto* edit = control<QLineEdit>(*this, 102);
     edit->setMaxLength(14);
@@ -165,7 +162,6 @@ RenameFilterDialog::RenameFilterDialog(QWidget* parent, const QString& name) : Q
             accept();
     });
     connect(control<QPushButton>(*this, 2), &QPushButton::clicked, this, &QDialog::reject);
-    connectHelpButton(*this, kFilterHelp);
 }
 
 QString RenameFilterDialog::name() const { return control<QLineEdit>(*this, 102)->text(); }

@@ -2,105 +2,57 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/messages.h"
-#include "shell/ui/dialog_frame.h"
-#include "shell/ui/label_buddies.h"
 
 namespace {
-enum class Kind { Label, Edit, Radio, Check, Button, DefaultButton };
+using K = ControlKind;
 
-struct ControlRow {
-    int number;  // 0: a label without a number
-    Kind kind;
-    const char* text;
-    int x, y, w, h;  // dialog units
+constexpr ControlRow kSizeRows[] = {
+    {0, K::Label, "&Width:", 8, 10, 30, 8},
+    {101, K::Edit, "", 40, 8, 36, 12},
+    {0, K::Label, "&Height:", 8, 26, 30, 8},
+    {102, K::Edit, "", 40, 24, 36, 12},
+    {103, K::Radio, "640 x &480", 90, 6, 70, 10},
+    {104, K::Radio, "800 x &600", 90, 18, 70, 10},
+    {105, K::Radio, "1024 x &768", 90, 30, 70, 10},
+    {106, K::Radio, "1280 x &1024", 90, 42, 70, 10},
+    {107, K::Radio, "&Desktop size", 90, 54, 70, 10},
+    {108, K::Radio, "&Max client size", 90, 66, 70, 10},
+    {1, K::DefaultButton, "OK", 8, 84, 40, 14},
+    {2, K::Button, "Cancel", 58, 84, 40, 14},
+    {998, K::Button, "Help", 108, 84, 40, 14},
 };
 
-const ControlRow kSizeRows[] = {
-    {0, Kind::Label, "&Width:", 8, 10, 30, 8},
-    {101, Kind::Edit, "", 40, 8, 36, 12},
-    {0, Kind::Label, "&Height:", 8, 26, 30, 8},
-    {102, Kind::Edit, "", 40, 24, 36, 12},
-    {103, Kind::Radio, "640 x &480", 90, 6, 70, 10},
-    {104, Kind::Radio, "800 x &600", 90, 18, 70, 10},
-    {105, Kind::Radio, "1024 x &768", 90, 30, 70, 10},
-    {106, Kind::Radio, "1280 x &1024", 90, 42, 70, 10},
-    {107, Kind::Radio, "&Desktop size", 90, 54, 70, 10},
-    {108, Kind::Radio, "&Max client size", 90, 66, 70, 10},
-    {1, Kind::DefaultButton, "OK", 8, 84, 40, 14},
-    {2, Kind::Button, "Cancel", 58, 84, 40, 14},
-    {998, Kind::Button, "Help", 108, 84, 40, 14},
+constexpr ControlRow kResizeRows[] = {
+    {0, K::Label, "Present size:", 8, 8, 50, 8},
+    {101, K::Label, "", 60, 8, 30, 8},
+    {102, K::Label, "", 94, 8, 30, 8},
+    {0, K::Label, "&Width:", 8, 24, 30, 8},
+    {103, K::Edit, "", 40, 22, 36, 12},
+    {0, K::Label, "&Height:", 8, 40, 30, 8},
+    {104, K::Edit, "", 40, 38, 36, 12},
+    {105, K::Check, "&Preserve aspect ratio", 8, 56, 90, 10},
+    {106, K::Radio, "640 x &480", 110, 20, 70, 10},
+    {107, K::Radio, "800 x &600", 110, 32, 70, 10},
+    {108, K::Radio, "1024 x &768", 110, 44, 70, 10},
+    {109, K::Radio, "1280 x &1024", 110, 56, 70, 10},
+    {110, K::Radio, "Fit to &desktop", 110, 68, 70, 10},
+    {111, K::Radio, "Fit to &max client", 110, 80, 70, 10},
+    {1, K::DefaultButton, "OK", 8, 98, 40, 14},
+    {2, K::Button, "Cancel", 58, 98, 40, 14},
+    {998, K::Button, "Help", 108, 98, 40, 14},
 };
 
-const ControlRow kResizeRows[] = {
-    {0, Kind::Label, "Present size:", 8, 8, 50, 8},
-    {101, Kind::Label, "", 60, 8, 30, 8},
-    {102, Kind::Label, "", 94, 8, 30, 8},
-    {0, Kind::Label, "&Width:", 8, 24, 30, 8},
-    {103, Kind::Edit, "", 40, 22, 36, 12},
-    {0, Kind::Label, "&Height:", 8, 40, 30, 8},
-    {104, Kind::Edit, "", 40, 38, 36, 12},
-    {105, Kind::Check, "&Preserve aspect ratio", 8, 56, 90, 10},
-    {106, Kind::Radio, "640 x &480", 110, 20, 70, 10},
-    {107, Kind::Radio, "800 x &600", 110, 32, 70, 10},
-    {108, Kind::Radio, "1024 x &768", 110, 44, 70, 10},
-    {109, Kind::Radio, "1280 x &1024", 110, 56, 70, 10},
-    {110, Kind::Radio, "Fit to &desktop", 110, 68, 70, 10},
-    {111, Kind::Radio, "Fit to &max client", 110, 80, 70, 10},
-    {1, Kind::DefaultButton, "OK", 8, 98, 40, 14},
-    {2, Kind::Button, "Cancel", 58, 98, 40, 14},
-    {998, Kind::Button, "Help", 108, 98, 40, 14},
-};
-
-template <std::size_t N>
-void buildControls(QDialog* dialog, const ControlRow (&rows)[N], int& width, int& height) {
-    QFontMetrics metrics(dialog->font());
-    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
-    auto dx = [baseX](int units) { return units * baseX / 4; };
-    auto dy = [baseY](int units) { return units * baseY / 8; };
-    width = height = 0;
-    for (const ControlRow& row : rows) {
-        QWidget* w = nullptr;
-        const QString text = QString::fromUtf8(row.text);
-        switch (row.kind) {
-        case Kind::Label: w = new QLabel(text, dialog); break;
-        case Kind::Edit: w = new QLineEdit(dialog); break;
-        case Kind::Radio: w = new QRadioButton(text, dialog); break;
-        case Kind::Check: w = new QCheckBox(text, dialog); break;
-        case Kind::Button:
-        case Kind::DefaultButton: {
-            auto* b = new QPushButton(text, dialog);
-            b->setAutoDefault(true);
-            b->setDefault(row.kind == Kind::DefaultButton);
-            w = b;
-            break;
-        }
-        }
-        if (row.number)
-            w->setObjectName(QStringLiteral("ctl%1").arg(row.number));
-        w->setGeometry(dx(row.x), dy(row.y), dx(row.w), dy(row.h));
-        width = std::max(width, dx(row.x + row.w + 8));
-        height = std::max(height, dy(row.y + row.h + 6));
-    }
-    linkLabelsToControls(*dialog);
-}
-
-template <class T>
-T* control(QDialog* dialog, int number) {
-    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(number));
-}
-
-void connectButtons(QDialog* dialog, int helpTopic) {
-    QObject::connect(control<QPushButton>(dialog, 1), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Accepted); });
-    QObject::connect(control<QPushButton>(dialog, 2), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Rejected); });
-    QObject::connect(control<QPushButton>(dialog, 998), &QPushButton::clicked, dialog, [helpTopic] { helpContext(helpTopic); });
+void connectButtons(QDialog* dialog) {
+    QObject::connect(control<QPushButton>(*dialog, 1), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Accepted); });
+    QObject::connect(control<QPushButton>(*dialog, 2), &QPushButton::clicked, dialog, [dialog] { dialog->done(QDialog::Rejected); });
 }
 }  // namespace
 
@@ -118,21 +70,18 @@ std::array<SizeWH, 6> currentSizePresets(QWidget* window) {
 
 SizeDialog::SizeDialog(QWidget* parent, const QString& caption, SizeWH start) : SideEditsDialog(parent) {
     size_ = start;
-    setObjectName("dlg36");
+    buildDialog(*this, {.number = 36, .width = 168, .height = 104, .helpContext = 7, .rows = kSizeRows});
     setWindowTitle(caption);
-    int w, h;
-    buildControls(this, kSizeRows, w, h);
-    setFixedSize(w, h);
     presetSizes_ = currentSizePresets(parent);
     for (int i = 0; i < 2; ++i) {
-        edits_[i] = control<QLineEdit>(this, 101 + i);
+        edits_[i] = control<QLineEdit>(*this, 101 + i);
         edits_[i]->installEventFilter(this);
     }
     for (int i = 0; i < 6; ++i) {
-        presets_[i] = control<QRadioButton>(this, 103 + i);
+        presets_[i] = control<QRadioButton>(*this, 103 + i);
         connect(presets_[i], &QRadioButton::clicked, this, [this, i] { show(presetSizes_[i]); });
     }
-    connectButtons(this, 7);
+    connectButtons(this);
     show(size_);
 }
 
@@ -190,25 +139,22 @@ void SizeDialog::takeSide(int which, int value) {
 ResizeDialog::ResizeDialog(QWidget* parent, bool area, SizeWH present)
     : SideEditsDialog(parent), present_(present) {
     size_ = present;
-    setObjectName("dlg33");
-    setWindowTitle(area ? "Resize Area" : "Resize Image");
-    int w, h;
-    buildControls(this, kResizeRows, w, h);
-    setFixedSize(w, h);
+    buildDialog(*this, {.number = 33, .title = area ? "Resize Area" : "Resize Image", .width = 188, .height = 118,
+                        .helpContext = 25, .rows = kResizeRows});
     presetSizes_ = currentSizePresets(parent);
-    control<QLabel>(this, 101)->setText(QString::number(present.width));
-    control<QLabel>(this, 102)->setText(QString::number(present.height));
-    keepAspect_ = control<QCheckBox>(this, 105);
+    control<QLabel>(*this, 101)->setText(QString::number(present.width));
+    control<QLabel>(*this, 102)->setText(QString::number(present.height));
+    keepAspect_ = control<QCheckBox>(*this, 105);
     keepAspect_->setChecked(true);
     for (int i = 0; i < 2; ++i) {
-        edits_[i] = control<QLineEdit>(this, 103 + i);
+        edits_[i] = control<QLineEdit>(*this, 103 + i);
         edits_[i]->installEventFilter(this);
     }
     for (int i = 0; i < 6; ++i) {
-        presets_[i] = control<QRadioButton>(this, 106 + i);
+        presets_[i] = control<QRadioButton>(*this, 106 + i);
         connect(presets_[i], &QRadioButton::clicked, this, [this, i] { setSize(presetSizes_[i], Modified::None); });
     }
-    connectButtons(this, 25);
+    connectButtons(this);
     edits_[0]->setText(QString::number(size_.width));
     edits_[1]->setText(QString::number(size_.height));
 }

@@ -11,27 +11,33 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/help_topics.h"
-#include "shell/ui/dialog_frame.h"
 
 // The pages are a resource of this library; a static library registers it by hand.
 static void initHelpPages() { Q_INIT_RESOURCE(help); }
 void initHelpResources() { initHelpPages(); }
 
 namespace {
-HelpWindow* theWindow = nullptr;
 const QString kHelpRoot = QStringLiteral("qrc:/help/");
 }  // namespace
 
-HelpWindow& HelpWindow::instance() {
-    if (!theWindow) {
-        initHelpPages();
-        theWindow = new HelpWindow;
-    }
-    return *theWindow;
+ProgramHelp::ProgramHelp() {
+    setHelpHook([this](int context) { showContext(context); });
 }
 
-bool HelpWindow::exists() { return theWindow != nullptr; }
+ProgramHelp::~ProgramHelp() {
+    setHelpHook({});
+    delete window_.data();
+}
+
+HelpWindow& ProgramHelp::window() {
+    if (!window_) {
+        initHelpPages();
+        window_ = new HelpWindow;
+    }
+    return *window_;
+}
 
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     setObjectName("helpWindow");
@@ -39,7 +45,6 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);
     // Help closes with the program; a window that goes with a dialog is made again when asked.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
-    connect(this, &QObject::destroyed, [] { theWindow = nullptr; });
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("helpBrowser");
     browser_->setOpenLinks(true);
@@ -119,7 +124,3 @@ bool HelpWindow::find(const QString& text) {
     browser_->setTextCursor(start);
     return browser_->find(text);
 }
-
-void helpContents() { HelpWindow::instance().showContents(); }
-
-void helpContext(int number) { HelpWindow::instance().showContext(number); }

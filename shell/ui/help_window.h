@@ -2,6 +2,7 @@
 // The program's help window: the pages of resources/help in a text browser with links,
 // back, forward, contents and a find field.
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -14,10 +15,7 @@ class QTextBrowser;
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    // The one help window of the program, made on first use.
-    static HelpWindow& instance();
-    // Whether the window has been made (help was used).
-    static bool exists();
+    HelpWindow();
 
     // Shows the page of this context number; a number with no page shows the contents.
     void showContext(int context);
@@ -27,10 +25,27 @@ public:
     bool find(const QString& text);
 
 private:
-    HelpWindow();
     void showPage(const QString& page);
     void followModalDialog();
 
     QTextBrowser* browser_ = nullptr;
     QLineEdit* findField_ = nullptr;
+};
+
+// The help of one main window: its help window, made when help is first asked for (and again
+// after it went with a dialog), and the place the dialogs' Help buttons lead while it lives.
+class ProgramHelp {
+public:
+    ProgramHelp();
+    ~ProgramHelp();
+    ProgramHelp(const ProgramHelp&) = delete;
+    ProgramHelp& operator=(const ProgramHelp&) = delete;
+
+    HelpWindow& window();
+    // The page of a context number (every dialog's Help button), or the contents (F1).
+    void showContext(int context) { window().showContext(context); }
+    void showContents() { window().showContents(); }
+
+private:
+    QPointer<HelpWindow> window_;
 };

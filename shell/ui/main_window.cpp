@@ -20,7 +20,7 @@
 #include "services/settings_file.h"
 #include "shell/message_text.h"
 #include "shell/shell_commands.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window_edit.h"

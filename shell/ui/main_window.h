@@ -17,6 +17,7 @@
 #include "shell/command_table.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
+#include "shell/ui/help_window.h"
 
 class EditCommands;
 class EditMenu;
@@ -70,6 +71,7 @@ public:
     // The printer every print of the program goes to.
     PrinterSelection& printerSelection();
     ProgramState& program() { return program_; }
+    ProgramHelp& programHelp() { return programHelp_; }
     QAction* action(int number) const;
     int fullMenuWidth() const { return fullMenuWidth_; }
     int shortMenuWidth() const { return shortMenuWidth_; }
@@ -157,5 +159,5 @@ private:
     bool leavingFullScreen_ = false;
     std::unique_ptr<ViewSelection> selection_;
     Toolbar* toolbar_ = nullptr;  // a child of the window
-
+    ProgramHelp programHelp_;
 };

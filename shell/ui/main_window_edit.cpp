@@ -10,7 +10,7 @@
 #include "services/messages.h"
 #include "services/progress.h"
 #include "shell/ui/desktop_clipboard.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/selection_view.h"
 

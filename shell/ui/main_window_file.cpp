@@ -1,7 +1,7 @@
 #include "shell/ui/main_window_file.h"
 
 #include "formats/dispatch.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/main_window_edit.h"
 

@@ -5,13 +5,13 @@
 #include <QScreen>
 
 #include "shell/shell_commands.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/option_dialogs.h"
 
 HelpMenu::HelpMenu(MainWindow& window) : window_(window), program_(window.program()) {}
 
-void HelpMenu::contents() { helpContents(); }
+void HelpMenu::contents() { window_.programHelp().showContents(); }
 
 void HelpMenu::about() {
     AboutDialog about(&window_);

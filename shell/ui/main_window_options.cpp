@@ -9,7 +9,7 @@
 #include "retouch/ui/color_pickers.h"
 #include "services/progress.h"
 #include "services/settings_file.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/option_dialogs.h"

@@ -3,7 +3,7 @@
 #include "multi/ui/print_dialogs.h"
 #include "multi/ui/printer_selection.h"
 #include "services/progress.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/main_window_runs.h"
 

@@ -13,7 +13,7 @@
 #include "retouch/ui/filter_dialog.h"
 #include "services/messages.h"
 #include "services/progress.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 
 RetouchMenu::RetouchMenu(MainWindow& window) : window_(window), program_(window.program()) {}

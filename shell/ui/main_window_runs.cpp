@@ -19,7 +19,7 @@
 #include "multi/ui/slideshow_options_dialog.h"
 #include "services/messages.h"
 #include "services/progress.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/full_screen_view.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"

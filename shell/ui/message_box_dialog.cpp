@@ -1,7 +1,6 @@
 #include "shell/ui/message_box_dialog.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -10,9 +9,10 @@
 #include <QStyle>
 
 #include "platform/host.h"
+#include "platform/qt/dialogs/dialog_builder.h"
+#include "platform/qt/dialogs/dialog_units.h"
 #include "shell/message_text.h"
 
-namespace {
 // The four templates in dialog units: size, icon, text box and the button column.
 struct BoxTemplate {
     int number;
@@ -24,6 +24,8 @@ struct BoxTemplate {
     int textX, textY, textW, textH;
     int buttonX;
 };
+
+namespace {
 constexpr int kButtonY[3] = {13, 41, 69};
 constexpr int kButtonW = 32, kButtonH = 14;
 constexpr int kTextInset = 8;  // pixels between the text box and the text
@@ -40,6 +42,19 @@ const BoxTemplate& templateNumbered(int number) {
         if (t.number == number)
             return t;
     return kTemplates[3];
+}
+
+// The icon takes the style's size and the buttons their texts once the style is known. Enter
+// presses the focused button; without a focused button, button 1.
+std::vector<ControlRow> boxRows(const BoxTemplate& t) {
+    using K = ControlKind;
+    return {
+        {101, K::Label, "", t.iconX, t.iconY, 0, 0},
+        {102, K::Label, "", t.textX, t.textY, t.textW, t.textH},
+        {1, K::DefaultButton, "", t.buttonX, kButtonY[0], kButtonW, kButtonH},
+        {2, K::Button, "", t.buttonX, kButtonY[1], kButtonW, kButtonH},
+        {998, K::Button, "", t.buttonX, kButtonY[2], kButtonW, kButtonH},
+    };
 }
 }  // namespace
 
@@ -59,26 +74,21 @@ int MessageBoxDialog::templateFor(int style) {
 
 MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& text, const QString& caption, int style)
     : QDialog(owner) {
-    setObjectName(QStringLiteral("dlg%1").arg(templateFor(style)));
+    const BoxTemplate& t = templateNumbered(templateFor(style));
+    const std::vector<ControlRow> rows = boxRows(t);
+    buildDialog(*this, {.number = t.number, .width = t.width, .height = t.height, .rows = rows});
     setWindowTitle(caption);
     setModal(true);
-    icon_ = new QLabel(this);
-    icon_->setObjectName("ctl101");
-    text_ = new QLabel(this);
-    text_->setObjectName("ctl102");
-    text_->setTextFormat(Qt::PlainText);
+    icon_ = control<QLabel>(*this, 101);
+    text_ = control<QLabel>(*this, 102);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setMargin(kTextInset);
     const int numbers[3] = {1, 2, 998};
     for (int i = 0; i < 3; ++i) {
-        buttons_[i] = new QPushButton(this);
-        buttons_[i]->setObjectName(QStringLiteral("ctl%1").arg(numbers[i]));
-        // Enter presses the focused button; without a focused button, button 1.
-        buttons_[i]->setAutoDefault(true);
+        buttons_[i] = control<QPushButton>(*this, numbers[i]);
         connect(buttons_[i], &QPushButton::clicked, this, [this, i] { done(results_[i]); });
     }
-    buttons_[0]->setDefault(true);
 
     switch (style & 0x0F) {
     case kMbOkCancel:
@@ -98,7 +108,7 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& text, const QS
         buttons_[1]->hide(), buttons_[2]->hide();
         break;
     }
-    layOut(templateFor(style), text);
+    layOut(t, text);
     buttons_[0]->setFocus();
 }
 
@@ -109,39 +119,31 @@ void MessageBoxDialog::setButton(QPushButton* button, const char* text, int resu
             results_[i] = result;
 }
 
-void MessageBoxDialog::layOut(int number, const QString& text) {
-    const BoxTemplate& t = templateNumbered(number);
-    QFontMetrics metrics(font());
-    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
-    auto dx = [baseX](int units) { return units * baseX / 4; };
-    auto dy = [baseY](int units) { return units * baseY / 8; };
-
+void MessageBoxDialog::layOut(const BoxTemplate& t, const QString& text) {
+    const DialogUnits units(font());
     if (t.hasIcon) {
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon_->setPixmap(style()->standardIcon(t.icon, nullptr, this).pixmap(size, size));
-        icon_->setGeometry(dx(t.iconX), dy(t.iconY), size, size);
+        icon_->resize(size, size);
     } else {
         icon_->hide();
     }
 
-    QRect textBox(dx(t.textX), dy(t.textY), dx(t.textW), dy(t.textH));
+    QRect textBox = text_->geometry();
     const int textWidth = textBox.width() - 2 * kTextInset;
     // Runs without spaces (paths, long numbers) are cut to the box's width.
     text_->setText(QString::fromStdString(
-        breakLongWords(text.toStdString(), longestRun(textWidth, baseX))));
+        breakLongWords(text.toStdString(), longestRun(textWidth, units.letterWidth()))));
     // A text taller than the box makes the box taller rather than being cut off.
     const int needed = text_->heightForWidth(textBox.width());
     int extra = std::max(0, needed - textBox.height());
     textBox.setHeight(textBox.height() + extra);
     text_->setGeometry(textBox);
-
-    for (int i = 0; i < 3; ++i)
-        buttons_[i]->setGeometry(dx(t.buttonX), dy(kButtonY[i]), dx(kButtonW), dy(kButtonH));
-    setFixedSize(dx(t.width), dy(t.height) + extra);
+    setFixedSize(width(), height() + extra);
 
     // The template's place is counted from the owner's client area; the box stays on the screen.
     if (QWidget* owner = parentWidget()) {
-        QPoint at = owner->mapToGlobal(QPoint(0, 0)) + QPoint(dx(t.x), dy(t.y));
+        QPoint at = owner->mapToGlobal(QPoint(0, 0)) + QPoint(units.x(t.x), units.y(t.y));
         if (QScreen* screen = owner->screen()) {
             const QRect area = screen->availableGeometry();
             at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+struct BoxTemplate;
 
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
@@ -23,7 +24,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void layOut(int templateNumber, const QString& text);
+    void layOut(const BoxTemplate& box, const QString& text);
     void setButton(QPushButton* button, const char* text, int result);
 
     QLabel* icon_ = nullptr;

@@ -6,65 +6,65 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QtGlobal>
 
 #include "services/messages.h"
 #include "services/settings.h"
-#include "shell/ui/control_rows.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "shell/ui/help_window.h"
 
 namespace {
-using R = OptionControlRow;
+using K = ControlKind;
 constexpr int kHelp = 998;
 
 // Radio groups of the Interface Options dialog.
 enum { kDropGroup = 1, kResizeGroup, kPosGroup, kClipGroup };
 
-const std::vector<OptionControlRow> kInterfaceRows = {
-    {R::Group, 0, "General options:", 6, 4, 140, 110},
-    {R::Check, 150, "Enable &undo", 12, 16, 130, 10},
-    {R::Check, 191, "Auto quantize setup", 12, 28, 130, 10},
-    {R::Check, 187, "Window auto-&resize", 12, 40, 130, 10},
-    {R::Check, 188, "Show &scroll bars", 12, 52, 130, 10},
-    {R::Check, 189, "&Thick Selection Area frame", 12, 64, 130, 10},
-    {R::Check, 193, "&Animate Selection Area frame", 12, 76, 130, 10},
-    {R::Check, 122, "Confirm all save operations", 12, 88, 130, 10},
-    {R::Check, 123, "Open icon after load", 12, 100, 130, 10},
-    {R::Group, 0, "Drag&Drop destination:", 6, 118, 140, 58},
-    {R::Radio, 111, "Slideshow", 12, 130, 130, 10, kDropGroup},
-    {R::Radio, 114, "Contact sheet", 12, 141, 130, 10, kDropGroup},
-    {R::Radio, 112, "Batch compression", 12, 152, 130, 10, kDropGroup},
-    {R::Radio, 113, "Printer", 12, 163, 130, 10, kDropGroup},
-    {R::Group, 0, "Image resize on load:", 152, 4, 146, 36},
-    {R::Radio, 101, "Never", 158, 15, 66, 10, kResizeGroup},
-    {R::Radio, 102, "Only to shrink", 226, 15, 70, 10, kResizeGroup},
-    {R::Radio, 103, "Only to enlarge", 158, 27, 66, 10, kResizeGroup},
-    {R::Radio, 104, "Always", 226, 27, 70, 10, kResizeGroup},
-    {R::Group, 0, "Position window at:", 152, 42, 146, 78},
-    {R::Radio, 105, "Same position", 158, 53, 136, 10, kPosGroup},
-    {R::Radio, 106, "Left&&Top corner", 158, 64, 136, 10, kPosGroup},
-    {R::Radio, 107, "Left&&Bottom corner", 158, 75, 136, 10, kPosGroup},
-    {R::Radio, 108, "Right&&Top corner", 158, 86, 136, 10, kPosGroup},
-    {R::Radio, 109, "Right&&Bottom corner", 158, 97, 136, 10, kPosGroup},
-    {R::Radio, 110, "Center", 158, 108, 136, 10, kPosGroup},
-    {R::Group, 0, "Clipboard copy format:", 152, 122, 146, 36},
-    {R::Radio, 140, "Device Independent", 158, 133, 136, 10, kClipGroup},
-    {R::Radio, 139, "Device Dependent", 158, 144, 136, 10, kClipGroup},
-    {R::DefaultPush, 1, "OK", 152, 162, 46, 14},
-    {R::Push, 2, "Cancel", 202, 162, 46, 14},
-    {R::Push, kHelp, "Help", 252, 162, 46, 14},
+constexpr ControlRow kInterfaceRows[] = {
+    {0, K::Group, "General options:", 6, 4, 140, 110},
+    {150, K::Check, "Enable &undo", 12, 16, 130, 10},
+    {191, K::Check, "Auto quantize setup", 12, 28, 130, 10},
+    {187, K::Check, "Window auto-&resize", 12, 40, 130, 10},
+    {188, K::Check, "Show &scroll bars", 12, 52, 130, 10},
+    {189, K::Check, "&Thick Selection Area frame", 12, 64, 130, 10},
+    {193, K::Check, "&Animate Selection Area frame", 12, 76, 130, 10},
+    {122, K::Check, "Confirm all save operations", 12, 88, 130, 10},
+    {123, K::Check, "Open icon after load", 12, 100, 130, 10},
+    {0, K::Group, "Drag&Drop destination:", 6, 118, 140, 58},
+    {111, K::Radio, "Slideshow", 12, 130, 130, 10, kDropGroup},
+    {114, K::Radio, "Contact sheet", 12, 141, 130, 10, kDropGroup},
+    {112, K::Radio, "Batch compression", 12, 152, 130, 10, kDropGroup},
+    {113, K::Radio, "Printer", 12, 163, 130, 10, kDropGroup},
+    {0, K::Group, "Image resize on load:", 152, 4, 146, 36},
+    {101, K::Radio, "Never", 158, 15, 66, 10, kResizeGroup},
+    {102, K::Radio, "Only to shrink", 226, 15, 70, 10, kResizeGroup},
+    {103, K::Radio, "Only to enlarge", 158, 27, 66, 10, kResizeGroup},
+    {104, K::Radio, "Always", 226, 27, 70, 10, kResizeGroup},
+    {0, K::Group, "Position window at:", 152, 42, 146, 78},
+    {105, K::Radio, "Same position", 158, 53, 136, 10, kPosGroup},
+    {106, K::Radio, "Left&&Top corner", 158, 64, 136, 10, kPosGroup},
+    {107, K::Radio, "Left&&Bottom corner", 158, 75, 136, 10, kPosGroup},
+    {108, K::Radio, "Right&&Top corner", 158, 86, 136, 10, kPosGroup},
+    {109, K::Radio, "Right&&Bottom corner", 158, 97, 136, 10, kPosGroup},
+    {110, K::Radio, "Center", 158, 108, 136, 10, kPosGroup},
+    {0, K::Group, "Clipboard copy format:", 152, 122, 146, 36},
+    {140, K::Radio, "Device Independent", 158, 133, 136, 10, kClipGroup},
+    {139, K::Radio, "Device Dependent", 158, 144, 136, 10, kClipGroup},
+    {1, K::DefaultButton, "OK", 152, 162, 46, 14},
+    {2, K::Button, "Cancel", 202, 162, 46, 14},
+    {kHelp, K::Button, "Help", 252, 162, 46, 14},
 };
 
-const std::vector<OptionControlRow> kMemoryRows = {
-    {R::Group, 0, "", 2, 2, 131, 52},
-    {R::Radio, 101, "Use &Main memory only.", 6, 8, 126, 10, 1},
-    {R::Radio, 102, "Use temporary files, in directory:", 6, 22, 126, 10, 1},
-    {R::Edit, 103, "", 16, 36, 112, 12},
-    {R::DefaultPush, 1, "OK", 6, 62, 36, 14},
-    {R::Push, 2, "Cancel", 50, 62, 36, 14},
-    {R::Push, kHelp, "Help", 94, 62, 36, 14},
+constexpr ControlRow kMemoryRows[] = {
+    {0, K::Group, "", 2, 2, 131, 52},
+    {101, K::Radio, "Use &Main memory only.", 6, 8, 126, 10, 1},
+    {102, K::Radio, "Use temporary files, in directory:", 6, 22, 126, 10, 1},
+    {103, K::Edit, "", 16, 36, 112, 12},
+    {1, K::DefaultButton, "OK", 6, 62, 36, 14},
+    {2, K::Button, "Cancel", 50, 62, 36, 14},
+    {kHelp, K::Button, "Help", 94, 62, 36, 14},
 };
 
 constexpr const char* kCapsLabels[13] = {
@@ -74,33 +74,40 @@ constexpr const char* kCapsLabels[13] = {
     "Device clips to:", "Device has DI_BITMAP caps ?", "Device can display >64K Bitmaps ?",
 };
 
-std::vector<OptionControlRow> deviceCapsRows() {
-    std::vector<OptionControlRow> rows;
+std::vector<ControlRow> deviceCapsRows() {
+    std::vector<ControlRow> rows;
     for (int i = 0; i < 13; ++i) {
-        rows.push_back({R::RightLabel, 0, kCapsLabels[i], 0, 6 + 12 * i, 123, 10});
-        rows.push_back({R::Value, 101 + i, "", 126, 6 + 12 * i, 42, 10});
+        rows.push_back({0, K::RightLabel, kCapsLabels[i], 0, 6 + 12 * i, 123, 10});
+        rows.push_back({101 + i, K::Value, "", 126, 6 + 12 * i, 42, 10});
     }
-    rows.push_back({R::DefaultPush, 1, "OK", 40, 172, 40, 14});
-    rows.push_back({R::Push, kHelp, "Help", 92, 172, 40, 14});
+    rows.push_back({1, K::DefaultButton, "OK", 40, 172, 40, 14});
+    rows.push_back({kHelp, K::Button, "Help", 92, 172, 40, 14});
     return rows;
 }
 
-const std::vector<OptionControlRow> kAboutRows = {
-    {R::Label, 101, "", 8, 8, 24, 24},
-    {R::Label, 0, kProgramTitle, 40, 8, 120, 10},
-    {R::Label, 0, "An image viewer and retoucher", 40, 20, 120, 10},
-    {R::Label, 0, "JPEG, BMP, OS/2 bitmap, GIF and Targa", 40, 32, 120, 10},
-    {R::DefaultPush, 1, "OK", 66, 50, 40, 14},
+constexpr ControlRow kAboutRows[] = {
+    {101, K::Label, "", 8, 8, 24, 24},
+    {0, K::Label, kProgramTitle, 40, 8, 120, 10},
+    {0, K::Label, "An image viewer and retoucher", 40, 20, 120, 10},
+    {0, K::Label, "JPEG, BMP, OS/2 bitmap, GIF and Targa", 40, 32, 120, 10},
+    {1, K::DefaultButton, "OK", 66, 50, 40, 14},
 };
 
-void connectHelp(ControlSet& controls, void (*help)()) {
-    QObject::connect(controls.button(kHelp), &QAbstractButton::clicked, help);
+// Ticks or clears the check box or radio button of this number, when the dialog has one.
+void setChecked(const QWidget& dialog, int number, bool on) {
+    if (auto* button = control<QAbstractButton>(dialog, number))
+        button->setChecked(on);
 }
 
-void connectOkCancel(QDialog& dialog, ControlSet& controls) {
-    if (QAbstractButton* ok = controls.button(1))
+bool isChecked(const QWidget& dialog, int number) {
+    const auto* button = control<QAbstractButton>(dialog, number);
+    return button && button->isChecked();
+}
+
+void connectOkCancel(QDialog& dialog) {
+    if (auto* ok = control<QAbstractButton>(dialog, 1))
         QObject::connect(ok, &QAbstractButton::clicked, &dialog, &QDialog::accept);
-    if (QAbstractButton* cancel = controls.button(2))
+    if (auto* cancel = control<QAbstractButton>(dialog, 2))
         QObject::connect(cancel, &QAbstractButton::clicked, &dialog, &QDialog::reject);
 }
 }  // namespace
@@ -109,25 +116,23 @@ void connectOkCancel(QDialog& dialog, ControlSet& controls) {
 
 InterfaceOptionsDialog::InterfaceOptionsDialog(QWidget* owner, Settings& settings, std::function<void()> placeMain)
     : QDialog(owner), settings_(settings), placeMain_(std::move(placeMain)) {
-    setObjectName("dlg59");
-    setWindowTitle("Interface Options");
-    controls_ = std::make_unique<ControlSet>(*this, kInterfaceRows, 304, 180);
-    ControlSet& c = *controls_;
-    c.check(150, settings.EnableUndo()), c.check(191, settings.AutoQuantize());
-    c.check(187, settings.AutoResize()), c.check(188, settings.ShowSBars());
-    c.check(189, settings.ThickAreaFrame()), c.check(193, settings.AnimateAreaFrame());
-    c.check(122, settings.WarnAllSaves()), c.check(123, settings.PopupIcon());
+    buildDialog(*this, {.number = 59, .title = "Interface Options", .width = 304, .height = 180, .helpContext = 76,
+                        .rows = kInterfaceRows});
+    const std::pair<int, bool> boxes[] = {
+        {150, settings.EnableUndo()},     {191, settings.AutoQuantize()},     {187, settings.AutoResize()},
+        {188, settings.ShowSBars()},      {189, settings.ThickAreaFrame()},   {193, settings.AnimateAreaFrame()},
+        {122, settings.WarnAllSaves()},   {123, settings.PopupIcon()},
+    };
+    for (const auto& [number, on] : boxes)
+        setChecked(*this, number, on);
     oldClipboard_ = settings.CopyClipbdFmt(), oldResize_ = settings.ResizeOnLoad();
     oldPos_ = settings.PosMode(), oldDrop_ = settings.DropTo();
     for (int number : {oldClipboard_, oldResize_, oldPos_, oldDrop_})
-        c.check(number, true);
+        setChecked(*this, number, true);
     for (int group : {kDropGroup, kResizeGroup, kPosGroup, kClipGroup})
-        connect(c.radioGroup(group), &QButtonGroup::idClicked, this, [this](int id) { radioClicked(id); });
-    connectOkCancel(*this, c);
-    connectHelp(c, [] { helpContext(76); });
+        connect(radioGroup(*this, group), &QButtonGroup::idClicked, this, [this](int id) { radioClicked(id); });
+    connectOkCancel(*this);
 }
-
-InterfaceOptionsDialog::~InterfaceOptionsDialog() = default;
 
 void InterfaceOptionsDialog::radioClicked(int number) {
     if (number >= 101 && number <= 104) {
@@ -145,15 +150,14 @@ void InterfaceOptionsDialog::radioClicked(int number) {
 }
 
 void InterfaceOptionsDialog::accept() {
-    const ControlSet& c = *controls_;
-    settings_.setAutoQuantize(c.checked(191));
-    settings_.setEnableUndo(c.checked(150));
-    settings_.setThickAreaFrame(c.checked(189));
-    settings_.setShowSBars(c.checked(188));
-    settings_.setAutoResize(c.checked(187));
-    settings_.setWarnAllSaves(c.checked(122));
-    settings_.setAnimateAreaFrame(c.checked(193));
-    settings_.setPopupIcon(c.checked(123));
+    settings_.setAutoQuantize(isChecked(*this, 191));
+    settings_.setEnableUndo(isChecked(*this, 150));
+    settings_.setThickAreaFrame(isChecked(*this, 189));
+    settings_.setShowSBars(isChecked(*this, 188));
+    settings_.setAutoResize(isChecked(*this, 187));
+    settings_.setWarnAllSaves(isChecked(*this, 122));
+    settings_.setAnimateAreaFrame(isChecked(*this, 193));
+    settings_.setPopupIcon(isChecked(*this, 123));
     QDialog::accept();
 }
 
@@ -172,22 +176,18 @@ void InterfaceOptionsDialog::reject() {
 // ---- Memory Options ----
 
 MemoryOptionsDialog::MemoryOptionsDialog(QWidget* owner, Settings& settings) : QDialog(owner), settings_(settings) {
-    setObjectName("dlg55");
-    setWindowTitle("Memory Options");
-    controls_ = std::make_unique<ControlSet>(*this, kMemoryRows, 135, 82);
-    auto* field = static_cast<QLineEdit*>(controls_->control(103));
+    buildDialog(*this, {.number = 55, .title = "Memory Options", .width = 135, .height = 82, .helpContext = 66,
+                        .rows = kMemoryRows});
+    auto* field = control<QLineEdit>(*this, 103);
     field->setMaxLength(kTmpPathLength);
     field->setText(QString::fromStdString(settings.TmpPath()));
-    controls_->check(settings.UseTmpFiles() ? 102 : 101, true);
-    connectOkCancel(*this, *controls_);
-    connectHelp(*controls_, [] { helpContext(66); });
+    setChecked(*this, settings.UseTmpFiles() ? 102 : 101, true);
+    connectOkCancel(*this);
 }
 
-MemoryOptionsDialog::~MemoryOptionsDialog() = default;
-
 void MemoryOptionsDialog::accept() {
-    settings_.setUseTmpFiles(controls_->checked(102) ? 1 : 0);
-    const auto* field = static_cast<QLineEdit*>(controls_->control(103));
+    settings_.setUseTmpFiles(isChecked(*this, 102) ? 1 : 0);
+    const auto* field = control<QLineEdit>(*this, 103);
     settings_.setTmpPath(normaliseTmpPath(field->text().left(kTmpPathLength).toStdString()));
     QDialog::accept();
 }
@@ -195,16 +195,12 @@ void MemoryOptionsDialog::accept() {
 // ---- Device Caps ----
 
 DeviceCapsDialog::DeviceCapsDialog(QWidget* owner, const DeviceCapsFields& fields) : QDialog(owner) {
-    setObjectName("dlg39");
-    setWindowTitle("Device Caps");
-    controls_ = std::make_unique<ControlSet>(*this, deviceCapsRows(), 172, 192);
+    const std::vector<ControlRow> rows = deviceCapsRows();
+    buildDialog(*this, {.number = 39, .title = "Device Caps", .width = 172, .height = 192, .helpContext = 68, .rows = rows});
     for (int i = 0; i < 13; ++i)
-        static_cast<QLabel*>(controls_->control(101 + i))->setText(QString::fromStdString(fields[i]));
-    connectOkCancel(*this, *controls_);
-    connectHelp(*controls_, [] { helpContext(68); });
+        control<QLabel>(*this, 101 + i)->setText(QString::fromStdString(fields[i]));
+    connectOkCancel(*this);
 }
-
-DeviceCapsDialog::~DeviceCapsDialog() = default;
 
 ScreenFacts screenFacts(const QWidget* window) {
     ScreenFacts facts;
@@ -231,11 +227,7 @@ QPixmap aboutIcon(qreal ratio) {
 
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
     initHelpResources();
-    setObjectName("dlg30");
-    setWindowTitle("About Vuzad Azi");
-    controls_ = std::make_unique<ControlSet>(*this, kAboutRows, 172, 72);
-    static_cast<QLabel*>(controls_->control(101))->setPixmap(aboutIcon(devicePixelRatioF()));
-    connect(controls_->button(1), &QAbstractButton::clicked, this, &QDialog::accept);
+    buildDialog(*this, {.number = 30, .title = "About Vuzad Azi", .width = 172, .height = 72, .rows = kAboutRows});
+    control<QLabel>(*this, 101)->setPixmap(aboutIcon(devicePixelRatioF()));
+    connect(control<QPushButton>(*this, 1), &QAbstractButton::clicked, this, &QDialog::accept);
 }
-
-AboutDialog::~AboutDialog() = default;

@@ -13,7 +13,7 @@
 #include "core/image_lock.h"
 #include "desktop_support.h"
 #include "platform/qt/desktop_host.h"
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
 

@@ -16,7 +16,7 @@
 #include "platform/qt/desktop_host.h"
 #include "services/settings.h"
 #include "shell/help_topics.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
@@ -24,12 +24,14 @@
 class OptionsHelpTest : public DesktopTest {
     Q_OBJECT
 
-    static QString shownPage() { return HelpWindow::instance().browser()->source().fileName(); }
+    HelpWindow& help() { return window_->programHelp().window(); }
+    QString shownPage() { return help().browser()->source().fileName(); }
 
-    // Every number handed to helpContext in the program's sources (all dialogs of all parts).
+    // Every help context number written in the program's sources (all dialogs of all parts),
+    // handed to helpContext or given in a dialog's form.
     static std::set<int> contextsInSources() {
         std::set<int> numbers;
-        const QRegularExpression call("helpContext\\(\\s*(\\d+)\\s*\\)");
+        const QRegularExpression call("(?:helpContext\\(|\\.helpContext\\s*=)\\s*(\\d+)\\b");
         QDirIterator it(VUZAD_SOURCE_DIR, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -56,9 +58,9 @@ private slots:
         for (int n : numbers) {
             helpContext(n);
             QCOMPARE(shownPage(), QStringLiteral("%1.html").arg(n));
-            QTextBrowser* b = HelpWindow::instance().browser();
+            QTextBrowser* b = help().browser();
             QVERIFY2(b->toPlainText().size() > 200, qPrintable(QStringLiteral("page %1 is nearly empty").arg(n)));
-            QVERIFY(HelpWindow::instance().isVisible());
+            QVERIFY(help().isVisible());
         }
     }
 
@@ -74,8 +76,8 @@ private slots:
     }
 
     void contentsLinksLeadToPagesAndBackReturns() {
-        helpContents();
-        QTextBrowser* b = HelpWindow::instance().browser();
+        window_->programHelp().showContents();
+        QTextBrowser* b = help().browser();
         const QString html = b->toHtml();
         const QRegularExpression link("href=\"([^\"]+\\.html)\"");
         auto matches = link.globalMatch(html);
@@ -92,9 +94,9 @@ private slots:
         QCOMPARE(shownPage(), QString("contents.html"));
 
         helpContext(76);
-        QVERIFY(HelpWindow::instance().find("scroll bars"));
+        QVERIFY(help().find("scroll bars"));
         QVERIFY(b->textCursor().hasSelection());
-        QVERIFY(!HelpWindow::instance().find("no such words anywhere"));
+        QVERIFY(!help().find("no such words anywhere"));
     }
 
     void fileDialogHelpOpensItsPage() {
@@ -148,7 +150,7 @@ private slots:
             // Help from inside the dialog: a window the modal dialog does not block.
             d->findChild<QPushButton*>("ctl998")->click();
             helpPage = shownPage();
-            helpOwner = HelpWindow::instance().parentWidget() == d ? d : nullptr;
+            helpOwner = help().parentWidget() == d ? d : nullptr;
             d->findChild<QPushButton*>("ctl1")->click();
         });
         window_->dispatch(kCmdInterface);
@@ -159,8 +161,8 @@ private slots:
         QCOMPARE(helpPage, QString("76.html"));
         QVERIFY(helpOwner != nullptr);
         // The dialog has gone; the help window stays, a window of its own again.
-        QVERIFY(HelpWindow::instance().parentWidget() == nullptr);
-        QVERIFY(HelpWindow::instance().isVisible());
+        QVERIFY(help().parentWidget() == nullptr);
+        QVERIFY(help().isVisible());
     }
 
     void memoryOptionsStoreTheFolder_data() {

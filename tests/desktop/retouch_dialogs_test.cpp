@@ -22,11 +22,11 @@
 #include "platform/qt/qt_text_rasterizer.h"
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/color_pickers.h"
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include <QTextBrowser>
 
 #include "shell/ui/help_window.h"
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
@@ -705,7 +705,7 @@ private slots:
         });
         trigger(kCmdHsv);
         QVERIFY(script.finished());
-        QCOMPARE(HelpWindow::instance().browser()->source().fileName(), QString("62.html"));
+        QCOMPARE(window().programHelp().window().browser()->source().fileName(), QString("62.html"));
         script.onDialog("dlg44", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QString("Log Enhancement"));
             QCOMPARE(sliderOf(d, 101)->control().maximum(), 200);

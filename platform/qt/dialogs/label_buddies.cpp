@@ -1,4 +1,4 @@
-#include "shell/ui/label_buddies.h"
+#include "platform/qt/dialogs/label_buddies.h"
 
 #include <QKeySequence>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/ui/dialog_frame.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -8,6 +8,11 @@
 namespace {
 int depth = 0;
 constexpr int kMaxDepth = 10;
+
+HelpHook& helpHook() {
+    static HelpHook hook;
+    return hook;
+}
 
 // Keeps the dialog's offset from the main window up to date while it moves.
 class MoveWatcher : public QObject {
@@ -55,4 +60,11 @@ int runDialog(QDialog& dialog, DialogPlacement kind, QWidget* mainWindow, Settin
     --depth;
     dialog.removeEventFilter(&watcher);
     return result;
+}
+
+void setHelpHook(HelpHook hook) { helpHook() = std::move(hook); }
+
+void helpContext(int context) {
+    if (helpHook())
+        helpHook()(context);
 }

@@ -1,4 +1,4 @@
-#include "retouch/ui/scroll_slider.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,6 +5,6 @@
 class QWidget;
 
 // Links every label among the dialog's children that has a mnemonic to the next child, in
-// the order they were made, that takes the focus by Tab. The control builders call it once
+// the order they were made, that takes the focus by Tab. The dialog builder calls it once
 // all rows are made.
 void linkLabelsToControls(QWidget& dialog);
