@@ -119,8 +119,9 @@ void ContactPreviewArea::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
 
 ContactPreviewDialog::ContactPreviewDialog(QWidget* owner, ContactSheetRun& sheet) : QDialog(owner), sheet_(sheet) {
     const QByteArray title = QStringLiteral("Contact sheet preview (%1x%2)").arg(sheet.width).arg(sheet.height).toUtf8();
-    buildDialog(*this, {.number = 60, .title = title.constData(), .width = 300, .height = 236, .helpContext = 78, .rows = kRows},
-                [this](QWidget* dialog) { return area_ = new ContactPreviewArea(dialog, sheet_); });
+    const DialogForm form{.number = 60, .title = title.constData(), .width = 300, .height = 236, .helpContext = 78,
+                          .rows = kRows};
+    buildDialog(*this, form, [this](QWidget* dialog) { return area_ = new ContactPreviewArea(dialog, sheet_); });
     bar_ = control<QScrollBar>(*this, 106);
     bar_->setRange(20, 300);
     bar_->setSingleStep(1);
