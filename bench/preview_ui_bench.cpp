@@ -5,9 +5,9 @@
 #include <QApplication>
 
 #include "bench/bench_support.h"
-#include "retouch/ui/adjust_dialog.h"
 #include "platform/qt/dialogs/controls.h"
 #include "platform/qt/dialogs/scroll_slider.h"
+#include "retouch/ui/adjust_dialog.h"
 #include "services/command_numbers.h"
 #include "services/settings.h"
 #include "ui_bench_support.h"

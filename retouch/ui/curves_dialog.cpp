@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "retouch/color_adjust.h"
 #include "platform/qt/dialogs/dialog_builder.h"
 #include "platform/qt/dialogs/dialog_frame.h"
+#include "retouch/color_adjust.h"
 #include "services/messages.h"
 #include "services/settings.h"
 

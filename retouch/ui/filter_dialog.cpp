@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <vector>
 
-#include "retouch/filter.h"
-#include "retouch/filter_panel.h"
 #include "platform/qt/dialogs/dialog_builder.h"
 #include "platform/qt/dialogs/dialog_frame.h"
+#include "retouch/filter.h"
+#include "retouch/filter_panel.h"
 #include "services/messages.h"
 #include "services/settings.h"
 

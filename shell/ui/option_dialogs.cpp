@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <QtGlobal>
 
+#include "platform/qt/dialogs/dialog_builder.h"
 #include "services/messages.h"
 #include "services/settings.h"
-#include "platform/qt/dialogs/dialog_builder.h"
 #include "shell/ui/help_window.h"
 
 namespace {

@@ -19,14 +19,14 @@
 #include "core/image_lock.h"
 #include "desktop_support.h"
 #include "platform/qt/desktop_host.h"
+#include "platform/qt/dialogs/scroll_slider.h"
 #include "platform/qt/qt_text_rasterizer.h"
 #include "retouch/ui/adjust_dialog.h"
 #include "retouch/ui/color_pickers.h"
-#include "platform/qt/dialogs/scroll_slider.h"
 #include <QTextBrowser>
 
-#include "shell/ui/help_window.h"
 #include "platform/qt/dialogs/dialog_frame.h"
+#include "shell/ui/help_window.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/message_box_dialog.h"
