@@ -90,7 +90,9 @@ QString FileDialog::currentFilter() const {
 
 void FileDialog::refreshLists() {
     QDir dir(directory_);
-    folderLabel_->setText(directory_);
+    // A long folder keeps both its ends in view; the whole path is the label's tool tip.
+    folderLabel_->setText(folderLabel_->fontMetrics().elidedText(directory_, Qt::ElideMiddle, folderLabel_->width()));
+    folderLabel_->setToolTip(directory_);
     files_->clear();
     QStringList patterns = currentFilter().split(';', Qt::SkipEmptyParts);
     files_->addItems(dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));

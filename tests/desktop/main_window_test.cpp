@@ -167,6 +167,31 @@ private slots:
         QCOMPARE(window().view()->viewport()->size(), QSize(320, 200));
     }
 
+    void aLongFolderKeepsBothEndsInTheOpenDialog() {
+        QString deep = dir_->path();
+        for (int i = 0; i < 8; ++i)
+            deep += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+        QVERIFY(QDir().mkpath(deep));
+        UiScript script;
+        QString shown, tip;
+        int room = 0, needed = 0;
+        script.onDialog("openFileDialog", [&](QDialog* d) {
+            d->findChild<QLineEdit*>("ctl1152")->setText(deep);
+            d->findChild<QPushButton*>("ctl1")->click();  // a folder: the dialog goes into it
+            auto* folder = d->findChild<QLabel*>("ctl1088");
+            shown = folder->text();
+            tip = folder->toolTip();
+            room = folder->width();
+            needed = folder->fontMetrics().horizontalAdvance(shown);
+            d->findChild<QPushButton*>("ctl2")->click();
+        });
+        command(kCmdOpen)->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(tip, deep);
+        QVERIFY2(needed <= room, qPrintable(shown));
+        QVERIFY2(shown.startsWith(dir_->path().left(4)) && shown.endsWith("name-7"), qPrintable(shown));
+    }
+
     void saveAsTakesTheTypeFromTheExtension() {
         const QString source = file("source.bmp");
         writeTwoColorBmp(source.toStdString(), 40, 30, 0x00FF00, 0xFFFF00);
