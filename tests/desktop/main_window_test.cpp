@@ -37,6 +37,14 @@ class MainWindowTest : public DesktopTest {
         });
     }
 
+    // The full-screen view while it is shown, or null.
+    static QWidget* fullScreenWidget() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "VedadUzed" && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
 private slots:
     void init() { QVERIFY(startWindow()); }
     void cleanup() { stopWindow(); }
@@ -340,10 +348,7 @@ private slots:
 
         // The full-screen view takes the same keys and stays open on the new picture.
         window().dispatch(kCmdFullScreen);
-        QWidget* full = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VedadUzed" && w->isVisible())
-                full = w;
+        QWidget* full = fullScreenWidget();
         QVERIFY(full);
         QTest::keyClick(full, Qt::Key_Space);
         QCOMPARE(window().files().currentName, std::string("p10.gif"));
@@ -480,10 +485,7 @@ private slots:
         window().refreshMenuState();
         QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(window().isFullScreenOpen());
-        QWidget* full = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VedadUzed" && w->isVisible())
-                full = w;
+        QWidget* full = fullScreenWidget();
         QVERIFY(full);
         QTest::keyClick(full, Qt::Key_Escape);
         QVERIFY(!window().isFullScreenOpen());
@@ -491,10 +493,7 @@ private slots:
         // Another window taking the focus ends the view too.
         window().dispatch(kCmdFullScreen);
         QVERIFY(window().isFullScreenOpen());
-        full = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VedadUzed" && w->isVisible())
-                full = w;
+        full = fullScreenWidget();
         QVERIFY(full);
         QApplication::setActiveWindow(full);
         QTRY_VERIFY(full->isActiveWindow());
@@ -568,10 +567,7 @@ private slots:
         QCOMPARE(FullScreenView::pictureRect(2000, 1000, QSize(1024, 768)), QRect(0, 128, 1024, 512));
         QCOMPARE(FullScreenView::pictureRect(100, 50, QSize(1024, 768)), QRect(462, 359, 100, 50));
         command(kCmdFullScreen)->trigger();
-        QWidget* full = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VedadUzed" && w->isVisible())
-                full = w;
+        QWidget* full = fullScreenWidget();
         QVERIFY(full);
         QCOMPARE(full->size(), QSize(1024, 768));
         QImage shot = full->grab().toImage();
@@ -591,10 +587,7 @@ private slots:
         writeStripedBmp(source.toStdString(), 2048, 1024);
         QVERIFY(openDirect(source));
         command(kCmdFullScreen)->trigger();
-        QWidget* full = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "VedadUzed" && w->isVisible())
-                full = w;
+        QWidget* full = fullScreenWidget();
         QVERIFY(full);
         const QImage shot = full->grab().toImage();
         QCOMPARE(shot.size(), QSize(1024, 768));
