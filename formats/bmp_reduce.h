@@ -5,8 +5,8 @@
 
 #include "core/dibimage.h"
 #include "formats/bmp_pixels.h"
+#include "formats/engine.h"
 #include "formats/file_job.h"
-#include "services/engine.h"
 
 // Maps a palette image just read onto the 16 Windows colours in place, with progress
 // (firstRow + row, total) per row. False when cancelled (the abort routine has run).

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/dibimage.h"
-#include "services/engine.h"
+#include "formats/engine.h"
 
 constexpr std::uint8_t reduceSample16(std::uint32_t v) { return std::uint8_t((v * 255 + 32767) / 65535); }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/dibimage.h"
+#include "formats/engine.h"
 #include "formats/file_job.h"
 #include "formats/format_table.h"
-#include "services/engine.h"
 
 // What identification found: the format (0, 1, 3, 4, 5, 7, 8, or 6 when the file cannot be
 // opened) and the picture's size where the header told it.

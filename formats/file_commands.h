@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "formats/engine.h"
 #include "formats/format_table.h"
-#include "services/engine.h"
 
 // The name with its extension replaced by the type's (the extension is added when missing).
 std::string withTypeExtension(const std::string& name, const FileType& type);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "formats/engine.h"
 #include "formats/file_job.h"
 #include "formats/image_format.h"
-#include "services/engine.h"
 
 // 0, the format, or CannotOpen; wantSize asks the test to find the picture's size as well
 // (into job.probedWidth and job.probedHeight) where that costs more than the test itself.

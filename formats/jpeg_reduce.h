@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/dibimage.h"
-#include "services/engine.h"
+#include "formats/engine.h"
 
 // Creates the decode image and the 8-bit image of width x height and readies the mapper.
 // False (nothing reported yet) when memory runs short.

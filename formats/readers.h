@@ -6,7 +6,7 @@
 
 #include "core/dibimage.h"
 #include "formats/file_job.h"
-#include "services/engine.h"
+#include "formats/engine.h"
 
 int probeBitmap(Engine& engine, FileJob& job, bool wantSize);
 bool readBmp(Engine& engine, FileJob& job, DIBImage& image);
@@ -18,7 +18,6 @@ bool readGif(Engine& engine, FileJob& job, DIBImage& image);
 bool writeGif(Engine& engine, FileJob& job, DIBImage& image);
 void abortGif(Engine& engine, FileJob& job, DIBImage& image);
 
-// Selects the reader's decoder (engine.targa) as a side effect.
 int probeTarga(Engine& engine, FileJob& job, bool wantSize);
 bool readTarga(Engine& engine, FileJob& job, DIBImage& image);
 bool writeTarga(Engine& engine, FileJob& job, DIBImage& image);

@@ -23,7 +23,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "core/color_mapper.h"
@@ -34,7 +33,6 @@
 #include "formats/image_format.h"
 #include "formats/picture_budget.h"
 #include "formats/readers.h"
-#include "formats/targa_state.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -67,6 +65,27 @@ enum TargaImageType : std::uint8_t {
 };
 enum TargaDescriptor : std::uint8_t { kRightToLeft = 0x10, kTopRowFirst = 0x20, kInterleave = 0xC0 };
 
+// How one read turns the file's pixels into image bytes, chosen from the header, and where it
+// stands in the run-length packets.
+struct TargaDecoding {
+    enum class RowDecoder : std::uint8_t {
+        None,
+        Index,      // one byte: a colour-map index (or a grey level kept as an index)
+        GreyToRgb,  // one grey byte spread to blue = green = red
+        Rgb16,      // 16-bit little-endian, 5 bits each of blue, green, red
+        Rgb24,      // blue, green, red (and an ignored fourth byte at 32 bits)
+    };
+
+    int bytesPerPixel = 0;
+    bool runLength = false;
+    int literalLeft = 0;   // pixels still to read in the current literal packet
+    int repeatsLeft = 0;   // repetitions still to give of the current pixel
+    RowDecoder decoder = RowDecoder::None;
+    bool hasColorMap = false;  // pixels are indexes into the file's colour map
+    std::uint8_t pixel[4] = {};
+    int rowStep = 1;  // +1 when the file's first row is the top row, else -1
+};
+
 constexpr const char* kPrematureEof = "Premature EOF in Targa file";
 
 // 5-bit channel to 8 bits: i * 255 / 31.
@@ -97,7 +116,7 @@ TargaHeader headerFrom(const std::uint8_t* raw) {
 
 // Checks the kind, depth and layout and selects the pixel reader and row decoder.
 // False when the header is not one this program reads.
-bool selectDecoder(TargaState& s, const TargaHeader& h) {
+bool selectDecoder(TargaDecoding& s, const TargaHeader& h) {
     const int depth = h.pixelDepth == 15 ? 16 : h.pixelDepth;
     const int bytes = depth / 8;
     if (h.colorMapType > 1 || bytes < 1 || bytes > 4 || depth % 8 != 0 || (h.descriptor & kInterleave))
@@ -113,20 +132,20 @@ bool selectDecoder(TargaState& s, const TargaHeader& h) {
     case kColorMapped:
         if (bytes != 1 || h.colorMapType != 1)
             return false;
-        s.decoder = TargaState::RowDecoder::Index;
+        s.decoder = TargaDecoding::RowDecoder::Index;
         s.hasColorMap = true;
         break;
     case kTrueColor:
         if (bytes < 2)
             return false;
         // A map in a true-colour file only describes the colours; the pixels stay true colour.
-        s.decoder = bytes == 2 ? TargaState::RowDecoder::Rgb16 : TargaState::RowDecoder::Rgb24;
+        s.decoder = bytes == 2 ? TargaDecoding::RowDecoder::Rgb16 : TargaDecoding::RowDecoder::Rgb24;
         break;
     case kGrey:
         if (bytes != 1)
             return false;
         s.hasColorMap = h.colorMapType == 1;
-        s.decoder = s.hasColorMap ? TargaState::RowDecoder::Index : TargaState::RowDecoder::GreyToRgb;
+        s.decoder = s.hasColorMap ? TargaDecoding::RowDecoder::Index : TargaDecoding::RowDecoder::GreyToRgb;
         break;
     default: return false;
     }
@@ -154,8 +173,8 @@ bool optionOn(const Engine& engine, std::int16_t (Settings::*option)() const) {
 
 class TargaReader {
 public:
-    TargaReader(Engine& engine, FileJob& job, DIBImage& image, TargaState& state)
-        : engine_(engine), job_(job), image_(image), s_(state), in_(job.in) {}
+    TargaReader(Engine& engine, FileJob& job, DIBImage& image)
+        : engine_(engine), job_(job), image_(image), in_(job.in) {}
 
     bool read();
 
@@ -175,7 +194,7 @@ private:
     void mirrorIfRightToLeft(std::uint8_t* row) {
         if (!(header_.descriptor & kRightToLeft))
             return;
-        const int bytes = s_.decoder == TargaState::RowDecoder::Index ? 1 : 3;
+        const int bytes = s_.decoder == TargaDecoding::RowDecoder::Index ? 1 : 3;
         for (int a = 0, b = width_ - 1; a < b; ++a, --b)
             std::swap_ranges(row + a * bytes, row + (a + 1) * bytes, row + b * bytes);
     }
@@ -212,8 +231,8 @@ private:
     Engine& engine_;
     FileJob& job_;
     DIBImage& image_;
-    TargaState& s_;
     ByteSource& in_;
+    TargaDecoding s_;
     TargaHeader header_{};
     RGBQuad map_[256] = {};
     int mapCount_ = 0;
@@ -371,7 +390,7 @@ void TargaReader::checkPictureFits() {
 
 // A plain file is read a row at a time; 24-bit rows already hold what the image keeps.
 void TargaReader::decodePlainRow(std::uint8_t* out) {
-    using D = TargaState::RowDecoder;
+    using D = TargaDecoding::RowDecoder;
     const int w = width_;
     const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
     auto fill = [&](std::uint8_t* to) {
@@ -410,7 +429,7 @@ void TargaReader::decodePlainRow(std::uint8_t* out) {
 }
 
 void TargaReader::decodeRow(std::uint8_t* out) {
-    using D = TargaState::RowDecoder;
+    using D = TargaDecoding::RowDecoder;
     const int w = width_;
     if (!s_.runLength) {
         decodePlainRow(out);
@@ -504,13 +523,6 @@ void TargaReader::decodeTwoPasses() {
     }
 }
 
-TargaState& stateFor(Engine& engine, std::unique_ptr<TargaState>& own) {
-    if (engine.targa)
-        return *engine.targa;
-    own = std::make_unique<TargaState>();
-    return *own;
-}
-
 // ---- Writing ----
 
 void writeImage(FileHandle& f, const DIBImage& image) {
@@ -550,8 +562,8 @@ void writeImage(FileHandle& f, const DIBImage& image) {
 
 }  // namespace
 
-// The header test of identification; selects the reader's decoder as a side effect.
-int probeTarga(Engine& engine, FileJob& job, bool) {
+// The header test of identification: a header the reader can decode.
+int probeTarga(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
         return CannotOpen;
     std::uint8_t raw[sizeof(TargaHeader)];
@@ -561,9 +573,8 @@ int probeTarga(Engine& engine, FileJob& job, bool) {
         return Targa;  // the reader reports the short file
     }
     const TargaHeader h = headerFrom(raw);
-    TargaState scratch;
-    TargaState& state = engine.targa ? *engine.targa : scratch;
-    const bool readable = selectDecoder(state, h) && job.in.skip(h.idLength);
+    TargaDecoding decoding;
+    const bool readable = selectDecoder(decoding, h) && job.in.skip(h.idLength);
     job.in.close();
     if (!readable)
         return NoFormat;
@@ -575,8 +586,7 @@ int probeTarga(Engine& engine, FileJob& job, bool) {
 }
 
 bool readTarga(Engine& engine, FileJob& job, DIBImage& image) {
-    std::unique_ptr<TargaState> own;
-    TargaReader reader(engine, job, image, stateFor(engine, own));
+    TargaReader reader(engine, job, image);
     return reader.read();
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "formats/dispatch.h"
+#include "formats/engine.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/test_host.h"
-#include "services/engine.h"
 
 inline int readerFormatOf(const std::uint8_t* data, std::size_t size) {
     TestHost quiet;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "formats/engine.h"
 #include "multi/run_state.h"
-#include "services/engine.h"
 
 // The source's folder and name with the extension ".jpg" (added when the name has none).
 std::string batchJpegName(const std::string& source);

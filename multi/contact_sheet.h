@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "formats/engine.h"
 #include "multi/batch_compression.h"
 #include "multi/contact_layout.h"
 #include "multi/run_state.h"
 #include "platform/text_rasterizer.h"
-#include "services/engine.h"
 
 struct ContactSheetRun {
     Engine& engine;

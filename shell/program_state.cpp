@@ -20,11 +20,8 @@ ProgramState::ProgramState(DisplayClass display)
     : settings(display) {
     engine.settings = &settings;
     engine.colorMapper = &colorMapper;
-    engine.ycbcr = &ycbcr;
-    engine.evaluator = &evaluator;
     if (gifTables.Allocate())
         engine.gif = &gifTables;
-    engine.targa = &targaState;
     areaImage.SetUndoEnabled(false);
     useBackgroundColor();
 }

@@ -10,12 +10,11 @@
 #include "retouch/curves.h"
 #include "retouch/expression.h"
 #include "retouch/ycbcr.h"
+#include "formats/engine.h"
 #include "formats/gif_tables.h"
-#include "formats/targa_state.h"
 #include "multi/run_state.h"
 #include "platform/host.h"
 #include "platform/text_rasterizer.h"
-#include "services/engine.h"
 #include "services/long_operation.h"
 #include "services/settings.h"
 
@@ -43,7 +42,6 @@ struct ProgramState {
     Settings settings;
     ColorMapper colorMapper;
     GifTables gifTables;    // check gifTables.IsReady() at start-up
-    TargaState targaState;
     Engine engine;
     DIBImage mainImage;
     DIBImage areaImage;

@@ -10,7 +10,6 @@
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "formats/readers.h"
-#include "formats/targa_state.h"
 #include "shell/program_state.h"
 #include "tests/unit/test_support.h"
 
@@ -260,7 +259,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
     }
 }
 
-TEST_F(TargaTest, IdentificationChecksTheHeaderAndSelectsTheDecoder) {
+TEST_F(TargaTest, IdentificationChecksTheHeader) {
     Header rle16;
     rle16.imageType = 10;
     rle16.depth = 15;
@@ -272,11 +271,6 @@ TEST_F(TargaTest, IdentificationChecksTheHeaderAndSelectsTheDecoder) {
     EXPECT_EQ(probeFormat(program.engine, job), Targa);
     EXPECT_EQ(job.probedWidth, 300);
     EXPECT_EQ(job.probedHeight, 7);
-    const TargaState& s = program.targaState;
-    EXPECT_TRUE(s.runLength);
-    EXPECT_EQ(s.bytesPerPixel, 2);
-    EXPECT_EQ(s.decoder, TargaState::RowDecoder::Rgb16);
-    EXPECT_EQ(s.rowStep, -1);
 
     writeBytes(path, tga(mapped(1, 1, 0), {}));
     EXPECT_EQ(probeFormat(program.engine, job), NoFormat);
