@@ -32,23 +32,25 @@ ProbeResult probeJob(Engine& engine, FileJob& job) {
     return ProbeResult{format, job.probedWidth, job.probedHeight, job.probedFlavor ? job.probedFlavor : format};
 }
 
-// The jobs running now, so that the window can tell whether its image is being read.
-struct RunningJob {
-    const DIBImage* image;
-    const FileJob* job;
-    RunningJob* below;
-};
-RunningJob* runningJobs = nullptr;
-
+// Puts the job on the engine's list of running jobs for the length of a read or write.
 class JobRunning {
 public:
-    JobRunning(const DIBImage& image, const FileJob& job) : entry_{&image, &job, runningJobs} { runningJobs = &entry_; }
-    ~JobRunning() { runningJobs = entry_.below; }
+    JobRunning(Engine& engine, FileJob& job, const DIBImage& image) : engine_(engine), job_(job) {
+        job.image = &image;
+        job.runningBefore = engine.runningJobs;
+        engine.runningJobs = &job;
+    }
+    ~JobRunning() {
+        engine_.runningJobs = job_.runningBefore;
+        job_.runningBefore = nullptr;
+        job_.image = nullptr;
+    }
     JobRunning(const JobRunning&) = delete;
     JobRunning& operator=(const JobRunning&) = delete;
 
 private:
-    RunningJob entry_;
+    Engine& engine_;
+    FileJob& job_;
 };
 }  // namespace
 
@@ -64,10 +66,10 @@ ProbeResult probeBytes(Engine& engine, std::span<const std::uint8_t> bytes, cons
     return probeJob(engine, job);
 }
 
-IoState fileIoState(const DIBImage& image) {
-    for (const RunningJob* r = runningJobs; r; r = r->below)
-        if (r->image == &image && r->job->state != IoState::Idle)
-            return r->job->state;
+IoState fileIoState(const Engine& engine, const DIBImage& image) {
+    for (const FileJob* job = engine.runningJobs; job; job = job->runningBefore)
+        if (job->image == &image && job->state != IoState::Idle)
+            return job->state;
     return IoState::Idle;
 }
 
@@ -139,7 +141,7 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
 
     bool ok;
     {
-        JobRunning running(image, job);
+        JobRunning running(engine, job, image);
         ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
         job.state = IoState::Loading;
         beginBusy();
@@ -303,7 +305,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     if (!row || !row->write) {
         showWarning("File type is not supported:\n\n%s", path.c_str());
     } else {
-        JobRunning running(image, job);
+        JobRunning running(engine, job, image);
         ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
         beginBusy();
         ok = row->write(engine, job, image);

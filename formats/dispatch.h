@@ -38,7 +38,7 @@ const char* pendingSaveFile();
 // Stops the running read or write (the cancel routine).
 void abortFileIo(Engine& engine, FileJob& job, DIBImage& image);
 // Whether a load or a save of the image is running.
-IoState fileIoState(const DIBImage& image);
+IoState fileIoState(const Engine& engine, const DIBImage& image);
 
 // The largest size with the same proportions that fits the box (enlarging too).
 void fitWithin(int width, int height, int boxWidth, int boxHeight, int& outWidth, int& outHeight);

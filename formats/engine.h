@@ -6,9 +6,13 @@
 class Settings;
 class ColorMapper;
 class GifTables;
+struct FileJob;
 
 struct Engine {
     Settings* settings = nullptr;
     ColorMapper* colorMapper = nullptr;
     GifTables* gif = nullptr;
+    // The loads and saves running now, the latest first (FileJob::runningBefore links them),
+    // so that the window can tell whether its image is being read.
+    FileJob* runningJobs = nullptr;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // One read or write of a file: its name, where the bytes come from or go to, what is
-// running, the size identification found and the readers' row buffer. The dispatcher owns
-// it for the length of a load, save or probe and hands it to the codec; the image itself
-// carries none of it.
+// running, the size identification found, the readers' row buffer and what the codec keeps
+// for its abort routine. The dispatcher owns it for the length of a load, save or probe and
+// hands it to the codec; the image itself carries none of it.
 
 #include <cstdint>
 #include <span>
@@ -14,6 +14,12 @@
 #include "platform/file.h"
 
 enum class IoState : std::uint16_t { Idle = 0, Loading = 1, Saving = 2 };
+
+// What a codec keeps of its read or write in progress, so that its abort routine can undo it.
+class CodecRun {
+public:
+    virtual ~CodecRun() = default;
+};
 
 struct FileJob {
     explicit FileJob(std::string name) : fileName(std::move(name)) {}
@@ -39,6 +45,12 @@ struct FileJob {
     int probedWidth = 0, probedHeight = 0;
     // The flavour a probe found where identification answers one code for two (OS/2 bitmaps).
     int probedFlavor = 0;
+    // Set by the codec for the length of its read or write.
+    CodecRun* codecRun = nullptr;
+    // While the dispatcher runs the job: the image it reads or writes, and the job that was
+    // running when it started (a read pumps events, which may start another).
+    const DIBImage* image = nullptr;
+    FileJob* runningBefore = nullptr;
 
 private:
     Block rowBuffer_;

@@ -66,53 +66,49 @@ bool openDecoder(JpegDecoder& decoder, ByteSource& in, std::size_t memory) {
     return decoder.open(in.stream(), memory);
 }
 
-// The read or write in progress; the abort routines undo it.
-struct JpegRead {
-    DIBImage* image = nullptr;
+// The read or write in progress, kept on its file job; the abort routines undo it.
+struct JpegRead : CodecRun {
     JpegDecoder decoder{JpegReport::Decompression};
     DIBImage decodeImage;
     std::optional<ImageLock> imageLock, decodeLock;
 };
-struct JpegWrite {
-    DIBImage* image = nullptr;
+struct JpegWrite : CodecRun {
     JpegEncoder encoder;
     std::optional<ImageLock> imageLock;
 };
-JpegRead* activeRead = nullptr;
-JpegWrite* activeWrite = nullptr;
 
-template <typename Job>
-class ActiveJob {
+// Hands the run to the job for the length of the read or write.
+class RunOnJob {
 public:
-    ActiveJob(Job*& slot, Job& job) : slot_(slot) { slot_ = &job; }
-    ~ActiveJob() { slot_ = nullptr; }
-    ActiveJob(const ActiveJob&) = delete;
-    ActiveJob& operator=(const ActiveJob&) = delete;
+    RunOnJob(FileJob& file, CodecRun& run) : file_(file) { file_.codecRun = &run; }
+    ~RunOnJob() { file_.codecRun = nullptr; }
+    RunOnJob(const RunOnJob&) = delete;
+    RunOnJob& operator=(const RunOnJob&) = delete;
 
 private:
-    Job*& slot_;
+    FileJob& file_;
 };
 
 void showTitle(const char* text) { host().showProgressTitle(text); }
 
 // The image keeps the rows stored so far; loadFile reports the failure.
-void abortJpegRead(FileJob& file, DIBImage& image) {
-    if (activeRead && activeRead->image == &image) {
-        activeRead->decoder.destroy();
-        activeRead->decodeLock.reset();
-        activeRead->decodeImage.Clear();
-        activeRead->imageLock.reset();
+void abortJpegRead(FileJob& file) {
+    if (auto* read = dynamic_cast<JpegRead*>(file.codecRun)) {
+        read->decoder.destroy();
+        read->decodeLock.reset();
+        read->decodeImage.Clear();
+        read->imageLock.reset();
     }
     file.in.close();
     restoreTitle();
 }
 
 // saveFile deletes the unfinished file: the previous one stays as it was.
-void abortJpegWrite(FileJob& file, DIBImage& image) {
-    if (activeWrite && activeWrite->image == &image) {
-        activeWrite->encoder.destroy();
+void abortJpegWrite(FileJob& file) {
+    if (auto* write = dynamic_cast<JpegWrite*>(file.codecRun)) {
+        write->encoder.destroy();
         file.out.close();
-        activeWrite->imageLock.reset();
+        write->imageLock.reset();
     } else {
         file.out.close();
     }
@@ -139,7 +135,7 @@ public:
 private:
     // The failure path: everything the abort routine undoes, then false.
     bool fail() {
-        abortJpegRead(file_, image_);
+        abortJpegRead(file_);
         return false;
     }
     bool failMemory() {
@@ -293,7 +289,7 @@ bool JpegReader::progressAfterRead(int done) {
     }
     if (pumpMessages())
         return true;
-    abortJpegRead(file_, image_);
+    abortJpegRead(file_);
     return false;
 }
 
@@ -306,7 +302,7 @@ public:
 
 private:
     bool fail() {
-        abortJpegWrite(file_, image_);
+        abortJpegWrite(file_);
         return false;
     }
     void fillSampleRow(int y, std::uint8_t* out) const;
@@ -399,8 +395,7 @@ int orientationToApply(const Engine& engine, FileJob& file) {
 bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     const int orientation = orientationToApply(engine, file);
     JpegRead job;
-    job.image = &image;
-    ActiveJob<JpegRead> active(activeRead, job);
+    RunOnJob running(file, job);
     if (!JpegReader(engine, file, image, job).read())
         return false;
     // Without memory for a quarter turn the picture stays as stored: still the whole picture.
@@ -410,16 +405,15 @@ bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
 
 bool writeJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     JpegWrite job;
-    job.image = &image;
-    ActiveJob<JpegWrite> active(activeWrite, job);
+    RunOnJob running(file, job);
     return JpegWriter(engine, file, image, job).write();
 }
 
-void abortJpeg(Engine&, FileJob& file, DIBImage& image) {
+void abortJpeg(Engine&, FileJob& file, DIBImage&) {
     if (file.state == IoState::Loading)
-        abortJpegRead(file, image);
+        abortJpegRead(file);
     else
-        abortJpegWrite(file, image);
+        abortJpegWrite(file);
 }
 
 // The JPEG test of identification: the signature alone, or the header through the codec,

@@ -11,7 +11,8 @@
 #include "shell/command_table.h"
 #include "shell/ui/selection_view.h"
 
-ImageView::ImageView(DIBImage& image, QWidget* parent) : QAbstractScrollArea(parent), image_(image) {
+ImageView::ImageView(DIBImage& image, const Engine& engine, QWidget* parent)
+    : QAbstractScrollArea(parent), image_(image), engine_(engine) {
     setObjectName("imageView");
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -99,7 +100,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect paintRect = event->rect();
     QRegion surround(paintRect);
-    if (!image_.IsEmpty() && fileIoState(image_) != IoState::Loading) {
+    if (!image_.IsEmpty() && fileIoState(engine_, image_) != IoState::Loading) {
         const QPoint origin = -scrollPosition();
         const QRect visible = toDevice(QRect(-imageScroll(), QSize(image_.Width(), image_.Height())));
         const QRect shown = visible & paintRect;

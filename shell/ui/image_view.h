@@ -9,11 +9,13 @@
 
 class DIBImage;
 class ViewSelection;
+struct Engine;
 
 class ImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    ImageView(DIBImage& image, QWidget* parent = nullptr);
+    // The engine's running jobs say when the image is being read: it is not painted then.
+    ImageView(DIBImage& image, const Engine& engine, QWidget* parent = nullptr);
 
     const DIBImage& image() const { return image_; }
     void showScrollBars(bool shown);
@@ -71,6 +73,7 @@ private:
     bool panEvent(QMouseEvent* event);
 
     DIBImage& image_;
+    const Engine& engine_;
     ViewSelection* selection_ = nullptr;
     const DIBImage* area_ = nullptr;
     bool barsShown_ = true;

@@ -41,7 +41,7 @@ QString actionName(int number) { return QStringLiteral("cmd%1").arg(number); }
 MainWindow::MainWindow(ProgramState& program) : program_(program) {
     setObjectName("VUZADAZI");
     setWindowTitle(kProgramTitle);
-    view_ = new ImageView(program_.mainImage, this);
+    view_ = new ImageView(program_.mainImage, program_.engine, this);
     setCentralWidget(view_);
     view_->onZoomChanged = [this] { updateTitle(); };
     buildMenus();
@@ -176,7 +176,7 @@ void MainWindow::dispatch(int number, long param) {
 MenuState MainWindow::menuState() const {
     const DIBImage& image = program_.mainImage;
     MenuState s;
-    s.image = !image.IsEmpty() && fileIoState(image) != IoState::Loading;
+    s.image = !image.IsEmpty() && fileIoState(program_.engine, image) != IoState::Loading;
     s.undo = image.HasUndo();
     s.hasFile = !files_.isUntitled();
     s.canReopen = !files_.reopenPath.empty();
@@ -482,7 +482,7 @@ bool MainWindow::settleSelection() { return program_.selection.settleDetachedAre
 // ---- Exit ----
 
 bool MainWindow::confirmExit() {
-    const bool running = !isIdle() || fileIoState(program_.mainImage) != IoState::Idle;
+    const bool running = !isIdle() || fileIoState(program_.engine, program_.mainImage) != IoState::Idle;
     return ::confirmExit(fileCommands(), files_, running, [this] { postCommand(kCmdExit); });
 }
 

@@ -11,8 +11,8 @@ void MainWindow::connectSelection() {
     selection_ = std::make_unique<ViewSelection>(program_.selection, *view_);
     view_->setSelection(selection_.get(), &program_.areaImage);
     view_->mouseAllowed = [this] {
-        return !program_.mainImage.IsEmpty() && fileIoState(program_.mainImage) == IoState::Idle && !fullScreen_ &&
-               !edit_->capturing() && isIdle();
+        return !program_.mainImage.IsEmpty() && fileIoState(program_.engine, program_.mainImage) == IoState::Idle &&
+               !fullScreen_ && !edit_->capturing() && isIdle();
     };
     selection_->onCaption = [this](const QString& text) { setWindowTitle(text); };
     selection_->onCaptionRestored = [this] { updateTitle(); };

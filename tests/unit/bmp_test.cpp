@@ -351,7 +351,7 @@ TEST_F(BmpTest, CancelledLoadLeavesNoImage) {
     EXPECT_FALSE(load(Bmp{.width = 8, .height = 50, .bits = 1, .colors = {0, 0xFFFFFF}, .rows = rows}.file()));
     EXPECT_TRUE(image().IsEmpty());
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(fileIoState(image()), IoState::Idle);
+    EXPECT_EQ(fileIoState(program.engine, image()), IoState::Idle);
 }
 
 TEST_F(BmpTest, SaveKeepsPermissionsAndFollowsLinks) {
