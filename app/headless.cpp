@@ -17,6 +17,7 @@
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "formats/engine.h"
+#include "formats/format_table.h"
 #include "platform/headless_host.h"
 #include "shell/program_state.h"
 #include "services/progress.h"
@@ -45,8 +46,8 @@ constexpr int kExitSalvaged = 3;
 
 // The usage of every mode; --help adds what each --apply operation takes.
 void printUsage(std::FILE* to, bool withOperations = false) {
+    std::fprintf(to, "usage: vuzad-azi --convert IN OUT [--type %s] [--set KEY=VALUE]...\n", typeNameList().c_str());
     std::fputs(
-        "usage: vuzad-azi --convert IN OUT [--type jpeg|bmp|os2|gif|tga|png|webp] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "                 [--apply OPERATION]...\n"
         "       vuzad-azi --info FILE...\n"

@@ -23,11 +23,11 @@
 #include "core/image_lock.h"
 #include "formats/bmp_pixels.h"
 #include "formats/bmp_reduce.h"
+#include "formats/format_table.h"
 #include "formats/image_format.h"
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -390,8 +390,6 @@ void BmpReader::reverseRowsIfTopDown(std::uint64_t rowBytes) {
 
 bool writeBmpFile(FileJob& job, DIBImage& image);
 
-}  // namespace
-
 // Both end by putting the title back, whether they succeeded, failed or were cancelled.
 bool readBmp(Engine& engine, FileJob& job, DIBImage& image) {
     BmpReader reader(engine, job, image);
@@ -405,8 +403,6 @@ bool writeBmp(Engine&, FileJob& job, DIBImage& image) {
     restoreTitle();
     return ok;
 }
-
-namespace {
 
 void writeBmpRows(FileJob& job, DIBImage& image);
 
@@ -512,8 +508,6 @@ void writeBmpRows(FileJob& job, DIBImage& image) {
     }
 }
 
-}  // namespace
-
 void abortBmp(Engine&, FileJob& job, DIBImage& image) {
     if (job.state == IoState::Loading)
         image.Handle().Free();
@@ -524,14 +518,14 @@ void abortBmp(Engine&, FileJob& job, DIBImage& image) {
 }
 
 // The bitmap test of identification, with the size from either header.
-int probeBitmap(Engine&, FileJob& job, bool) {
+ProbeAnswer probeBitmap(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
-        return CannotOpen;
+        return ProbeAnswer::CannotOpen;
     std::uint8_t b[kFileHeaderBytes + kHeaderBytes];
     const std::uint64_t got = job.in.read(b, sizeof b);
     job.in.close();
     if (got < kFileHeaderBytes)
-        return NoFormat;
+        return ProbeAnswer::No;
     job.probedWidth = job.probedHeight = 0;
     ByteReader header(b, got);
     header.seek(kFileHeaderBytes);
@@ -544,5 +538,11 @@ int probeBitmap(Engine&, FileJob& job, bool) {
         job.probedWidth = static_cast<std::int16_t>(header.le32());
         job.probedHeight = static_cast<std::int16_t>(header.le32());
     }
-    return (b[0] == 'B' && b[1] == 'M') ? WindowsBmp : NoFormat;
+    return (b[0] == 'B' && b[1] == 'M') ? ProbeAnswer::Yes : ProbeAnswer::No;
 }
+
+}  // namespace
+
+const FormatCodec bitmapCodec{.probe = probeBitmap, .read = readBmp, .write = writeBmp, .abort = abortBmp};
+// An OS/2 bitmap is found and read as a Windows bitmap; only writing tells them apart.
+const FormatCodec os2BitmapCodec{.write = writeBmp, .abort = abortBmp};

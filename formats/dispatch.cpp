@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "formats/durable_save.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -20,10 +19,15 @@
 
 namespace {
 int probeInOrder(Engine& engine, FileJob& job, bool wantSize) {
-    for (const FormatRow& row : formatRows())
-        if (row.probe)
-            if (int answer = row.probe(engine, job, wantSize))
-                return answer;
+    for (const FormatRow& row : formatRows()) {
+        if (!row.codec->probe)
+            continue;
+        switch (row.codec->probe(engine, job, wantSize)) {
+        case ProbeAnswer::Yes: return row.code;
+        case ProbeAnswer::CannotOpen: return CannotOpen;
+        case ProbeAnswer::No: break;
+        }
+    }
     return NoFormat;
 }
 
@@ -145,7 +149,7 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
         ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
         job.state = IoState::Loading;
         beginBusy();
-        ok = formatRow(answer)->read(engine, job, image);
+        ok = formatRow(answer)->codec->read(engine, job, image);
         endBusy();
         job.state = IoState::Idle;
     }
@@ -302,13 +306,13 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     job.state = IoState::Saving;
     bool ok = false;
     const FormatRow* row = formatRow(image.GetFormat());
-    if (!row || !row->write) {
+    if (!row || !row->codec->write) {
         showWarning("File type is not supported:\n\n%s", path.c_str());
     } else {
         JobRunning running(engine, job, image);
         ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
         beginBusy();
-        ok = row->write(engine, job, image);
+        ok = row->codec->write(engine, job, image);
         endBusy();
     }
     job.state = IoState::Idle;
@@ -344,6 +348,6 @@ const char* pendingSaveFile() { return pendingTemp; }
 void abortFileIo(Engine& engine, FileJob& job, DIBImage& image) {
     if (job.state == IoState::Idle)
         return;
-    if (const FormatRow* row = formatRow(image.GetFormat()); row && row->abort)
-        row->abort(engine, job, image);
+    if (const FormatRow* row = formatRow(image.GetFormat()); row && row->codec->abort)
+        row->codec->abort(engine, job, image);
 }

@@ -10,8 +10,8 @@
 #include "formats/file_job.h"
 #include "formats/format_table.h"
 
-// What identification found: the format (0, 1, 3, 4, 5, 7, 8, or 6 when the file cannot be
-// opened) and the picture's size where the header told it.
+// What identification found: the format (NoFormat when no test took the file, CannotOpen when
+// it cannot be opened) and the picture's size where the header told it.
 struct ProbeResult {
     int format = NoFormat;
     int width = 0;
@@ -19,7 +19,7 @@ struct ProbeResult {
     int flavor = NoFormat;  // the format whose name describes the file: Os2Bmp for an OS/2 bitmap
 };
 
-// The format of the job's file, tried in the table's order: 0, 1, 3, 4, 5, 7, 8, or 6.
+// The format of the job's file, the tests tried in the table's order; NoFormat or CannotOpen.
 int probeFormat(Engine& engine, FileJob& job);
 // As probeFormat, with the size as well.
 ProbeResult probeFormatAndSize(Engine& engine, const std::string& path);

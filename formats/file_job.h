@@ -45,6 +45,9 @@ struct FileJob {
     int probedWidth = 0, probedHeight = 0;
     // The flavour a probe found where identification answers one code for two (OS/2 bitmaps).
     int probedFlavor = 0;
+    // The test took a file too short for its header only for the reader to refuse it: it is
+    // no picture to list.
+    bool probedTooShort = false;
     // Set by the codec for the length of its read or write.
     CodecRun* codecRun = nullptr;
     // While the dispatcher runs the job: the image it reads or writes, and the job that was

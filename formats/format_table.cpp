@@ -3,27 +3,127 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "formats/readers.h"
-
 namespace {
 // Identification tries JPEG, GIF, PNG, WebP, Targa, then bitmap (the Targa test is the
 // weakest, so the signatures come first); an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
-    {Jpeg, "JPEG", "JPEG", {"jpeg", "jpg"}, {".jpg", nullptr}, 1, "JPEG (*.jpg)", "JPEG (*.jpg)", "*.jpg", "*.jpg;*.jpeg;*.jpe;*.jfif", ".jpg",
-     probeJpeg, readJpeg, writeJpeg, abortJpeg},
-    {Gif, "GIF", "GIF", {"gif", nullptr}, {".gif", nullptr}, 4, "GIF 87a/89a (*.gif)", "GIF 87a (*.gif)", "*.gif",
-     "*.gif", ".gif", probeGif, readGif, writeGif, abortGif},
-    {Png, "PNG", "PNG", {"png", nullptr}, {".png", nullptr}, 6, "PNG (*.png)", "PNG (*.png)", "*.png", "*.png", ".png",
-     probePng, readPng, writePng, abortPng},
-    {WebP, "WebP", "WebP", {"webp", nullptr}, {".webp", nullptr}, 7, "WebP (*.webp)", "WebP (*.webp)", "*.webp",
-     "*.webp", ".webp", probeWebP, readWebP, writeWebP, abortWebP},
-    {Targa, "Targa", "TGA", {"tga", nullptr}, {".tga", nullptr}, 5, "TARGA (*.tga)", "TARGA (*.tga)", "*.tga",
-     "*.tga", ".tga", probeTarga, readTarga, writeTarga, abortTarga},
-    {WindowsBmp, "Windows BMP", "Windows BMP", {"bmp", nullptr}, {".bmp", ".dib"}, 2, "Windows (*.bmp,*.dib)",
-     "Windows (*.bmp,*.dib)", "*.bmp;*.dib", "*.bmp;*.dib", ".bmp", probeBitmap, readBmp, writeBmp, abortBmp},
-    {Os2Bmp, "OS/2 BMP", "OS/2 BMP", {"os2", nullptr}, {nullptr, nullptr}, 3, "OS/2 (*.bmp,*.dib)",
-     "OS/2 (*.bmp,*.dib)", "*.bmp;*.dib", "*.bmp;*.dib", ".bmp", nullptr, nullptr, writeBmp, abortBmp},
+    {.code = Jpeg,
+     .displayName = "JPEG",
+     .questionName = "JPEG",
+     .typeNames = {"jpeg", "jpg"},
+     .extensions = {".jpg"},
+     .mimeTypes = {"image/jpeg"},
+     .dialogEntry = 1,
+     .openDescription = "JPEG (*.jpg)",
+     .saveDescription = "JPEG (*.jpg)",
+     .pattern = "*.jpg",
+     .openPattern = "*.jpg;*.jpeg;*.jpe;*.jfif",
+     .dialogExtension = ".jpg",
+     .pickerDescription = "JPEG (*.jpg)",
+     .pickerPattern = "*.jpg",
+     .codec = &jpegCodec},
+    {.code = Gif,
+     .displayName = "GIF",
+     .questionName = "GIF",
+     .typeNames = {"gif"},
+     .extensions = {".gif"},
+     .mimeTypes = {"image/gif"},
+     .dialogEntry = 4,
+     .openDescription = "GIF 87a/89a (*.gif)",
+     .saveDescription = "GIF 87a (*.gif)",
+     .pattern = "*.gif",
+     .openPattern = "*.gif",
+     .dialogExtension = ".gif",
+     .pickerDescription = "GIF 87a/89a (*.gif)",
+     .pickerPattern = "*.gif",
+     .codec = &gifCodec},
+    {.code = Png,
+     .displayName = "PNG",
+     .questionName = "PNG",
+     .typeNames = {"png"},
+     .extensions = {".png"},
+     .mimeTypes = {"image/png"},
+     .dialogEntry = 6,
+     .openDescription = "PNG (*.png)",
+     .saveDescription = "PNG (*.png)",
+     .pattern = "*.png",
+     .openPattern = "*.png",
+     .dialogExtension = ".png",
+     .codec = &pngCodec},
+    {.code = WebP,
+     .displayName = "WebP",
+     .questionName = "WebP",
+     .typeNames = {"webp"},
+     .extensions = {".webp"},
+     .mimeTypes = {"image/webp"},
+     .dialogEntry = 7,
+     .openDescription = "WebP (*.webp)",
+     .saveDescription = "WebP (*.webp)",
+     .pattern = "*.webp",
+     .openPattern = "*.webp",
+     .dialogExtension = ".webp",
+     .codec = &webpCodec},
+    {.code = Targa,
+     .displayName = "Targa",
+     .questionName = "TGA",
+     .typeNames = {"tga"},
+     .extensions = {".tga"},
+     .mimeTypes = {"image/x-tga", "image/x-targa"},
+     .dialogEntry = 5,
+     .openDescription = "TARGA (*.tga)",
+     .saveDescription = "TARGA (*.tga)",
+     .pattern = "*.tga",
+     .openPattern = "*.tga",
+     .dialogExtension = ".tga",
+     .pickerDescription = "TARGA (*.tga)",
+     .pickerPattern = "*.tga",
+     .codec = &targaCodec},
+    {.code = WindowsBmp,
+     .displayName = "Windows BMP",
+     .questionName = "Windows BMP",
+     .typeNames = {"bmp"},
+     .extensions = {".bmp", ".dib"},
+     .mimeTypes = {"image/bmp", "image/x-bmp", "image/x-ms-bmp"},
+     .dialogEntry = 2,
+     .openDescription = "Windows (*.bmp,*.dib)",
+     .saveDescription = "Windows (*.bmp,*.dib)",
+     .pattern = "*.bmp;*.dib",
+     .openPattern = "*.bmp;*.dib",
+     .dialogExtension = ".bmp",
+     .pickerDescription = "Windows (*.bmp)",
+     .pickerPattern = "*.bmp",
+     .codec = &bitmapCodec},
+    // Files of the same extensions and MIME types, read through the row above.
+    {.code = Os2Bmp,
+     .displayName = "OS/2 BMP",
+     .questionName = "OS/2 BMP",
+     .typeNames = {"os2"},
+     .dialogEntry = 3,
+     .openDescription = "OS/2 (*.bmp,*.dib)",
+     .saveDescription = "OS/2 (*.bmp,*.dib)",
+     .pattern = "*.bmp;*.dib",
+     .openPattern = "*.bmp;*.dib",
+     .dialogExtension = ".bmp",
+     .pickerDescription = "OS/2 (*.bmp)",
+     .pickerPattern = "*.bmp",
+     .codec = &os2BitmapCodec},
 };
+
+// Each code names one row, every row has a name and a --type name, and the dialog entries
+// run from 1 without a gap.
+constexpr bool rowsAreDistinct() {
+    for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+        const FormatRow& row = kFormats[i];
+        if (row.code == NoFormat || row.code == CannotOpen || !row.displayName || !row.typeNames[0] ||
+            row.dialogEntry < 1 || row.dialogEntry > int(std::size(kFormats)))
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kFormats[j].code == row.code || kFormats[j].dialogEntry == row.dialogEntry)
+                return false;
+    }
+    return true;
+}
+static_assert(rowsAreDistinct());
 
 const FormatRow* rowForExtension(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
@@ -38,16 +138,22 @@ const FormatRow* rowForExtension(const std::string& path) {
 }
 
 std::vector<FileType> dialogTypes(bool forSaving) {
-    std::vector<FileType> types(std::size(kFormats));
-    for (const FormatRow& row : kFormats)
-        types[std::size_t(row.dialogEntry - 1)] =
-            FileType{forSaving ? row.saveDescription : row.openDescription, forSaving ? row.pattern : row.openPattern,
-                     row.dialogExtension, row.code};
+    std::vector<FileType> types;
+    for (const FormatRow* row : formatRowsAsListed())
+        types.push_back(FileType{forSaving ? row->saveDescription : row->openDescription,
+                                 forSaving ? row->pattern : row->openPattern, row->dialogExtension, row->code});
     return types;
 }
 }  // namespace
 
 std::span<const FormatRow> formatRows() { return kFormats; }
+
+std::vector<const FormatRow*> formatRowsAsListed() {
+    std::vector<const FormatRow*> rows(std::size(kFormats));
+    for (const FormatRow& row : kFormats)
+        rows[std::size_t(row.dialogEntry - 1)] = &row;
+    return rows;
+}
 
 const FormatRow* formatRow(int format) {
     for (const FormatRow& row : kFormats)
@@ -77,6 +183,22 @@ int formatForTypeName(const std::string& name) {
             if (typeName && name == typeName)
                 return row.code;
     return NoFormat;
+}
+
+std::string typeNameList() {
+    std::string list;
+    for (const FormatRow* row : formatRowsAsListed())
+        list += (list.empty() ? "" : "|") + std::string(row->typeNames[0]);
+    return list;
+}
+
+std::vector<std::string> formatMimeTypes() {
+    std::vector<std::string> types;
+    for (const FormatRow* row : formatRowsAsListed())
+        for (const char* type : row->mimeTypes)
+            if (type)
+                types.emplace_back(type);
+    return types;
 }
 
 const std::vector<FileType>& openFileTypes() {

@@ -26,9 +26,8 @@
 #include "core/image_lock.h"
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
-#include "formats/image_format.h"
+#include "formats/format_table.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -622,8 +621,6 @@ void GifWriter::finishStream() {
         stopWith("Output file write error");
 }
 
-}  // namespace
-
 bool readGif(Engine& engine, FileJob& job, DIBImage& image) {
     TablesInUse tables(engine);
     if (!tables.get()) {
@@ -674,46 +671,50 @@ void abortGif(Engine&, FileJob& job, DIBImage&) {
 
 // The GIF test of identification: the signature, then the blocks up to the first image,
 // whose size it gives, and its code size.
-int probeGif(Engine&, FileJob& job, bool) {
+ProbeAnswer probeGif(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
-        return CannotOpen;
+        return ProbeAnswer::CannotOpen;
     ByteSource& f = job.in;
-    auto finish = [&](int answer) { f.close(); return answer; };
+    auto finish = [&](ProbeAnswer answer) { f.close(); return answer; };
     auto skipColorTable = [&](std::uint8_t flags) {
         return !(flags & kHasColorTable) || f.skip(3u * (2u << (flags & kTableSizeBits)));
     };
     std::uint8_t b[9];
     if (f.read(b, 6) != 6 || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
-        return finish(NoFormat);
+        return finish(ProbeAnswer::No);
     if (f.read(b, 7) != 7)
-        return finish(NoFormat);
+        return finish(ProbeAnswer::No);
     ByteReader screen(b, 7);
     job.probedWidth = screen.le16();
     job.probedHeight = screen.le16();
     if (!skipColorTable(screen.u8()))
-        return finish(NoFormat);
+        return finish(ProbeAnswer::No);
     for (;;) {
         int c = f.readByte();
         if (c < 0 || c == kTrailer)
-            return finish(NoFormat);
+            return finish(ProbeAnswer::No);
         if (c == kExtension) {
             if (f.readByte() < 0)
-                return finish(NoFormat);
+                return finish(ProbeAnswer::No);
             for (int len; (len = f.readByte()) != 0;) {
                 if (len < 0 || !f.skip(std::uint64_t(len)))
-                    return finish(NoFormat);
+                    return finish(ProbeAnswer::No);
             }
         } else if (c == kImage) {
             if (f.read(b, 9) != 9)
-                return finish(NoFormat);
+                return finish(ProbeAnswer::No);
             ByteReader image(b, 9);
             image.skip(4);  // left, top
             job.probedWidth = image.le16();
             job.probedHeight = image.le16();
             if (!skipColorTable(image.u8()))
-                return finish(NoFormat);
+                return finish(ProbeAnswer::No);
             int codeSize = f.readByte();
-            return finish(codeSize >= 2 && codeSize <= 11 ? Gif : NoFormat);
+            return finish(codeSize >= 2 && codeSize <= 11 ? ProbeAnswer::Yes : ProbeAnswer::No);
         }
     }
 }
+
+}  // namespace
+
+const FormatCodec gifCodec{.probe = probeGif, .read = readGif, .write = writeGif, .abort = abortGif};

@@ -14,12 +14,12 @@
 #include "core/dibimage.h"
 #include "core/image_lock.h"
 #include "formats/exif_orientation.h"
+#include "formats/format_table.h"
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
 #include "formats/picture_budget.h"
 #include "formats/byte_source.h"
-#include "formats/readers.h"
 #include "platform/host.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -381,8 +381,6 @@ void JpegWriter::fillSampleRow(int y, std::uint8_t* out) const {
     }
 }
 
-}  // namespace
-
 // The orientation the file's EXIF block asks for, when the options let it turn the picture.
 int orientationToApply(const Engine& engine, FileJob& file) {
     if (!settingsOf(engine).JpegExifRotate() || !file.OpenForReading())
@@ -418,27 +416,31 @@ void abortJpeg(Engine&, FileJob& file, DIBImage&) {
 
 // The JPEG test of identification: the signature alone, or the header through the codec,
 // which gives the size.
-int probeJpeg(Engine&, FileJob& file, bool wantSize) {
+ProbeAnswer probeJpeg(Engine&, FileJob& file, bool wantSize) {
     if (!wantSize) {
         if (!file.OpenForReading())
-            return CannotOpen;
+            return ProbeAnswer::CannotOpen;
         std::uint8_t sig[2];
         const std::uint64_t got = file.in.read(sig, 2);
         file.in.close();
-        return (got == 2 && sig[0] == 0xFF && sig[1] == 0xD8) ? Jpeg : NoFormat;
+        return (got == 2 && sig[0] == 0xFF && sig[1] == 0xD8) ? ProbeAnswer::Yes : ProbeAnswer::No;
     }
     file.probedWidth = file.probedHeight = 0;
     if (!file.OpenForReading())
-        return CannotOpen;
-    int answer = NoFormat;
+        return ProbeAnswer::CannotOpen;
+    ProbeAnswer answer = ProbeAnswer::No;
     {
         JpegDecoder decoder(JpegReport::Silent);
         if (openDecoder(decoder, file.in, codecMemoryLimit()) && decoder.readHeader()) {
             file.probedWidth = decoder.imageWidth();
             file.probedHeight = decoder.imageHeight();
-            answer = Jpeg;
+            answer = ProbeAnswer::Yes;
         }
     }
     file.in.close();
     return answer;
 }
+
+}  // namespace
+
+const FormatCodec jpegCodec{.probe = probeJpeg, .read = readJpeg, .write = writeJpeg, .abort = abortJpeg};

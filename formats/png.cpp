@@ -24,10 +24,9 @@
 #include "core/image_lock.h"
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
-#include "formats/image_format.h"
+#include "formats/format_table.h"
 #include "formats/locked_write.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 
@@ -403,16 +402,14 @@ void writeImage(FileHandle& out, const DIBImage& image) {
     }
 }
 
-}  // namespace
-
-int probePng(Engine&, FileJob& job, bool wantSize) {
+ProbeAnswer probePng(Engine&, FileJob& job, bool wantSize) {
     if (!job.OpenForReading())
-        return CannotOpen;
+        return ProbeAnswer::CannotOpen;
     std::uint8_t head[kIhdrEnd];
     const std::uint64_t got = job.in.read(head, wantSize ? sizeof head : sizeof kSignature);
     job.in.close();
     if (got < sizeof kSignature || std::memcmp(head, kSignature, sizeof kSignature) != 0)
-        return NoFormat;
+        return ProbeAnswer::No;
     if (wantSize && got == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
         auto be32 = [](const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; };
         const std::uint32_t width = be32(head + 16), height = be32(head + 20);
@@ -422,7 +419,7 @@ int probePng(Engine&, FileJob& job, bool wantSize) {
             job.probedHeight = int(height);
         }
     }
-    return Png;
+    return ProbeAnswer::Yes;
 }
 
 bool readPng(Engine& engine, FileJob& job, DIBImage& image) {
@@ -433,3 +430,7 @@ bool readPng(Engine& engine, FileJob& job, DIBImage& image) {
 bool writePng(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
 
 void abortPng(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
+
+}  // namespace
+
+const FormatCodec pngCodec{.probe = probePng, .read = readPng, .write = writePng, .abort = abortPng};

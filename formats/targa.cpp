@@ -30,9 +30,8 @@
 #include "core/image_lock.h"
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
-#include "formats/image_format.h"
+#include "formats/format_table.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -560,29 +559,30 @@ void writeImage(FileHandle& f, const DIBImage& image) {
     }
 }
 
-}  // namespace
-
-// The header test of identification: a header the reader can decode.
-int probeTarga(Engine&, FileJob& job, bool) {
+// The header test of identification: a header the reader can decode. It is the weakest test,
+// so it also takes a file too short for any header, for the reader to call short; such a file
+// is no picture to list.
+ProbeAnswer probeTarga(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
-        return CannotOpen;
+        return ProbeAnswer::CannotOpen;
     std::uint8_t raw[sizeof(TargaHeader)];
     const std::uint64_t got = job.in.read(raw, sizeof raw);
     if (got < sizeof raw) {
         job.in.close();
-        return Targa;  // the reader reports the short file
+        job.probedTooShort = true;
+        return ProbeAnswer::Yes;
     }
     const TargaHeader h = headerFrom(raw);
     TargaDecoding decoding;
     const bool readable = selectDecoder(decoding, h) && job.in.skip(h.idLength);
     job.in.close();
     if (!readable)
-        return NoFormat;
+        return ProbeAnswer::No;
     job.probedWidth = h.width;
     job.probedHeight = h.height;
     if (h.colorMapType == 1 && h.colorMapLength == 0)
-        return NoFormat;
-    return Targa;
+        return ProbeAnswer::No;
+    return ProbeAnswer::Yes;
 }
 
 bool readTarga(Engine& engine, FileJob& job, DIBImage& image) {
@@ -614,3 +614,7 @@ void abortTarga(Engine&, FileJob& job, DIBImage&) {
     job.in.close();
     job.out.close();
 }
+
+}  // namespace
+
+const FormatCodec targaCodec{.probe = probeTarga, .read = readTarga, .write = writeTarga, .abort = abortTarga};

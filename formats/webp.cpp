@@ -21,10 +21,9 @@
 #include "core/image_lock.h"
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
-#include "formats/image_format.h"
+#include "formats/format_table.h"
 #include "formats/locked_write.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "services/messages.h"
 #include "services/progress.h"
 
@@ -260,22 +259,20 @@ void writeImage(FileHandle& out, const DIBImage& image) {
     }
 }
 
-}  // namespace
-
-int probeWebP(Engine&, FileJob& job, bool wantSize) {
+ProbeAnswer probeWebP(Engine&, FileJob& job, bool wantSize) {
     if (!job.OpenForReading())
-        return CannotOpen;
+        return ProbeAnswer::CannotOpen;
     std::uint8_t head[kProbeBytes];
     const std::uint64_t got = job.in.read(head, wantSize ? sizeof head : kSignatureBytes);
     job.in.close();
     if (!hasSignature(head, got))
-        return NoFormat;
+        return ProbeAnswer::No;
     int width = 0, height = 0;
     if (wantSize && WebPGetInfo(head, std::size_t(got), &width, &height)) {
         job.probedWidth = width;
         job.probedHeight = height;
     }
-    return WebP;
+    return ProbeAnswer::Yes;
 }
 
 bool readWebP(Engine& engine, FileJob& job, DIBImage& image) {
@@ -286,3 +283,7 @@ bool readWebP(Engine& engine, FileJob& job, DIBImage& image) {
 bool writeWebP(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
 
 void abortWebP(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
+
+}  // namespace
+
+const FormatCodec webpCodec{.probe = probeWebP, .read = readWebP, .write = writeWebP, .abort = abortWebP};

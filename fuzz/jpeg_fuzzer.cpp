@@ -9,8 +9,8 @@
 
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
+#include "formats/format_table.h"
 #include "formats/jpeg_codec.h"
-#include "formats/readers.h"
 #include "platform/test_host.h"
 #include "services/progress.h"
 #include "shell/program_state.h"
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tryFirstScan(input);
     DIBImage& image = program.mainImage;
     FileJob probe("fuzz input", input);
-    if (probeJpeg(engine, probe, true) != Jpeg)
+    if (jpegCodec.probe(engine, probe, true) != ProbeAnswer::Yes)
         return 0;
     // Large claimed sizes decode a whole picture of filler; keep iterations quick.
     if (std::int64_t(probe.probedWidth) * probe.probedHeight > 4'000'000)

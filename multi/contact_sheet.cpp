@@ -38,19 +38,6 @@ void drawLabel(ContactSheetRun& sheet, const ContactRecord& record, const std::s
 }
 }  // namespace
 
-const char* contactFormatName(int format) {
-    switch (format) {
-    case WindowsBmp: return "Windows BMP";
-    case Os2Bmp: return "OS/2 BMP";
-    case Gif: return "GIF";
-    case Jpeg: return "JPEG";
-    case Targa: return "Targa";
-    case Png: return "PNG";
-    case WebP: return "WebP";
-    default: return "";
-    }
-}
-
 bool probeContactFiles(ContactSheetRun& sheet) {
     sheet.records.assign(sheet.names.size(), ContactRecord{});
     for (std::size_t i = 0; i < sheet.names.size(); ++i) {

@@ -24,9 +24,6 @@ struct ContactSheetRun {
     std::vector<ContactRecord> records;
 };
 
-// The format name the preview shows for a record.
-const char* contactFormatName(int format);
-
 // Takes every file's size and format. A file not recognised: "File format is not
 // supported: %s"; one that cannot be opened: "Cannot open file: %s". False after a message.
 bool probeContactFiles(ContactSheetRun& sheet);

@@ -6,11 +6,21 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include "formats/format_table.h"
+
+namespace {
+std::vector<PickerType> typesOfTheRows() {
+    std::vector<PickerType> types;
+    for (const FormatRow* row : formatRowsAsListed())
+        if (row->pickerDescription)
+            types.push_back({row->pickerDescription, row->pickerPattern});
+    types.push_back({"All files (*.*)", "*.*"});
+    return types;
+}
+}  // namespace
+
 const std::vector<PickerType>& pickerTypes() {
-    static const std::vector<PickerType> types = {
-        {"JPEG (*.jpg)", "*.jpg"},        {"Windows (*.bmp)", "*.bmp"}, {"OS/2 (*.bmp)", "*.bmp"},
-        {"GIF 87a/89a (*.gif)", "*.gif"}, {"TARGA (*.tga)", "*.tga"},  {"All files (*.*)", "*.*"},
-    };
+    static const std::vector<PickerType> types = typesOfTheRows();
     return types;
 }
 

@@ -9,7 +9,7 @@ struct PickerType {
     const char* description;
     const char* pattern;
 };
-// The six entries of the dialog's type list.
+// The entries of the dialog's type list: those the format rows give it, then all files.
 const std::vector<PickerType>& pickerTypes();
 
 // The folder's entries, files first then folders, each group sorted; "*.*" matches every

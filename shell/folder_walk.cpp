@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,8 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::uintmax_t kTargaHeaderBytes = 18;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Case is folded for ASCII letters only, so the order does not hang on the locale.
 int asciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c); }
@@ -74,12 +71,7 @@ std::vector<std::string> namesInFolder(const std::string& folder) {
 bool isPictureFile(Engine& engine, const std::string& path) {
     FileJob job(path);
     const int format = probeFormat(engine, job);
-    // The Targa test takes any file shorter than its header, for the reader to call short;
-    // such a file is no picture to step to.
-    std::error_code sizeError;
-    if (format == Targa && fs::file_size(path, sizeError) < kTargaHeaderBytes)
-        return false;
-    return format != NoFormat && format != CannotOpen;
+    return format != NoFormat && format != CannotOpen && !job.probedTooShort;
 }
 
 std::vector<std::string> picturesInFolder(Engine& engine, const std::string& folder) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "formats/format_table.h"
 #include "platform/qt/dialogs/dialog_builder.h"
 
 namespace {
@@ -162,7 +163,7 @@ void ContactPreviewDialog::showSelection() {
     const ContactRecord& r = sheet_.records[i];
     control<QLabel>(*this, 102)->setText(QString::fromStdString(sheet_.names[i]));
     control<QLabel>(*this, 103)->setText(QStringLiteral("%1x%2").arg(r.width).arg(r.height));
-    control<QLabel>(*this, 104)->setText(QString::fromUtf8(contactFormatName(r.format)));
+    control<QLabel>(*this, 104)->setText(QString::fromUtf8(formatDisplayName(r.format)));
     control<QLabel>(*this, 105)->setText(QStringLiteral("(%1,%2) (%3,%4)")
                                              .arg(r.left)
                                              .arg(r.top)

@@ -32,6 +32,8 @@ TEST(FolderWalk, StepsOverThePicturesByContentAndWrapsRound) {
         writeBytes(dir.file(name), tinyBmp());
     writeBytes(dir.file("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
     writeBytes(dir.file("empty.bmp"), {});
+    // Begins as a bitmap but is shorter than any header: the load would call it short.
+    writeBytes(dir.file("stub.bmp"), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     std::filesystem::create_directory(dir.file("sub9.bmp"));
 
     FolderWalk walk;

@@ -8,8 +8,8 @@
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
+#include "formats/format_table.h"
 #include "formats/image_format.h"
-#include "formats/readers.h"
 #include "shell/program_state.h"
 #include "tests/unit/test_support.h"
 
@@ -105,7 +105,7 @@ protected:
         FileJob job(path, bytes);
         image.SetFormat(Gif);
         job.state = IoState::Loading;
-        bool ok = readGif(program.engine, job, image);
+        bool ok = gifCodec.read(program.engine, job, image);
         leftOpen = job.in.isOpen();
         leftRowBuffer = job.RowBuffer() != nullptr;
         return ok;
@@ -547,7 +547,7 @@ TEST_F(GifWriteTest, AFullDiskIsAWriteError) {
     FileJob job("/dev/full");
     ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
-    EXPECT_FALSE(writeGif(program.engine, job, source));
+    EXPECT_FALSE(gifCodec.write(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Output file write error");
     EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());

@@ -11,7 +11,7 @@
 #include "core/dibimage.h"
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
-#include "formats/readers.h"
+#include "formats/format_table.h"
 #include "services/settings.h"
 #include "tests/unit/test_support.h"
 
@@ -48,12 +48,12 @@ protected:
         return path;
     }
 
-    // Reads path with readJpeg directly, as loadFile would after identification.
+    // Reads path with the JPEG reader directly, as loadFile would after identification.
     bool read(DIBImage& image, const std::string& path) {
         FileJob job(path);
         job.state = IoState::Loading;
         ScopedAbortRoutine abort([this, &job, &image] { abortFileIo(engine, job, image); });
-        bool ok = readJpeg(engine, job, image);
+        bool ok = jpegCodec.read(engine, job, image);
         leftOpen = job.in.isOpen();
         return ok;
     }
@@ -435,10 +435,10 @@ TEST_F(JpegTest, ProbeReadsTheHeaderSilently) {
     EXPECT_EQ(fromMemory.width, 123);
     EXPECT_EQ(fromMemory.height, 45);
     FileJob junk(dir.file("junk.jpg"));
-    EXPECT_EQ(probeJpeg(engine, junk, true), NoFormat);
+    EXPECT_EQ(jpegCodec.probe(engine, junk, true), ProbeAnswer::No);
     EXPECT_FALSE(junk.in.isOpen());
     FileJob missing(dir.file("missing.jpg"));
-    EXPECT_EQ(probeJpeg(engine, missing, true), CannotOpen);
+    EXPECT_EQ(jpegCodec.probe(engine, missing, true), ProbeAnswer::CannotOpen);
     EXPECT_TRUE(fixture.host.messages.empty()) << fixture.host.lastText();
 }
 

@@ -20,9 +20,9 @@
 #include "core/image_lock.h"
 #include "formats/decoded_pixels.h"
 #include "formats/dispatch.h"
+#include "formats/format_table.h"
 #include "formats/image_format.h"
 #include "formats/picture_budget.h"
-#include "formats/readers.h"
 #include "shell/program_state.h"
 #include "tests/unit/pixel_support.h"
 #include "tests/unit/test_support.h"
@@ -386,7 +386,7 @@ TEST_F(PngWebPTest, WebPRefusesToWriteMoreThan16383ASide) {
 
 TEST_F(PngWebPTest, AFullDiskIsAWriteError) {
     ASSERT_TRUE(image.Create(300, 300, true, nullptr, 0, 0));
-    for (auto write : {writePng, writeWebP}) {
+    for (auto write : {pngCodec.write, webpCodec.write}) {
         const int fd = ::open("/dev/full", O_WRONLY);
         ASSERT_GE(fd, 0);
         FileJob job("/dev/full");

@@ -8,8 +8,8 @@
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
+#include "formats/format_table.h"
 #include "formats/image_format.h"
-#include "formats/readers.h"
 #include "shell/program_state.h"
 #include "tests/unit/test_support.h"
 
@@ -251,7 +251,7 @@ TEST_F(TargaTest, HeaderFaultsEndWithTheirMessage) {
         // reading the bytes from memory.
         FileJob job(path, c.file);
         job.state = IoState::Loading;
-        EXPECT_FALSE(readTarga(program.engine, job, image)) << c.name;
+        EXPECT_FALSE(targaCodec.read(program.engine, job, image)) << c.name;
         ASSERT_EQ(fx.host.messages.size(), 1u) << c.name;
         EXPECT_EQ(fx.host.lastText(), c.message) << c.name;
         EXPECT_FALSE(job.in.isOpen()) << c.name;
@@ -387,7 +387,7 @@ TEST_F(TargaWriteTest, AFullDiskIsAWriteError) {
     FileJob job("/dev/full");
     ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
-    EXPECT_FALSE(writeTarga(program.engine, job, source));
+    EXPECT_FALSE(targaCodec.write(program.engine, job, source));
     EXPECT_EQ(fx.host.lastText(), "Write error.");
     EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());
