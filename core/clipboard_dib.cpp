@@ -21,18 +21,18 @@ std::vector<std::uint8_t> MakeClipboardDib(const DIBImage& image) {
     const int colors = image.NumColors();
     const std::uint64_t rows = image.ImageBytes();
     try {
-        out.resize(kHeaderBytes + std::size_t(colors) * 4 + rows);
+        out.resize(kInfoHeaderBytes + std::size_t(colors) * 4 + rows);
     } catch (const std::bad_alloc&) {
         return {};
     }
     BitmapInfoHeader header = *image.HeaderPtr();
-    header.biSize = kHeaderBytes;
+    header.biSize = kInfoHeaderBytes;
     header.biCompression = kBiRgb;
     header.biSizeImage = std::uint32_t(rows);
     header.biClrUsed = header.biClrImportant = std::uint32_t(colors);
-    std::memcpy(out.data(), &header, kHeaderBytes);
-    std::memcpy(out.data() + kHeaderBytes, image.ColorsPtr(), std::size_t(colors) * 4);
-    std::memcpy(out.data() + kHeaderBytes + std::size_t(colors) * 4, image.BitsPtr(), rows);
+    std::memcpy(out.data(), &header, kInfoHeaderBytes);
+    std::memcpy(out.data() + kInfoHeaderBytes, image.ColorsPtr(), std::size_t(colors) * 4);
+    std::memcpy(out.data() + kInfoHeaderBytes + std::size_t(colors) * 4, image.BitsPtr(), rows);
     return out;
 }
 

@@ -31,11 +31,11 @@ bool DIBImage::Create(int width, int height, bool trueColor, const RGBQuad* colo
         return false;
     const int bits = trueColor ? 24 : 8;
     const std::uint64_t imageBytes = strideFor(width, bits) * std::uint64_t(height);
-    Block block = Block::Allocate(kHeaderBytes + kColorAreaBytes + imageBytes);
+    Block block = Block::Allocate(kInfoHeaderBytes + kColorAreaBytes + imageBytes);
     if (!block)
         return false;
     auto* h = reinterpret_cast<BitmapInfoHeader*>(block.data());
-    h->biSize = kHeaderBytes;
+    h->biSize = kInfoHeaderBytes;
     h->biWidth = width;
     h->biHeight = height;
     h->biPlanes = 1;
@@ -44,7 +44,7 @@ bool DIBImage::Create(int width, int height, bool trueColor, const RGBQuad* colo
     h->biSizeImage = static_cast<std::uint32_t>(imageBytes);
     if (!trueColor) {
         count = std::clamp(count, 0, 256);
-        auto* table = reinterpret_cast<RGBQuad*>(block.data() + kHeaderBytes);
+        auto* table = reinterpret_cast<RGBQuad*>(block.data() + kInfoHeaderBytes);
         if (colors)
             std::memcpy(table, colors, std::size_t(count) * sizeof(RGBQuad));
         else
@@ -120,7 +120,7 @@ bool DIBImage::Lock() {
         return false;
     }
     headerAddress_ = blockAddress_;
-    colorsAddress_ = blockAddress_ + kHeaderBytes;
+    colorsAddress_ = blockAddress_ + kInfoHeaderBytes;
     bits_ = colorsAddress_ + (compactColors_ ? NumColors() * 4 : kColorAreaBytes);
     return true;
 }
@@ -195,7 +195,7 @@ std::uint64_t DIBImage::MinimalImageBytes() const {
     return MinimalRowBytes() * std::uint64_t(std::max(Height(), 0));
 }
 std::uint64_t DIBImage::PackedBytes(bool fourByteEntries) const {
-    return kHeaderBytes + ColorTableBytes(fourByteEntries) + MinimalImageBytes();
+    return kInfoHeaderBytes + ColorTableBytes(fourByteEntries) + MinimalImageBytes();
 }
 
 bool DIBImage::IsReady() const { return bool(block_); }
@@ -205,14 +205,14 @@ bool DIBImage::IsReady() const { return bool(block_); }
 bool DIBImage::GetColors(RGBQuad* destination) const {
     if (!block_)
         return false;
-    std::memcpy(destination, block_.data() + kHeaderBytes, std::size_t(NumColors()) * 4);
+    std::memcpy(destination, block_.data() + kInfoHeaderBytes, std::size_t(NumColors()) * 4);
     return true;
 }
 
 bool DIBImage::SetColors(const RGBQuad* source) {
     if (!block_)
         return false;
-    std::memcpy(block_.data() + kHeaderBytes, source, std::size_t(NumColors()) * 4);
+    std::memcpy(block_.data() + kInfoHeaderBytes, source, std::size_t(NumColors()) * 4);
     RebuildPalette();
     return true;
 }
@@ -222,7 +222,7 @@ void DIBImage::RebuildPalette() {
     if (block_) {
         int n = NumColors();
         if (n > 0) {
-            const auto* table = reinterpret_cast<const RGBQuad*>(block_.data() + kHeaderBytes);
+            const auto* table = reinterpret_cast<const RGBQuad*>(block_.data() + kInfoHeaderBytes);
             palette_.assign(table, table + n);
         }
     }

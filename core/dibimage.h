@@ -31,9 +31,9 @@ struct BitmapInfoHeader {
     std::uint32_t biClrImportant;
 };
 #pragma pack(pop)
-static_assert(sizeof(BitmapInfoHeader) == 40);
-
-inline constexpr int kHeaderBytes = 40;
+// The image block starts with the info header; a bitmap file puts its file header first.
+inline constexpr int kInfoHeaderBytes = 40;
+static_assert(sizeof(BitmapInfoHeader) == kInfoHeaderBytes);
 inline constexpr int kColorAreaBytes = 1024;
 inline constexpr int kMaxSide = 32767;
 

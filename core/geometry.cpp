@@ -76,15 +76,15 @@ bool DIBImage::Rotate(bool clockwise) {
     const std::uint64_t oldStride = RowBytes();
     const std::uint64_t newStride = strideFor(h, bits);
     const std::uint64_t colorBytes = compactColors_ ? std::uint64_t(NumColors()) * 4 : kColorAreaBytes;
-    Block block = Block::Allocate(kHeaderBytes + colorBytes + newStride * w);
+    Block block = Block::Allocate(kInfoHeaderBytes + colorBytes + newStride * w);
     if (!block)
         return false;
-    std::memcpy(block.data(), blockAddress_, kHeaderBytes + colorBytes);
+    std::memcpy(block.data(), blockAddress_, kInfoHeaderBytes + colorBytes);
     auto* nh = reinterpret_cast<BitmapInfoHeader*>(block.data());
     nh->biWidth = h;
     nh->biHeight = w;
     nh->biSizeImage = std::uint32_t(newStride * w);
-    std::uint8_t* out = block.data() + kHeaderBytes + colorBytes;
+    std::uint8_t* out = block.data() + kInfoHeaderBytes + colorBytes;
     if (bpp == 3)
         rotatePixels<3>(bits_, oldStride, w, h, out, newStride, clockwise);
     else

@@ -206,12 +206,12 @@ bool DIBImage::MapToPalette(ColorMapper& mapper, int n, bool dither, const RGBQu
     }
 
     const int own = NumColors();
-    if (own == n && std::memcmp(block_.data() + kHeaderBytes, colors, std::size_t(n) * sizeof(RGBQuad)) == 0)
+    if (own == n && std::memcmp(block_.data() + kInfoHeaderBytes, colors, std::size_t(n) * sizeof(RGBQuad)) == 0)
         return true;
     if (compactColors_ && own != n) {
         // The colour area must have room for n entries before the rows are touched.
         RGBQuad table[256] = {};
-        std::memcpy(table, block_.data() + kHeaderBytes, std::size_t(own) * sizeof(RGBQuad));
+        std::memcpy(table, block_.data() + kInfoHeaderBytes, std::size_t(own) * sizeof(RGBQuad));
         DIBImage full(FillColor());
         if (!full.Create(width, height, false, table, own, 0))
             return false;

@@ -44,7 +44,7 @@ enum BmpCompression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields
 
 // The header sizes of the Windows versions that followed the 40-byte one, and OS/2 2.x.
 bool knownHeaderSize(std::uint32_t size) {
-    return size == kHeaderBytes || size == 52 || size == 56 || size == kOs2V2HeaderBytes || size == 108 ||
+    return size == kInfoHeaderBytes || size == 52 || size == 56 || size == kOs2V2HeaderBytes || size == 108 ||
            size == kLargestHeaderBytes;
 }
 
@@ -89,8 +89,8 @@ private:
             failShort(keepImage);
     }
     BitmapInfoHeader& header() { return *reinterpret_cast<BitmapInfoHeader*>(image_.Handle().data()); }
-    std::uint8_t* colors() { return image_.Handle().data() + kHeaderBytes; }
-    std::uint8_t* bits() { return image_.Handle().data() + kHeaderBytes + kColorAreaBytes; }
+    std::uint8_t* colors() { return image_.Handle().data() + kInfoHeaderBytes; }
+    std::uint8_t* bits() { return image_.Handle().data() + kInfoHeaderBytes + kColorAreaBytes; }
     // Stored row i of the image (bottom row first), whatever order the file keeps.
     std::uint8_t* storedRow(int fileRow, std::uint64_t rowBytes) {
         int row = topDown_ ? height_ - 1 - fileRow : fileRow;
@@ -105,7 +105,7 @@ private:
     void readWideTrueColorFile();
     bool startTrueColor(std::uint64_t rowBytes, const WideRows* wide);
     void growBlock(std::uint64_t imageBytes) {
-        if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + imageBytes))
+        if (imageBytes > (std::uint64_t(1) << 36) || !image_.Handle().Resize(kInfoHeaderBytes + kColorAreaBytes + imageBytes))
             failMemory();
     }
     void reverseRowsIfTopDown(std::uint64_t rowBytes);
@@ -151,7 +151,7 @@ void BmpReader::readHeaders() {
     image_.SetFormat(WindowsBmp);
     pixelOffset_ = fh.pixelOffset;
 
-    image_.Handle() = Block::Allocate(kHeaderBytes);
+    image_.Handle() = Block::Allocate(kInfoHeaderBytes);
     if (!image_.Handle())
         failMemory();
     // The size word tells how much header follows; a core header is only 12 bytes, so a
@@ -169,7 +169,7 @@ void BmpReader::readHeaders() {
         os2_ = true;
         image_.SetFormat(Os2Bmp);
         h = BitmapInfoHeader{};
-        h.biSize = kHeaderBytes;
+        h.biSize = kInfoHeaderBytes;
         h.biWidth = core.width;
         h.biHeight = core.height;
         h.biPlanes = core.planes;
@@ -189,7 +189,7 @@ void BmpReader::readHeaders() {
         checkDepthAndCompression(size);
         readMasks(raw, size);
         // The image keeps the plain 40-byte header; the rest of a larger one is not needed.
-        h.biSize = kHeaderBytes;
+        h.biSize = kInfoHeaderBytes;
         h.biCompression = kRgb;
     }
 
@@ -231,8 +231,8 @@ void BmpReader::readMasks(const std::uint8_t* raw, std::uint32_t headerSize) {
     if (compression_ != kBitFields && compression_ != kAlphaBitFields)
         return;
     std::uint8_t masks[12];
-    if (headerSize >= kHeaderBytes + 12) {
-        std::memcpy(masks, raw + kHeaderBytes, 12);
+    if (headerSize >= kInfoHeaderBytes + 12) {
+        std::memcpy(masks, raw + kInfoHeaderBytes, 12);
     } else {
         readExactly(masks, 12);
         colorTableOffset_ += compression_ == kAlphaBitFields ? 16 : 12;
@@ -438,7 +438,7 @@ void writeBmpRows(FileJob& job, DIBImage& image) {
     const int n = image.NumColors();
     const int d = image.MinimalBitCount();
     const int width = image.Width(), height = image.Height();
-    const std::uint32_t headerBytes = os2 ? kCoreHeaderBytes : kHeaderBytes;
+    const std::uint32_t headerBytes = os2 ? kCoreHeaderBytes : kInfoHeaderBytes;
     // An OS/2 header has no colour count: readers take 2^bits entries, so the table is
     // padded with black to that length, or the file could not be read back.
     const int tableEntries = (os2 && n > 0) ? (1 << d) : n;
@@ -446,7 +446,7 @@ void writeBmpRows(FileJob& job, DIBImage& image) {
     const std::uint64_t fileRowBytes = strideFor(width, d);
     const std::uint64_t pixelBytes = fileRowBytes * height;
 
-    std::uint8_t head[kFileHeaderBytes + kHeaderBytes];
+    std::uint8_t head[kFileHeaderBytes + kInfoHeaderBytes];
     head[0] = 'B';
     head[1] = 'M';
     putLe32(head + 2, std::uint32_t(kFileHeaderBytes + headerBytes + tableBytes + pixelBytes));
@@ -521,7 +521,7 @@ void abortBmp(Engine&, FileJob& job, DIBImage& image) {
 ProbeAnswer probeBitmap(Engine&, FileJob& job, bool) {
     if (!job.OpenForReading())
         return ProbeAnswer::CannotOpen;
-    std::uint8_t b[kFileHeaderBytes + kHeaderBytes];
+    std::uint8_t b[kFileHeaderBytes + kInfoHeaderBytes];
     const std::uint64_t got = job.in.read(b, sizeof b);
     job.in.close();
     if (got < kFileHeaderBytes)

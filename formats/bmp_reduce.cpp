@@ -12,8 +12,8 @@
 namespace {
 
 BitmapInfoHeader& headerOf(DIBImage& image) { return *reinterpret_cast<BitmapInfoHeader*>(image.Handle().data()); }
-std::uint8_t* colorsOf(DIBImage& image) { return image.Handle().data() + kHeaderBytes; }
-std::uint8_t* bitsOf(DIBImage& image) { return image.Handle().data() + kHeaderBytes + kColorAreaBytes; }
+std::uint8_t* colorsOf(DIBImage& image) { return image.Handle().data() + kInfoHeaderBytes; }
+std::uint8_t* bitsOf(DIBImage& image) { return image.Handle().data() + kInfoHeaderBytes + kColorAreaBytes; }
 
 bool outOfMemory(DIBImage& image) {
     reportNoMemory();
@@ -42,7 +42,7 @@ public:
         h.biBitCount = 8;
         h.biClrUsed = h.biClrImportant = std::uint32_t(colors);
         h.biSizeImage = std::uint32_t(rowBytes_ * std::uint64_t(height_));
-        return image_.Handle().Resize(kHeaderBytes + kColorAreaBytes + rowBytes_ * std::uint64_t(height_)) &&
+        return image_.Handle().Resize(kInfoHeaderBytes + kColorAreaBytes + rowBytes_ * std::uint64_t(height_)) &&
                job_.AllocRowBuffer(width_, true);
     }
 

@@ -17,7 +17,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"Log", 2}, {"Ln", 1},  {"Exp", 1},  {"Sin", 1},   {"Cos", 1},  {"Tan", 1},  {"Cotg", 1}, {"Sec", 1},
     {"Cosec", 1}, {"Atan", 1}, {"Asin", 1}, {"Acos", 1}, {"Abs", 1}, {"Sinh", 1}, {"Cosh", 1}, {"Tanh", 1},
 };
-constexpr int kFunctionCount = int(std::size(kFunctions));
+constexpr int kBuiltInFunctionCount = int(std::size(kFunctions));
 
 struct ConstantInfo {
     const char* name;
@@ -320,7 +320,7 @@ private:
             return fail(kExprTooLongIdentifier);
         const std::string name = text_.substr(begin, pos_ - begin);
 
-        for (int code = 0; code < kFunctionCount; ++code) {
+        for (int code = 0; code < kBuiltInFunctionCount; ++code) {
             if (!sameName(name, kFunctions[code].name))
                 continue;
             if (!expect('(', kExprUnbalancedParenthesis))
@@ -474,8 +474,8 @@ double ExpressionEvaluator::ExprEvaluate(const ExprProgram& program) {
             continue;
         }
         case kOpFunction: {
-            const int code = pc < n ? program[pc++] : kFunctionCount;
-            if (code >= kFunctionCount)
+            const int code = pc < n ? program[pc++] : kBuiltInFunctionCount;
+            if (code >= kBuiltInFunctionCount)
                 continue;
             double args[2] = {0.0, 0.0};
             for (int a = kFunctions[code].arguments - 1; a >= 0; --a)
