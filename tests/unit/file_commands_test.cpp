@@ -69,9 +69,9 @@ TEST(FileTypes, TheOpenListFindsJpegFilesByEveryNameTheyGoBy) {
     EXPECT_STREQ(open.pattern, "*.jpg;*.jpeg;*.jpe;*.jfif");
     EXPECT_STREQ(saveFileTypes()[0].pattern, "*.jpg");  // a save still writes .jpg
     EXPECT_STREQ(openFileTypes()[1].pattern, saveFileTypes()[1].pattern);
-    // PNG and WebP follow the five, in both lists.
-    ASSERT_EQ(openFileTypes().size(), 7u);
-    ASSERT_EQ(saveFileTypes().size(), 7u);
+    // PNG and WebP follow the five, in both lists (a later format comes after them).
+    ASSERT_GE(openFileTypes().size(), 7u);
+    ASSERT_GE(saveFileTypes().size(), 7u);
     EXPECT_STREQ(openFileTypes()[5].description, "PNG (*.png)");
     EXPECT_STREQ(saveFileTypes()[6].description, "WebP (*.webp)");
     EXPECT_EQ(saveFileTypes()[6].format, WebP);
