@@ -324,7 +324,7 @@ TEST_F(BmpTest, SaveOfUnknownFormatLeavesTheOldFile) {
     const std::string path = dir.file("keep.bmp");
     writeBytes(path, {1, 2, 3});
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
-    image().SetFormat(9);
+    image().SetFormat(NoFormat);  // a code no row writes
     EXPECT_FALSE(saveFile(program.engine, image(), path));
     EXPECT_EQ(host.lastText(), "File type is not supported:\n\n" + path);
     EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
