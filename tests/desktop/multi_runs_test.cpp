@@ -149,7 +149,8 @@ private slots:
         window().files().dialogDirectory = dir_->path().toStdString();
         UiScript script;
         script.onDialog("dlg58", [&](QDialog* d) {
-            d->findChild<QComboBox*>("ctl102")->setCurrentIndex(5);  // All files
+            auto* types = d->findChild<QComboBox*>("ctl102");
+            types->setCurrentIndex(types->count() - 1);             // All files
             d->findChild<QPushButton*>("ctl108")->click();           // Add all
             d->findChild<QPushButton*>("ctl108")->click();           // twice: each file twice
             d->findChild<QRadioButton*>("ctl113")->click();           // Batch compression
