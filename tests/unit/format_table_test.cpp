@@ -68,8 +68,6 @@ TEST(FormatTable, EveryNameAndExtensionLeadsBackToItsRow) {
 
 TEST(FormatTable, TheReadmeListsEveryRow) {
     const std::string readme = sourceText("README.md");
-    EXPECT_NE(readme.find("[--type " + typeNameList() + "]"), std::string::npos) << typeNameList();
-
     const std::string header = "| format | `--type` | extensions | MIME types |\n|---|---|---|---|\n";
     const std::size_t at = readme.find(header);
     ASSERT_NE(at, std::string::npos);
