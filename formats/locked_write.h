@@ -7,6 +7,7 @@
 #include "core/image_lock.h"
 #include "formats/codec_stop.h"
 #include "formats/file_job.h"
+#include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
 
@@ -18,11 +19,11 @@ bool writeLockedImage(FileJob& job, DIBImage& image, Body&& body) {
         reportNoMemory();
         return false;
     }
-    bool ok = !runCodec([&] { body(job.out, image); });
+    bool ok = !runCodec([&] { body(job, image); });
     lock.release();
     restoreTitle();
     if (!job.out.close() && ok) {
-        showWarning("Write error.");
+        reportWriteError(job);
         ok = false;
     }
     return ok;

@@ -27,6 +27,7 @@
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
 #include "formats/picture_budget.h"
+#include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
 
@@ -352,7 +353,7 @@ void packIndices(const std::uint8_t* in, std::uint8_t* out, int width, int depth
         out[x / perByte] |= std::uint8_t((in[x] & ((1 << depth) - 1)) << (8 - depth * (x % perByte + 1)));
 }
 
-void writeImage(FileHandle& out, const DIBImage& image) {
+void writeImage(FileJob& job, const DIBImage& image) {
     SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx)
         stopWith(kNoMemory);
@@ -364,8 +365,8 @@ void writeImage(FileHandle& out, const DIBImage& image) {
     ihdr.height = std::uint32_t(height);
     ihdr.bit_depth = std::uint8_t(depth);
     ihdr.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR;
-    if (spng_set_png_stream(ctx.get(), writeToFile, &out) != 0 || spng_set_ihdr(ctx.get(), &ihdr) != 0)
-        stopWith("Write error.");
+    if (spng_set_png_stream(ctx.get(), writeToFile, &job.out) != 0 || spng_set_ihdr(ctx.get(), &ihdr) != 0)
+        stopWithWriteError(job);
     if (indexed) {
         spng_plte plte{};
         plte.n_entries = std::uint32_t(colors);
@@ -373,10 +374,10 @@ void writeImage(FileHandle& out, const DIBImage& image) {
         for (int i = 0; i < colors; ++i)
             plte.entries[i] = spng_plte_entry{table[i].red, table[i].green, table[i].blue, 255};
         if (spng_set_plte(ctx.get(), &plte) != 0)
-            stopWith("Write error.");
+            stopWithWriteError(job);
     }
     if (spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
-        stopWith("Write error.");
+        stopWithWriteError(job);
     const std::size_t rowBytes = indexed ? (std::size_t(width) * std::size_t(depth) + 7) / 8 : std::size_t(width) * 3;
     std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[rowBytes]);
     if (!row)
@@ -398,7 +399,7 @@ void writeImage(FileHandle& out, const DIBImage& image) {
         }
         const int error = spng_encode_row(ctx.get(), row.get(), rowBytes);
         if (error != 0 && error != SPNG_EOI)
-            stopWith("Write error.");
+            stopWithWriteError(job);
     }
 }
 

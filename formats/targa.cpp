@@ -32,6 +32,7 @@
 #include "formats/codec_stop.h"
 #include "formats/format_table.h"
 #include "formats/picture_budget.h"
+#include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -524,7 +525,8 @@ void TargaReader::decodeTwoPasses() {
 
 // ---- Writing ----
 
-void writeImage(FileHandle& f, const DIBImage& image) {
+void writeImage(FileJob& job, const DIBImage& image) {
+    FileHandle& f = job.out;
     const int n = image.NumColors();
     const bool mapped = n > 0;
     const int width = image.Width(), height = image.Height();
@@ -546,7 +548,7 @@ void writeImage(FileHandle& f, const DIBImage& image) {
         const std::uint8_t entry[3] = {colors[i].blue, colors[i].green, colors[i].red};
         for (std::uint8_t byte : entry)
             if (f.write(&byte, 1) != 1)
-                stopWith("Write error.");
+                stopWithWriteError(job);
     }
 
     const std::uint64_t rowBytes = std::uint64_t(width) * (mapped ? 1 : 3);
@@ -555,7 +557,7 @@ void writeImage(FileHandle& f, const DIBImage& image) {
         if (!reportProgress(row, height))
             throw CodecStop{};  // cancelled: the abort routine has closed the file
         if (f.write(image.RowPtr(row), rowBytes) != rowBytes)
-            stopWith("Write error.");
+            stopWithWriteError(job);
     }
 }
 
@@ -597,10 +599,10 @@ bool writeTarga(Engine&, FileJob& job, DIBImage& image) {
         reportNoMemory();
         return false;
     }
-    bool ok = !runCodec([&] { writeImage(job.out, image); });
+    bool ok = !runCodec([&] { writeImage(job, image); });
     lock.release();
     if (!job.out.close() && ok) {
-        showWarning("Write error.");
+        reportWriteError(job);
         ok = false;
     }
     return ok;

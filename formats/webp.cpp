@@ -24,6 +24,7 @@
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
 #include "formats/picture_budget.h"
+#include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
 
@@ -228,7 +229,7 @@ void fillArgb(const DIBImage& image, WebPPicture& picture) {
     }
 }
 
-void writeImage(FileHandle& out, const DIBImage& image) {
+void writeImage(FileJob& job, const DIBImage& image) {
     // A lossless file may declare 16384 a side, but the encoder writes 16383 at most.
     if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION)
         stopWith(kTooLargeToWrite);
@@ -236,7 +237,7 @@ void writeImage(FileHandle& out, const DIBImage& image) {
     WebPPictureGuard guard;
     WebPPicture& picture = guard.picture;
     if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
-        stopWith("Write error.");
+        stopWithWriteError(job);
     config.lossless = 1;
     config.exact = 1;
     picture.use_argb = 1;
@@ -246,7 +247,7 @@ void writeImage(FileHandle& out, const DIBImage& image) {
         stopWith(kNoMemory);
     fillArgb(image, picture);
     picture.writer = writeToFile;
-    picture.custom_ptr = &out;
+    picture.custom_ptr = &job.out;
     picture.progress_hook = reportEncoding;
     resetProgress();
     if (WebPEncode(&config, &picture))
@@ -255,7 +256,7 @@ void writeImage(FileHandle& out, const DIBImage& image) {
     case VP8_ENC_ERROR_USER_ABORT: throw CodecStop{};  // cancelled: the abort routine has closed the file
     case VP8_ENC_ERROR_OUT_OF_MEMORY:
     case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY: stopWith(kNoMemory);
-    default: stopWith("Write error.");
+    default: stopWithWriteError(job);
     }
 }
 

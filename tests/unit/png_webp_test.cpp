@@ -393,7 +393,7 @@ TEST_F(PngWebPTest, AFullDiskIsAWriteError) {
         ASSERT_TRUE(job.out.adoptForWriting(fd));
         job.state = IoState::Saving;
         EXPECT_FALSE(write(program.engine, job, image));
-        EXPECT_EQ(fx.host.lastText(), "Write error.");
+        EXPECT_EQ(fx.host.lastText(), "Error writing:\n\n/dev/full");
         EXPECT_FALSE(image.IsLocked());
     }
 }
