@@ -14,6 +14,7 @@
 #include "app/apply_operations.h"
 #include "app/headless_folders.h"
 #include "app/headless_options.h"
+#include "app/shell_quoting.h"
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "formats/engine.h"
@@ -87,14 +88,16 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     for (const std::string& path : expandFolders(program.engine, files)) {
         const ProbeResult probe = probeFormatAndSize(program.engine, path);
         const int format = probe.format;
+        // A name with a line end in it would pass for two lines of the listing.
+        const std::string shown = shellQuoted(path);
         if (format == CannotOpen) {
-            std::printf("%s: cannot open\n", path.c_str());
+            std::printf("%s: cannot open\n", shown.c_str());
             status = 1;
         } else if (format == NoFormat) {
-            std::printf("%s: file type is not supported\n", path.c_str());
+            std::printf("%s: file type is not supported\n", shown.c_str());
             status = 1;
         } else {
-            std::printf("%s: %s %dx%d\n", path.c_str(), formatDisplayName(probe.flavor), probe.width,
+            std::printf("%s: %s %dx%d\n", shown.c_str(), formatDisplayName(probe.flavor), probe.width,
                         probe.height);
         }
     }

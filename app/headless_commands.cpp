@@ -1,14 +1,13 @@
 // Headless commands beside --convert and --info.
 #include <cstdio>
 
-#include <sys/stat.h>
-
 #include "app/headless_options.h"
 #include "formats/dispatch.h"
 #include "formats/format_table.h"
 #include "multi/batch_compression.h"
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
+#include "multi/run_outputs.h"
 #include "services/progress.h"
 #include "services/settings_file.h"
 
@@ -23,12 +22,6 @@ int dumpSettings(const ProgramState& program) {
 bool runNames(const HeadlessOptions& options, std::vector<std::string>& names) {
     names = options.inputs;
     return options.listFile.empty() || readNameList(options.listFile, names);
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 int runStatus(const RunCount& count, int total) {
@@ -54,11 +47,6 @@ int batchJpeg(ProgramState& program, const std::vector<std::string>& names) {
 }
 
 int contactSheet(ProgramState& program, const HeadlessOptions& options, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (sameFile(name, options.output)) {
-            std::fprintf(stderr, "vuzad-azi: %s is one of the pictures of the sheet\n", options.output.c_str());
-            return 1;
-        }
     int format = formatForExtension(options.output);
     if (!options.type.empty()) {
         format = formatForTypeName(options.type);
@@ -67,6 +55,8 @@ int contactSheet(ProgramState& program, const HeadlessOptions& options, const st
             return 2;
         }
     }
+    if (!RunOutputs(names).mayWrite("", options.output, format))
+        return 1;
     RunState run;
     run.setCount(int(names.size()));
     run.beginRun();

@@ -32,5 +32,5 @@ struct BatchRun {
 };
 
 // A failed load goes on with the next file; a failed save ends the run after it. A JPEG
-// name that is another picture of the run is not written over.
+// name the run may not write (see RunOutputs) is named and skipped.
 RunCount runBatchCompression(BatchRun& batch, const std::vector<std::string>& names);

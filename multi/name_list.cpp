@@ -32,6 +32,25 @@ bool splitLines(const std::string& text, std::vector<std::string>& lines) {
     return true;
 }
 
+// A pipe with no writer would wait for ever, and a device may never end: only a regular
+// file is a list. The open itself does not wait.
+std::FILE* openRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -47,11 +66,8 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 bool readNameList(const std::string& path, std::vector<std::string>& names) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    struct stat info {};
-    if (!f || ::fstat(::fileno(f), &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (f)
-            std::fclose(f);
+    std::FILE* f = openRegularFile(path);
+    if (!f) {
         showWarning("Error opening: %s !", path.c_str());
         return false;
     }

@@ -10,7 +10,7 @@ inline constexpr long kNameListMaxBytes = 4L << 20;
 inline constexpr int kNameListMaxLine = 4096;
 
 // Reads the names in order (line ends removed, empty lines skipped). A file that cannot be
-// opened: "Error opening: %s !"; one too big, with a NUL byte or an overlong line:
+// opened or is not a regular file: "Error opening: %s !"; one too big, with a NUL byte or an overlong line:
 // "Error reading: %s !", and nothing is added. False after a message.
 bool readNameList(const std::string& path, std::vector<std::string>& names);
 
