@@ -1,6 +1,6 @@
 #!/bin/bash
 # --batch-jpeg and --contact-sheet: files and --list, messages per failed file, exit status,
-# and sources that stay as they were.
+# sources that stay as they were, and outputs that replace nothing outside the run.
 # Usage: multi_cli.sh PATH-TO-vuzad-azi
 set -u
 BIN=$1
@@ -49,6 +49,40 @@ grep -q "2 of 3 files failed" err.txt || fail "folder and text file not counted:
 "$BIN" --batch-jpeg a.bmp b.bmp 2>err.txt || fail "batch of good files: status $?"
 grep -q "failed" err.txt && fail "good batch reported failures"
 
+# Two pictures of one name write its JPEG once: the second is named and skipped.
+cp a.bmp red.bmp && cp a.bmp ref.bmp && "$BIN" --convert b.bmp red.gif 2>/dev/null || fail "cannot make red.gif"
+"$BIN" --batch-jpeg ref.bmp 2>/dev/null || fail "cannot make the reference JPEG"
+"$BIN" --batch-jpeg red.bmp red.gif 2>err.txt
+rc=$?
+[ $rc -eq 1 ] || fail "one output twice: status $rc"
+grep -qx "vuzad-azi: red.jpg: written already in this run from red.bmp; red.gif is skipped" err.txt ||
+    fail "no message for the skipped picture: $(cat err.txt)"
+cmp -s red.jpg ref.jpg || fail "red.jpg is not the JPEG of red.bmp"
+
+# An output that is a link to a file outside the run, or to one named for another type, is
+# not written through; the link and its target stay as they were.
+printf 'holiday' >holiday.png && ln -s holiday.png photo.jpg && cp b.bmp photo.bmp
+"$BIN" --convert b.bmp album.png 2>/dev/null && ln -s album.png mislabel.jpg || fail "cannot make album.png"
+album=$(md5sum <album.png)
+"$BIN" --batch-jpeg photo.bmp 2>err.txt && fail "batch wrote through a link out of the run"
+grep -qx "vuzad-azi: photo.jpg: a link to holiday.png, which is not a picture of this run; not written" err.txt ||
+    fail "link out of the run: $(cat err.txt)"
+"$BIN" --batch-jpeg mislabel.jpg 2>err.txt && fail "batch wrote JPEG data into a PNG file"
+grep -qx "vuzad-azi: mislabel.jpg: a link to album.png, whose name says PNG; not replaced by JPEG data" err.txt ||
+    fail "link to a PNG: $(cat err.txt)"
+[ -L photo.jpg ] && [ "$(cat holiday.png)" = holiday ] && [ "$(md5sum <album.png)" = "$album" ] ||
+    fail "a file outside the run changed"
+
+# The sheet keeps to the same rule, before anything is built.
+ln -s holiday.png outside.bmp
+"$BIN" --contact-sheet outside.bmp a.bmp 2>err.txt && fail "sheet written through a link out of the run"
+grep -qx "vuzad-azi: outside.bmp: a link to holiday.png, which is not a picture of this run; not written" err.txt ||
+    fail "sheet through a link: $(cat err.txt)"
+"$BIN" --contact-sheet holiday.png --type bmp a.bmp 2>err.txt && fail "sheet replaced a file named for another type"
+grep -qx "vuzad-azi: holiday.png: its name says PNG; not replaced by Windows BMP data" err.txt ||
+    fail "sheet over another type: $(cat err.txt)"
+[ "$(cat holiday.png)" = holiday ] || fail "the sheet changed a file outside the run"
+
 # A build without the desktop has no fonts for the labels: the sheets are left out there.
 if [ ! -f "$(dirname "$BIN")/vuzad-azi-desktop.so" ]; then
     echo "no text service in this build: contact-sheet cases skipped"
@@ -81,6 +115,11 @@ for l in binary.txt long.txt; do
     "$BIN" --batch-jpeg --list $l 2>err.txt && fail "list $l accepted"
     grep -q "Error reading: $l !" err.txt || fail "list $l: $(cat err.txt)"
 done
+# A pipe with no writer is refused, not waited on.
+mkfifo pipe.txt
+timeout 20 "$BIN" --batch-jpeg --list pipe.txt 2>err.txt
+rc=$?
+[ $rc -eq 1 ] && grep -q "Error opening: pipe.txt !" err.txt || fail "pipe as a list: status $rc $(cat err.txt)"
 "$BIN" --batch-jpeg --list nolist.txt 2>err.txt
 [ $? -eq 1 ] && grep -q "Error opening: nolist.txt !" err.txt || fail "missing list: $(cat err.txt)"
 "$BIN" --batch-jpeg 2>/dev/null; [ $? -eq 2 ] || fail "batch without files is not a usage error"

@@ -1,5 +1,5 @@
-// Runs over many files: the dispatcher, name-list files, batch compression and the
-// composition of a contact sheet.
+// Runs over many files: the dispatcher, name-list files, batch compression, the files a run
+// may write and the composition of a contact sheet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
 #include "multi/name_run.h"
+#include "multi/run_outputs.h"
 #include "multi/run_state.h"
 #include "shell/program_state.h"
 #include "test_support.h"
@@ -175,6 +176,10 @@ TEST_F(RunTest, NameListsRoundTripAndRefuseWhatIsNotAList) {
     EXPECT_FALSE(readNameList(dir.file("missing.txt"), back));
     EXPECT_EQ(host.lastText(), "Error opening: " + dir.file("missing.txt") + " !");
     EXPECT_FALSE(readNameList(dir.path(), back));
+    // A pipe with no writer is refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(readNameList(dir.file("pipe.txt"), back));
+    EXPECT_EQ(host.lastText(), "Error opening: " + dir.file("pipe.txt") + " !");
     EXPECT_FALSE(writeNameList(dir.file("no/such/folder.txt"), names));
     EXPECT_EQ(host.lastText(), "Error creating: " + dir.file("no/such/folder.txt") + " !");
 }
@@ -234,12 +239,23 @@ TEST_F(RunTest, BatchNeverReplacesAnotherPictureOfTheRun) {
     BatchRun batch{program.engine, program.mainImage, run,
                    [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
                    [] { return false; }};
-    // Without photo.jpg in the run, the second output replaces the first.
+    // Without photo.jpg in the run, the second source of one output is skipped: the first
+    // one's JPEG stays.
     run.beginRun();
     RunCount count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.gif")});
     run.endRun();
-    EXPECT_EQ(count.done, 2);
-    EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("photo.jpg")).width, 16);
+    EXPECT_EQ(count.done, 1);
+    EXPECT_EQ(count.failed, 1);
+    EXPECT_EQ(host.lastText(), dir.file("photo.jpg") + ": written already in this run from " + dir.file("photo.bmp") +
+                                   "; " + dir.file("photo.gif") + " is skipped");
+    ASSERT_TRUE(loadFile(program.engine, program.mainImage, dir.file("photo.jpg")));
+    EXPECT_GT(pixelAt(program.mainImage, 8, 4) >> 16 & 0xFF, 200u);  // red, from the bitmap
+    // The same holds for one file named twice, and under another spelling of its name.
+    run.beginRun();
+    count = runBatchCompression(batch, {dir.file("photo.gif"), dir.path() + "/./photo.gif"});
+    run.endRun();
+    EXPECT_EQ(count.done, 1);
+    EXPECT_EQ(count.failed, 1);
     // With it, the other sources do not write over it; it is recompressed itself.
     writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
     run.beginRun();
@@ -266,6 +282,81 @@ TEST_F(RunTest, BatchStopsAfterAFailedSave) {
     EXPECT_EQ(count.done, 0);
     EXPECT_EQ(count.failed, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
+}
+
+TEST_F(RunTest, RunOutputsStayInsideTheRun) {
+    namespace fs = std::filesystem;
+    writePicture(program, dir.file("photo.bmp"), 8, 8, 0, WindowsBmp);
+    writePicture(program, dir.file("holiday.png"), 8, 8, 0, Png);
+    writePicture(program, dir.file("real.jpg"), 8, 8, 0, Jpeg);
+    writePicture(program, dir.file("sheet.png"), 8, 8, 0, Png);
+    writePicture(program, dir.file("old.jpg"), 8, 8, 0, Jpeg);
+    fs::create_symlink("holiday.png", dir.file("photo.jpg"));     // a link out of the run
+    fs::create_symlink("real.jpg", dir.file("link.jpg"));         // a link to a picture of the run
+    writePicture(program, dir.file("album.png"), 8, 8, 0, Png);
+    fs::create_symlink("album.png", dir.file("mislabel.jpg"));  // in the run, but a PNG by name
+    fs::create_symlink("nowhere.jpg", dir.file("dangling.jpg"));
+    const RunOutputs outputs({dir.file("photo.bmp"), dir.file("real.jpg"), dir.file("mislabel.jpg")});
+    struct Case { const char* source; const char* output; int format; OutputCheck expected; } cases[] = {
+        {"photo.bmp", "new.jpg", Jpeg, OutputCheck::Free},
+        {"photo.bmp", "old.jpg", Jpeg, OutputCheck::Free},  // a plain file of the type is replaced
+        {"real.jpg", "real.jpg", Jpeg, OutputCheck::Free},  // rewritten in place
+        {"real.jpg", "link.jpg", Jpeg, OutputCheck::Free},  // rewritten through its own link
+        {"photo.bmp", "real.jpg", Jpeg, OutputCheck::AnotherInput},
+        {"photo.bmp", "link.jpg", Jpeg, OutputCheck::AnotherInput},
+        {"photo.bmp", "photo.jpg", Jpeg, OutputCheck::LinkOutsideRun},
+        {"photo.bmp", "dangling.jpg", Jpeg, OutputCheck::LinkOutsideRun},
+        {"mislabel.jpg", "mislabel.jpg", Jpeg, OutputCheck::NameOfAnotherType},
+        {"photo.bmp", "sheet.png", Jpeg, OutputCheck::NameOfAnotherType},
+        {"photo.bmp", "sheet.png", Png, OutputCheck::Free},
+        {"photo.bmp", "photo.bmp", Os2Bmp, OutputCheck::Free},  // an OS/2 bitmap is a .bmp file too
+        // A sheet is made of every picture: none of them is its own.
+        {"", "real.jpg", Jpeg, OutputCheck::AnotherInput},
+        {"", "link.jpg", Jpeg, OutputCheck::AnotherInput},
+        {"", "photo.jpg", Jpeg, OutputCheck::LinkOutsideRun},
+        {"", "sheet.png", Png, OutputCheck::Free},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.output);
+        EXPECT_EQ(outputs.check(*c.source ? dir.file(c.source) : "", dir.file(c.output), c.format), c.expected);
+    }
+}
+
+TEST_F(RunTest, BatchLeavesFilesOutsideTheRunAsTheyWere) {
+    namespace fs = std::filesystem;
+    writePicture(program, dir.file("photo.bmp"), 8, 8, 0, WindowsBmp);
+    writePicture(program, dir.file("holiday.png"), 8, 8, 0, Png);
+    writePicture(program, dir.file("real.jpg"), 8, 8, 0, Jpeg);
+    writePicture(program, dir.file("album.png"), 8, 8, 0, Png);
+    fs::create_symlink("holiday.png", dir.file("photo.jpg"));
+    fs::create_symlink("album.png", dir.file("mislabel.jpg"));
+    fs::create_symlink("real.jpg", dir.file("link.jpg"));
+    const auto holiday = readBytes(dir.file("holiday.png"));
+    const auto album = readBytes(dir.file("album.png"));
+    const auto real = readBytes(dir.file("real.jpg"));
+    program.settings.setJpegQuality(20);
+    BatchRun batch{program.engine, program.mainImage, run,
+                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
+                   [] { return false; }};
+    run.beginRun();
+    const RunCount count = runBatchCompression(batch, {dir.file("mislabel.jpg"), dir.file("link.jpg")});
+    run.endRun();
+    EXPECT_EQ(count.done, 1);
+    EXPECT_EQ(count.failed, 1);
+    EXPECT_EQ(host.lastText(),
+              dir.file("mislabel.jpg") + ": a link to album.png, whose name says PNG; not replaced by JPEG data");
+    EXPECT_EQ(readBytes(dir.file("album.png")), album);
+    // A picture of the run is recompressed through its own link, which stays a link.
+    EXPECT_NE(readBytes(dir.file("real.jpg")), real);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.jpg")));
+
+    run.beginRun();
+    EXPECT_EQ(runBatchCompression(batch, {dir.file("photo.bmp")}).failed, 1);
+    run.endRun();
+    EXPECT_EQ(host.lastText(),
+              dir.file("photo.jpg") + ": a link to holiday.png, which is not a picture of this run; not written");
+    EXPECT_EQ(readBytes(dir.file("holiday.png")), holiday);
+    EXPECT_TRUE(fs::is_symlink(dir.file("photo.jpg")));
 }
 
 TEST_F(RunTest, ContactSheetPlacesThumbnailsAndLabels) {
