@@ -181,10 +181,17 @@ private slots:
             picked = list->count();
             d->findChild<QPushButton*>("ctl1")->click();
         });
+        // Each JPEG is written once: the second picture of each name is named and skipped.
+        QString skipped[3];
+        for (QString& text : skipped)
+            script.answerBox(1, &text);
         window().dispatch(kCmdMultipleOpen);
         waitForRun(script);
         QTRY_VERIFY(!program_->pickedFiles.listMode && QFile::exists(file("three.jpg")));
         QCOMPARE(picked, 6);
+        for (const QString& text : skipped)
+            QVERIFY2(text.contains(": written already in this run from ") && text.endsWith(" is skipped"),
+                     qPrintable(text));
         QCOMPARE(loaded, saved);
         QCOMPARE(int(settings().DropTo()), int(kRunSlideshow));
         QVERIFY(!program_->pickedFiles.listMode);
@@ -196,7 +203,7 @@ private slots:
         QCOMPARE(list.readAll().count('\n'), 6);
         const auto desktopOne = fileBytes(file("one.jpg").toStdString());
         QVERIFY(QFile::remove(file("one.jpg")));
-        QCOMPARE(headless({"--batch-jpeg", "--list", file("list.txt")}), 0);
+        QCOMPARE(headless({"--batch-jpeg", "--list", file("list.txt")}), 1);  // the three skipped
         QVERIFY(fileBytes(file("one.jpg").toStdString()) == desktopOne);
     }
 
