@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "formats/durable_save.h"
+#include "platform/durable_save.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -177,44 +177,6 @@ bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> by
 // ---- Saving ----
 
 namespace {
-// The file a save finally replaces: a symbolic link is followed to its target.
-std::string folderOf(const std::string& path);
-
-std::string resolvedTarget(const std::string& path) {
-    std::string current = path;
-    // A link whose target does not exist yet is followed by hand, so the save creates the
-    // target instead of replacing the link; the count stops a loop of links.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        if (char* real = ::realpath(current.c_str(), nullptr)) {
-            std::string out = real;
-            std::free(real);
-            return out;
-        }
-        std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n <= 0 || std::size_t(n) >= link.size())
-            return current;
-        link.resize(std::size_t(n));
-        current = link[0] == '/' ? link : folderOf(current) + "/" + link;
-    }
-    return current;
-}
-
-std::string folderOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Kept in a fixed buffer so that a signal handler can read it without allocating; the
 // first byte is written last, so the handler sees either "" or the whole path.
 char pendingTemp[PATH_MAX + 1] = "";
@@ -229,59 +191,11 @@ void setPendingTemp(const std::string& path) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     pendingTemp[0] = path[0];
 }
-
-std::string tempPattern(const std::string& target) {
-    const std::string folder = folderOf(target);
-    return (folder == "/" ? std::string("/") : folder + "/") + "." + baseOf(target) + ".vzXXXXXX";
-}
-
-// Creates a temporary file beside the target with the permissions the target has, or
-// would get: without a name where the file system allows (tempPath stays empty), else
-// named. -1 when it cannot be created.
-int createBesideTarget(const std::string& target, std::string& tempPath) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return -1;
-    // A file the user may not write is not replaced behind its back by the rename.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-        return -1;
-    const bool replacing = ::stat(target.c_str(), &st) == 0;
-    mode_t mode;
-    if (replacing) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    tempPath.clear();
-    int fd = openUnnamedIn(folderOf(target), mode & 0777);
-    if (fd < 0) {
-        tempPath = tempPattern(target);
-        fd = ::mkstemp(tempPath.data());
-        if (fd < 0)
-            return -1;
-    }
-    // The replacement keeps the old file's owner where the system lets us (as root).
-    if (replacing && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    ::fchmod(fd, mode);
-    return fd;
-}
-
-// Names the complete unnamed file: as the target itself when there is none yet, else as a
-// temporary name beside it for the rename. False when no name could be given.
-bool nameWrittenFile(int fd, const std::string& target, std::string& tempPath) {
-    if (::access(target.c_str(), F_OK) != 0 && nameUnnamed(fd, target))
-        return true;
-    tempPath = nameUnnamedLike(fd, tempPattern(target));
-    return !tempPath.empty();
-}
 }  // namespace
 
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     FileJob job(path);
-    const std::string target = resolvedTarget(path);
+    const std::string target = resolvedSaveTarget(path);
     std::string tempPath;
     // A device or a pipe is written in place: renaming a file over it would replace the node.
     struct stat st;
@@ -329,7 +243,6 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
         showWarning("Error writing:\n\n%s", path.c_str());
         ok = false;
     }
-    ::close(written);
     setPendingTemp(tempPath);
     if (ok && !tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
         showWarning("Error writing:\n\n%s", path.c_str());
@@ -337,8 +250,10 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     }
     if (!ok && !tempPath.empty())
         ::unlink(tempPath.c_str());
+    // Closed only now: its lock tells a cleanup that the temporary file is in use.
+    ::close(written);
     if (ok)
-        flushFolder(folderOf(target));
+        flushFolder(parentFolderOf(target));
     setPendingTemp("");
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/durable_save.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,27 +80,6 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
     return ok;
 }
 
-// Where a save must write: the target of a symbolic link, the path itself otherwise.
-std::string saveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
-    return path;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
 }  // namespace
 
 Profile Profile::parse(std::string_view text) {
@@ -154,19 +135,7 @@ std::string Profile::render() const {
     return out;
 }
 
-bool Profile::save(const std::string& path) const {
-    const std::string target = saveTarget(path);
-    std::string tmpl = target + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    struct stat old {};
-    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, render());
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
+bool Profile::save(const std::string& path) const { return saveFileDurably(path, render()); }
 
 Profile::Section* Profile::findSection(std::string_view name) {
     auto it = sectionIndex_.find(lower(name));

@@ -20,7 +20,7 @@ public:
     // False, with an empty profile, when the path is not a readable regular file.
     bool load(const std::string& path);
     std::string render() const;
-    // Writes the whole file through a temporary file renamed over it; false on failure.
+    // Writes the whole file through the durable save (a link written where it points); false on failure.
     bool save(const std::string& path) const;
 
     // The raw value of a key, or null when the section or key is missing.

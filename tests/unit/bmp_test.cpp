@@ -4,7 +4,7 @@
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
-#include "formats/durable_save.h"
+#include "platform/durable_save.h"
 #include "formats/byte_reader.h"
 #include "shell/program_state.h"
 #include "tests/support/bitmap_fixture.h"
