@@ -1,13 +1,22 @@
 #include "services/settings_file.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <vector>
+
+#include "platform/durable_save.h"
+#include "services/messages.h"
 
 namespace {
 constexpr const char* kOptions = "Options";
@@ -218,6 +227,63 @@ void makeFolderFor(const std::string& path) {
 
 void dropProfileCache() { WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr); }
 
+// A file the user made read-only (no write permission for anyone, or none for us) is theirs
+// to keep as it is: no save replaces it.
+bool isReadOnly(const std::string& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0);
+}
+
+// Said once for each settings file in a run, not at every save.
+void reportReadOnlyOnce(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(path).second)
+            return;
+    }
+    showWarning("The settings could not be saved: the file is read-only.\n\n%s", path.c_str());
+}
+
+// The settings may be written to path: false, said once, when it is read-only.
+bool mayReplace(const std::string& path) {
+    if (!isReadOnly(resolvedSaveTarget(path)))
+        return true;
+    reportReadOnlyOnce(path);
+    return false;
+}
+
+// Gives the file a second name beside it, "NAME.old" or the first free "NAME.N.old", so that
+// replacing it loses nothing; the original takes its new name at once only where the file
+// system has no hard links. False when no name could be given.
+bool keepBeside(const std::string& target) {
+    for (int number = 0; number < 1000; ++number) {
+        const std::string kept = target + (number ? "." + std::to_string(number) : std::string()) + ".old";
+        if (::link(target.c_str(), kept.c_str()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// After a failed read: the file there is kept beside before the defaults take its place.
+void replaceByDefaults(const Settings& s, const std::string& path) {
+    if (!mayReplace(path))
+        return;
+    const std::string target = resolvedSaveTarget(path);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !keepBeside(target))
+        return;
+    writeSettingsFile(s, path);
+}
+
 std::string nonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : "";
@@ -393,7 +459,7 @@ bool loadSettings(Settings& s) {
     if (readSettingsFile(s, path))
         return true;
     s.reset(true);
-    saveSettings(s);
+    replaceByDefaults(s, path);
     return false;
 }
 
@@ -408,8 +474,16 @@ bool loadSettingsAtStartup(Settings& s) {
     return loadSettings(s);
 }
 
-void saveSettings(const Settings& s) { writeSettingsFile(s, settingsFilePath()); }
+void saveSettings(const Settings& s) {
+    const std::string path = settingsFilePath();
+    if (mayReplace(path))
+        writeSettingsFile(s, path);
+}
 
-void saveStickySettings(const Settings& s) { writeStickySettingsFile(s, settingsFilePath()); }
+void saveStickySettings(const Settings& s) {
+    const std::string path = settingsFilePath();
+    if (mayReplace(path))
+        writeStickySettingsFile(s, path);
+}
 
 void resetSettings(Settings& s, bool full) { s.reset(full); }

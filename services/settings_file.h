@@ -17,7 +17,10 @@ inline constexpr const char* kProgramVersion = "1.2";
 std::string settingsFilePath();
 
 // Reads the file at startup and for Load all!. A missing, unreadable or foreign file resets
-// in full and is replaced by a new file. True when the file was read.
+// in full and is replaced by a new file, the old one kept beside it as "rarovu.ini.old" (or
+// "rarovu.ini.N.old" when that exists). True when the file was read.
+// No save replaces a file the user made read-only; the first one that would says so.
+// A file that is a symbolic link is written where the link points.
 bool loadSettings(Settings& settings);
 // The load at start-up: the record then holds 0 in every sticky integer, so a sticky key missing
 // from a valid file reads as 0 (a file without TBarRight starts the toolbar on the left).

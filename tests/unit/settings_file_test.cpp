@@ -469,3 +469,116 @@ TEST_F(SettingsFileTest, StartupLoadWithoutAFileGivesFullDefaults) {
     EXPECT_EQ(s.TBarRight(), 1);
 }
 }  // namespace
+
+namespace {
+std::string textOf(const std::string& path) {
+    std::vector<std::uint8_t> b = readBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    writeBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+}  // namespace
+
+// A file the load cannot take is kept beside the new one before the defaults replace it.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsKeptBesideTheDefaults) {
+    const std::string defaults = renderSettings(Settings());
+    const std::string otherVersion = std::string("[Vuzad Azi for Windows]\nAuthor=") + kProgramAuthor +
+                                     "\nCopyright=" + kProgramCopyright + "\nVersion=2.0\n[Options]\nDlgX=5\n";
+    const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t size;  // grown to this size with a hole, when larger than the text
+        mode_t mode;
+    } const cases[] = {
+        {"another version", otherVersion, 0, 0644},
+        {"binary", binary, 0, 0644},
+        {"over 16 MB", otherVersion, Profile::kMaxFileBytes + 1, 0644},
+        {"unreadable", otherVersion, 0, 0200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode == 0200 && ::geteuid() == 0)
+            continue;  // root reads it all the same
+        std::filesystem::remove(path());
+        std::filesystem::remove(path() + ".old");
+        writeText(path(), c.text);
+        if (c.size) std::filesystem::resize_file(path(), c.size);
+        ::chmod(path().c_str(), c.mode);
+        Settings s;
+        EXPECT_FALSE(loadSettings(s));
+        EXPECT_EQ(fileText(), defaults);
+        ::chmod((path() + ".old").c_str(), 0644);
+        EXPECT_EQ(std::filesystem::file_size(path() + ".old"), c.size ? c.size : c.text.size());
+        EXPECT_EQ(textOf(path() + ".old").substr(0, c.text.size()), c.text);
+    }
+
+    // The kept files take the next free number; none is replaced.
+    writeText(path(), "not ours");
+    writeText(dir_.file("rarovu.ini.1.old"), "older");
+    Settings s;
+    EXPECT_FALSE(loadSettings(s));
+    EXPECT_EQ(textOf(dir_.file("rarovu.ini.1.old")), "older");
+    EXPECT_EQ(textOf(dir_.file("rarovu.ini.2.old")), "not ours");
+    EXPECT_EQ(textOf(path() + ".old").substr(0, otherVersion.size()), otherVersion);
+    EXPECT_EQ(fileText(), defaults);
+}
+
+// A file the user made read-only stays as it is, at start-up, on Save all! and at exit; the
+// first save that could not be made says so, once.
+TEST_F(SettingsFileTest, AReadOnlyFileIsNeverReplaced) {
+    HostFixture fixture;
+    writeOurs("[Options]\nDlgX=12\n");
+    const std::string ours = fileText();
+    ::chmod(path().c_str(), 0444);
+    Settings s;
+    ASSERT_TRUE(loadSettings(s));
+    s.setDlgX(99);
+    saveStickySettings(s);
+    saveSettings(s);
+    saveStickySettings(s);
+    EXPECT_EQ(fileText(), ours);
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    EXPECT_EQ(fixture.host.messages[0].text,
+              "The settings could not be saved: the file is read-only.\n\n" + path());
+
+    // A foreign one too: it is neither replaced nor copied.
+    ::chmod(path().c_str(), 0644);
+    writeText(path(), "[Vuzad Azi for Windows]\nVersion=0.1\n");
+    ::chmod(path().c_str(), 0444);
+    EXPECT_FALSE(loadSettings(s));
+    EXPECT_EQ(fileText(), "[Vuzad Azi for Windows]\nVersion=0.1\n");
+    EXPECT_FALSE(std::filesystem::exists(path() + ".old"));
+    EXPECT_EQ(fixture.host.messages.size(), 1u);
+}
+
+// A settings file that is a link (to a file kept with other dotfiles) is written where it
+// points, the link left as it is, whether the file there exists yet or not.
+TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereItPoints) {
+    std::filesystem::create_directory(dir_.file("dotfiles"));
+    const std::string kept = dir_.file("dotfiles/rarovu.ini");
+    std::filesystem::create_symlink("dotfiles/rarovu.ini", path());
+
+    Settings s;
+    EXPECT_FALSE(loadSettings(s));  // the link points at nothing yet
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    EXPECT_EQ(textOf(kept), renderSettings(Settings()));
+
+    s.setDlgX(33);
+    saveSettings(s);
+    saveStickySettings(s);
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    Settings loaded;
+    ASSERT_TRUE(readSettingsFile(loaded, kept));
+    EXPECT_EQ(loaded.DlgX(), 33);
+
+    // A foreign file there is kept beside it, not beside the link.
+    writeText(kept, "foreign");
+    EXPECT_FALSE(loadSettings(s));
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    EXPECT_EQ(textOf(kept + ".old"), "foreign");
+    EXPECT_EQ(textOf(kept), renderSettings(Settings()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);
+}
