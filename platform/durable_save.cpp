@@ -126,9 +126,25 @@ bool isTemporaryName(const char* name) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// A save holds its named temporary file with a lock for as long as it runs. The lock is taken
-// after the file is made, so a cleanup may have removed the name in between: then the save
-// makes another.
+// Folders this run has cleaned: a killed save leaves its file behind only once per run of
+// its own, so a batch into one folder reads the folder once.
+bool firstCleanupOf(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    std::lock_guard<std::mutex> lock(mutex);
+    return cleaned.insert(folder).second;
+}
+}  // namespace
+
+std::string temporaryPattern(const std::string& target) {
+    const std::string folder = parentFolderOf(target);
+    const std::string::size_type slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return (folder == "/" ? std::string("/") : folder + "/") + "." + base + kTemporaryMark + std::string(kRandomLetters, 'X');
+}
+
+// The lock is taken after the file is made, so a cleanup may have removed the name in
+// between: then another is made.
 int createHeldTemporary(std::string& tempPath) {
     const std::string pattern = tempPath;
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -146,23 +162,6 @@ int createHeldTemporary(std::string& tempPath) {
     }
     tempPath.clear();
     return -1;
-}
-
-// Folders this run has cleaned: a killed save leaves its file behind only once per run of
-// its own, so a batch into one folder reads the folder once.
-bool firstCleanupOf(const std::string& folder) {
-    static std::mutex mutex;
-    static std::set<std::string> cleaned;
-    std::lock_guard<std::mutex> lock(mutex);
-    return cleaned.insert(folder).second;
-}
-}  // namespace
-
-std::string temporaryPattern(const std::string& target) {
-    const std::string folder = parentFolderOf(target);
-    const std::string::size_type slash = target.find_last_of('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    return (folder == "/" ? std::string("/") : folder + "/") + "." + base + kTemporaryMark + std::string(kRandomLetters, 'X');
 }
 
 void removeStaleTemporaries(const std::string& folder) {

@@ -33,6 +33,10 @@ std::string resolvedSaveTarget(const std::string& path);
 // The temporary name beside target, ".NAME.vzXXXXXX", the last six characters to be filled.
 std::string temporaryPattern(const std::string& target);
 
+// A named temporary file made from the pattern (as temporaryPattern gives it), held with a lock
+// for as long as a descriptor of it is open; -1 when none could be made.
+int createHeldTemporary(std::string& tempPath);
+
 // Creates the temporary file beside the target with the permissions the target has, or would
 // get: without a name where the file system allows (tempPath stays empty), else named and held
 // for as long as a descriptor of it is open. Stale temporary files a killed save left in the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
@@ -550,4 +551,49 @@ TEST_F(BmpTest, AnUnnamedFileTakesAFreeNameOfThePattern) {
     EXPECT_NE(names[0], names[1]);
     EXPECT_EQ(readBytes(names[0]), Bytes({'f', 'i', 'r', 's', 't'}));
     EXPECT_EQ(readBytes(names[1]).size(), 6u);
+}
+
+// A save removes the temporary files a killed save left in its folder: only ours by their exact
+// name, only regular files, and never one a running save holds.
+TEST_F(BmpTest, ASaveRemovesTheStaleTemporaryFilesOfOurs) {
+    const Bytes left = {'o', 'l', 'd'};
+    const char* stale[] = {".out.bmp.vzAbC123", ".photo.jpg.vz9zZ0aA", "..ini.vzqwerty"};
+    const char* notOurs[] = {".out.bmp.vzAB!123", "out.bmp.vzABCDEF", ".out.bmp.vzABCDE", ".out.bmp.vzABCDEFG",
+                             "..vzABCDEF", ".out.bmp.tmABCDEF", ".held.bmp.vzHe1d00"};
+    for (const char* name : stale) writeBytes(dir.file(name), left);
+    for (const char* name : notOurs) writeBytes(dir.file(name), left);
+    // Another save's file: its lock is held for as long as it runs.
+    const int held = ::open(dir.file(".held.bmp.vzHe1d00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link of the pattern leads to a file that is not ours to remove.
+    writeBytes(dir.file("victim.bmp"), left);
+    std::filesystem::create_symlink("victim.bmp", dir.file(".link.bmp.vzL1nk00"));
+    std::filesystem::create_directory(dir.file(".dir.bmp.vzD1r000"));
+
+    RGBQuad two[2] = {{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(image().Create(8, 4, false, two, 2, 0));
+    image().SetFormat(WindowsBmp);
+    ASSERT_TRUE(saveFile(program.engine, image(), dir.file("out.bmp")));
+    ::close(held);
+
+    for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const char* name : notOurs) EXPECT_EQ(readBytes(dir.file(name)), left) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".link.bmp.vzL1nk00")));
+    EXPECT_EQ(readBytes(dir.file("victim.bmp")), left);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(".dir.bmp.vzD1r000")));
+}
+
+// A named temporary file is held while its descriptor is open: a cleanup meanwhile leaves it,
+// one after the save was killed removes it.
+TEST_F(BmpTest, ANamedTemporaryFileIsHeldWhileOpen) {
+    std::string tempPath = temporaryPattern(dir.file("out.bmp"));
+    const int fd = createHeldTemporary(tempPath);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(tempPath.compare(0, tempPath.size() - 6, dir.file(".out.bmp.vz")), 0);
+    removeStaleTemporaries(dir.path());
+    EXPECT_TRUE(std::filesystem::exists(tempPath));
+    ::close(fd);
+    removeStaleTemporaries(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(tempPath));
 }
