@@ -279,8 +279,14 @@ void replaceByDefaults(const Settings& s, const std::string& path) {
         return;
     const std::string target = resolvedSaveTarget(path);
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !keepBeside(target))
-        return;
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (!keepBeside(target))
+            return;
+        // A replacement takes the old file's permissions: one we cannot read would be kept
+        // aside again at every start, so the new file is made afresh instead.
+        if (::access(target.c_str(), R_OK) != 0)
+            ::unlink(target.c_str());
+    }
     writeSettingsFile(s, path);
 }
 
