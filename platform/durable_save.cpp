@@ -131,8 +131,14 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 bool firstCleanupOf(const std::string& folder) {
     static std::mutex mutex;
     static std::set<std::string> cleaned;
+    // Known by its real path: "." is another folder once the current one changes.
+    std::string key = folder;
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        key = real;
+        std::free(real);
+    }
     std::lock_guard<std::mutex> lock(mutex);
-    return cleaned.insert(folder).second;
+    return cleaned.insert(key).second;
 }
 }  // namespace
 
