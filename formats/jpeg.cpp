@@ -18,6 +18,7 @@
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
+#include "formats/jpeg_scan_bytes.h"
 #include "formats/picture_budget.h"
 #include "formats/byte_source.h"
 #include "platform/host.h"
@@ -144,6 +145,9 @@ private:
     }
     // False, after the message, for a file far too small for the picture its header declares.
     bool fileHoldsPicture();
+    bool openAgain(ByteSource& fromFile, ByteSource& fromMemory, ByteSource*& again);
+    // The file's entropy-coded bytes, counted up to enough.
+    std::uint64_t scanBytes(std::uint64_t enough);
     bool firstEighthRunsOut();
     bool prepareDestination(int width, int height);
     // Locks the image, and the decode image when there is one, until the read ends.
@@ -211,38 +215,54 @@ bool JpegReader::read() {
     return true;
 }
 
-// A Huffman-coded block costs at least one bit, so a file under a bit per 8 x 8 block of
-// the full-size picture cannot hold it. Arithmetic coding can go below a bit per block: such
-// a file is judged by decoding the first eighth of its first scan in a decoder of its own
-// that keeps no coefficients; data that runs out on the way cannot hold the rest.
+// A Huffman-coded block costs at least one bit, so scans under a bit per 8 x 8 block of the
+// full-size picture cannot hold it; comments, other segments and bytes after the picture's end
+// hold no blocks and do not count. Arithmetic coding can go below a bit per block, and a
+// progressive file can put its bytes in any scan: such a file is judged by decoding the first
+// eighth of its first scan in a decoder of its own that keeps no coefficients; data that runs
+// out on the way cannot hold the rest.
 bool JpegReader::fileHoldsPicture() {
     const int width = decoder_.imageWidth(), height = decoder_.imageHeight();
     const std::uint64_t block = pictureBlockBytes(width, height, 24);
-    bool holds;
-    if (decoder_.arithmeticCoded()) {
-        holds = block <= kShortFileFloor || !firstEighthRunsOut();
-    } else {
+    if (block <= kShortFileFloor)
+        return true;
+    bool holds = true;
+    if (!decoder_.arithmeticCoded()) {
         const std::uint64_t blocks = std::uint64_t((width + 7) / 8) * std::uint64_t((height + 7) / 8);
-        holds = !fileCannotHoldPicture(file_.in.size(), blocks / 8, block);
+        holds = !fileCannotHoldPicture(scanBytes(blocks / 8), blocks / 8, block);
     }
+    if (holds && (decoder_.arithmeticCoded() || decoder_.progressive()))
+        holds = !firstEighthRunsOut();
     if (holds)
         return true;
     showWarning("Premature end of JPEG file");
     return fail();
 }
 
+// The file read again from its start, in a source of its own.
+bool JpegReader::openAgain(ByteSource& fromFile, ByteSource& fromMemory, ByteSource*& again) {
+    again = file_.in.inMemory() ? &fromMemory : &fromFile;
+    return again->open(file_.fileName);
+}
+
+std::uint64_t JpegReader::scanBytes(std::uint64_t enough) {
+    ByteSource fromFile, fromMemory(file_.in.memory());
+    ByteSource* again = nullptr;
+    return openAgain(fromFile, fromMemory, again) ? jpegScanBytes(*again, enough) : 0;
+}
+
 bool JpegReader::firstEighthRunsOut() {
     JpegDecoder trial(JpegReport::Silent);
     ByteSource fromFile, fromMemory(file_.in.memory());
-    ByteSource& again = file_.in.inMemory() ? fromMemory : fromFile;
-    if (!again.open(file_.fileName))
+    ByteSource* again = nullptr;
+    if (!openAgain(fromFile, fromMemory, again))
         return false;
     JpegDecodeSetup small;
     small.denominator = 8;
     small.fastUpsampling = true;
     small.grey = true;
     bool ranOut = false;
-    return openDecoder(trial, again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
+    return openDecoder(trial, *again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
            trial.trialFirstScan(8, ranOut) && ranOut;
 }
 

@@ -1,6 +1,6 @@
 // The libjpeg shim. Each call into the codec is guarded by a recovery point taken in the
 // same function: the error manager's error_exit reports and jumps back to it. Only the
-// codec's C frames and the two hooks lie between the setjmp and the longjmp, and the hooks
+// codec's C frames and the three hooks lie between the setjmp and the longjmp, and the hooks
 // have finished every C++ call (the message boxes) before they jump, so no object with a
 // destructor is ever skipped.
 
@@ -33,7 +33,9 @@ struct ErrorManager {
     jpeg_error_mgr pub;  // first, so the codec's pointer is ours
     std::jmp_buf recovery;
     JpegReport report;
-    bool dataEnded = false;  // the source ran out and the codec went on with an end marker
+    // The source ran out and the codec went on with an end marker, or a Huffman scan met a
+    // marker before its blocks were all there.
+    bool dataEnded = false;
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -76,12 +78,28 @@ void onCodecMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return;  // trace output
     ++err.pub.num_warnings;
-    if (err.pub.msg_code == JWRN_JPEG_EOF)
+    if (err.pub.msg_code == JWRN_JPEG_EOF || err.pub.msg_code == JWRN_HIT_MARKER)
         err.dataEnded = true;
     if (err.report == JpegReport::Silent)
         return;
     if (askAbortAtWarning(cinfo, err.report))
         std::longjmp(err.recovery, 1);
+}
+
+// Each scan of a progressive file goes over every block of the picture again, so a small file
+// repeating its scans costs minutes; real files have a few dozen at most. The limit is the
+// one libjpeg-turbo's own tools apply.
+constexpr int kMaxScans = 500;
+
+// Called by the codec between block rows of its input, after each new scan has begun.
+void onCodecProgress(j_common_ptr cinfo) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number <= kMaxScans)
+        return;
+    ErrorManager& err = errorsOf(cinfo);
+    if (err.report != JpegReport::Silent)
+        showWarning("JPEG file has too many scans (more than %d)", kMaxScans);
+    std::longjmp(err.recovery, 1);
 }
 
 void installErrorManager(ErrorManager& err, JpegReport report) {
@@ -155,6 +173,7 @@ JBLOCKARRAY accessScratchBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIM
 struct JpegDecoderState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr scanLimit;
     bool created = false;
     bool failed = false;
     bool cmyk = false;       // four components converted here
@@ -205,6 +224,9 @@ bool JpegDecoder::openSource(std::FILE* stream, const std::uint8_t* bytes, std::
     jpeg_create_decompress(&s_->cinfo);
     s_->created = true;
     s_->cinfo.mem->max_memory_to_use = long(maxMemory);
+    s_->scanLimit = jpeg_progress_mgr{};
+    s_->scanLimit.progress_monitor = onCodecProgress;
+    s_->cinfo.progress = &s_->scanLimit;
     if (stream)
         jpeg_stdio_src(&s_->cinfo, stream);
     else
@@ -221,14 +243,10 @@ bool JpegDecoder::readHeader() {
 int JpegDecoder::imageWidth() const { return isOpen() ? int(s_->cinfo.image_width) : 0; }
 int JpegDecoder::imageHeight() const { return isOpen() ? int(s_->cinfo.image_height) : 0; }
 bool JpegDecoder::arithmeticCoded() const { return isOpen() && s_->cinfo.arith_code; }
-bool JpegDecoder::dataEnded() const {
-    if (!s_)
-        return false;
-    // A marker waiting inside the scan, other than a restart, means its data has ended: the
-    // arithmetic decoder goes on with zeros there without a word.
-    const int marker = s_->cinfo.unread_marker;
-    return s_->err.dataEnded || (marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7));
-}
+bool JpegDecoder::progressive() const { return isOpen() && s_->cinfo.progressive_mode; }
+// An arithmetic scan meeting its end marker early is no sign of damage: the encoder drops the
+// trailing zero bytes, and the decoder reads zeros there as the encoder meant.
+bool JpegDecoder::dataEnded() const { return s_ && s_->err.dataEnded; }
 int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_width) : 0; }
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }

@@ -51,7 +51,10 @@ public:
     int imageHeight() const;
     // True when the file's scans are arithmetic-coded rather than Huffman-coded.
     bool arithmeticCoded() const;
-    // True once the data ran out, or the scan's data ended at a marker, before the picture did.
+    // True when the scans come one refinement after another rather than each whole.
+    bool progressive() const;
+    // True once the data ran out, or a Huffman scan's data ended at a marker, before the
+    // picture did.
     bool dataEnded() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);
