@@ -12,8 +12,9 @@
 #include <new>
 
 // jpeglib.h needs FILE and size_t before it; its macros stay inside this file.
-#include <jerror.h>
+// jerror.h after jpeglib.h, whose configuration decides which messages it numbers.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "services/messages.h"
 
@@ -33,8 +34,9 @@ struct ErrorManager {
     jpeg_error_mgr pub;  // first, so the codec's pointer is ours
     std::jmp_buf recovery;
     JpegReport report;
-    // The source ran out and the codec went on with an end marker, or a Huffman scan met a
-    // marker before its blocks were all there.
+    // The source ran out and the codec went on with an end marker, a Huffman scan met a
+    // marker before its blocks were all there, or an arithmetic scan gave a code no encoder
+    // writes (what other bytes in place of its data give).
     bool dataEnded = false;
 };
 
@@ -78,7 +80,8 @@ void onCodecMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return;  // trace output
     ++err.pub.num_warnings;
-    if (err.pub.msg_code == JWRN_JPEG_EOF || err.pub.msg_code == JWRN_HIT_MARKER)
+    const int code = err.pub.msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE)
         err.dataEnded = true;
     if (err.report == JpegReport::Silent)
         return;

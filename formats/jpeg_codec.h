@@ -53,8 +53,8 @@ public:
     bool arithmeticCoded() const;
     // True when the scans come one refinement after another rather than each whole.
     bool progressive() const;
-    // True once the data ran out, or a Huffman scan's data ended at a marker, before the
-    // picture did.
+    // True once the data ran out, a Huffman scan's data ended at a marker, or an arithmetic
+    // scan's data went bad, before the picture ended.
     bool dataEnded() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);

@@ -121,6 +121,17 @@ Bytes arithmeticJpeg(Scans scans, int width, int height, int declaredWidth = 0, 
     return b;
 }
 
+// The file cut just after its first scan's header: the scan's data runs out without an end
+// marker, as in a download stopped there.
+Bytes cutAfterFirstScanHeader(Bytes b) {
+    for (std::size_t i = 2; i + 3 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA) {
+            b.resize(i + 2 + (std::size_t(b[i + 2]) << 8 | b[i + 3]));
+            break;
+        }
+    return b;
+}
+
 // Run-length packets of 128 pixels each, one grey pixel per packet.
 Bytes runs(std::uint64_t pixels) {
     Bytes b;
@@ -170,8 +181,8 @@ TEST_F(PictureBudgetTest, TinyFilesDeclaringHugePicturesAreDamaged) {
         {"GIF", gif(30000, 30000, 300), "Premature EOF in GIF file"},
         {"baseline JPEG", jpeg(32767, 32767), "Premature end of JPEG file"},
         {"arithmetic-coded JPEG", arithmeticJpeg(Scans::One, 64, 64, 32767, 32767), "Premature end of JPEG file"},
-        {"progressive arithmetic-coded JPEG", arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767),
-         "Premature end of JPEG file"},
+        {"progressive arithmetic-coded JPEG cut short",
+         cutAfterFirstScanHeader(arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767)), "Premature end of JPEG file"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(load(c.file)) << c.name;
@@ -184,7 +195,7 @@ TEST_F(PictureBudgetTest, ProgressiveArithmeticTrialKeepsNoCoefficients) {
     // The whole coefficient buffer of 32767 x 32767 would need 2 GB: with 64 MB to spare the
     // trial still gets far enough to find the data missing.
     setAvailableMemoryForTests(std::uint64_t(64) << 20);
-    EXPECT_FALSE(load(arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767)));
+    EXPECT_FALSE(load(cutAfterFirstScanHeader(arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767))));
     EXPECT_EQ(fx.host.lastText(), "Premature end of JPEG file");
 }
 
