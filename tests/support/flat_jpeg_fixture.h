@@ -24,7 +24,8 @@ struct FlatJpeg {
     bool arithmetic = false;
     bool progressive = false;  // the codec's standard progression, unless scans says otherwise
     int dc = 0;                // the luminance blocks' DC coefficient; 0 is mid grey
-    std::vector<jpeg_scan_info> scans;  // a progression of the caller's
+    int restartInterval = 0;   // MCUs between restart markers; 0 for none
+    std::vector<jpeg_scan_info> scans = {};  // a progression of the caller's
 
     // The file's bytes; empty when the codec refused the setup.
     std::vector<std::uint8_t> bytes() const;
@@ -93,6 +94,7 @@ inline std::vector<std::uint8_t> FlatJpeg::bytes() const {
     c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     c.arith_code = arithmetic ? TRUE : FALSE;
+    c.restart_interval = unsigned(restartInterval);
     if (!scans.empty()) {
         c.scan_info = scans.data();
         c.num_scans = int(scans.size());
