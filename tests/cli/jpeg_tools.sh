@@ -22,7 +22,7 @@ def bmp(d):
     w, h, _, bits = struct.unpack_from('<iiHH', d, 18)
     stride = (w * bits + 31) // 32 * 4
     n = abs(h)
-    rows = [d[off + y * stride:][:w * bits // 8] for y in range(n)]
+    rows = [d[off + y * stride:off + y * stride + w * bits // 8] for y in range(n)]
     if h > 0:
         rows.reverse()
     px = b''.join(rows)
@@ -122,6 +122,23 @@ for quality in 20 75 95; do
             cmp -s "$WORK/out.jpg" "$WORK/ref.jpg" || fail "save $opts: bytes differ from cjpeg"
         done
     done
+done
+
+# Flat arithmetic-coded pages of a few hundred bytes, larger than the floor under which short
+# files read anyway: djpeg reads them without a warning, and so must we, with its pixels.
+python3 -c 'import sys; sys.stdout.buffer.write(b"P6 6000 4000 255\n" + b"\xff" * (6000 * 4000 * 3))' |
+    cjpeg -arithmetic >"$WORK/blank.jpg"
+python3 -c 'import sys; sys.stdout.buffer.write(b"P5 6000 4000 255\n" + b"\x40" * (6000 * 4000))' |
+    cjpeg -arithmetic -progressive -grayscale >"$WORK/flatgrey.jpg"
+for page in blank flatgrey; do
+    [ "$(stat -c %s "$WORK/$page.jpg")" -lt 1000 ] || fail "$page: cjpeg wrote more than a flat page needs"
+    djpeg -pnm "$WORK/$page.jpg" >"$WORK/$page.pnm" 2>"$WORK/err"
+    [ -s "$WORK/err" ] && fail "$page: djpeg warned: $(cat "$WORK/err")"
+    if "$BIN" --convert "$WORK/$page.jpg" "$WORK/$page.bmp" --defaults 2>"$WORK/err"; then
+        compare "$page arithmetic page" "$WORK/$page.bmp" "$WORK/$page.pnm"
+    else
+        fail "$page arithmetic page: $(cat "$WORK/err")"
+    fi
 done
 
 while read -r line; do fail "${line#FAIL: }"; done < <(python3 "$WORK/pixels.py" "$PAIRS")
