@@ -219,8 +219,9 @@ bool JpegReader::read() {
 // full-size picture cannot hold it; comments, other segments and bytes after the picture's end
 // hold no blocks and do not count. Arithmetic coding can go below a bit per block, and a
 // progressive file can put its bytes in any scan: such a file is judged by decoding the first
-// eighth of its first scan in a decoder of its own that keeps no coefficients; data that runs
-// out on the way cannot hold the rest.
+// eighth of its first scan (of a progressive file, its second, after the whole of the first,
+// which holds only each block's coarsest part) in a decoder of its own that keeps no
+// coefficients; data that runs out or goes bad on the way cannot hold the rest.
 bool JpegReader::fileHoldsPicture() {
     const int width = decoder_.imageWidth(), height = decoder_.imageHeight();
     const std::uint64_t block = pictureBlockBytes(width, height, 24);
@@ -263,7 +264,7 @@ bool JpegReader::firstEighthRunsOut() {
     small.grey = true;
     bool ranOut = false;
     return openDecoder(trial, *again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
-           trial.trialFirstScan(8, ranOut) && ranOut;
+           trial.trialScans(decoder_.progressive() ? 1 : 0, 8, ranOut) && ranOut;
 }
 
 bool JpegReader::prepareDestination(int width, int height) {

@@ -291,7 +291,9 @@ bool JpegDecoder::start() {
     return true;
 }
 
-bool JpegDecoder::trialFirstScan(int part, bool& ranOut) {
+bool JpegDecoder::trialFirstScan(int part, bool& ranOut) { return trialScans(0, part, ranOut); }
+
+bool JpegDecoder::trialScans(int whole, int part, bool& ranOut) {
     ranOut = false;
     VUZAD_JPEG_GUARD();
     jpeg_decompress_struct& c = s_->cinfo;
@@ -301,8 +303,9 @@ bool JpegDecoder::trialFirstScan(int part, bool& ranOut) {
     c.mem->access_virt_barray = accessScratchBlocks;
     jpeg_start_decompress(&c);
     const JDIMENSION wanted = std::max<JDIMENSION>(1, c.total_iMCU_rows / JDIMENSION(part));
+    auto inTrial = [&] { return c.input_scan_number <= whole || c.input_iMCU_row < wanted; };
     int step = JPEG_ROW_COMPLETED;
-    while (step == JPEG_ROW_COMPLETED && c.input_iMCU_row < wanted && !dataEnded())
+    while (step != JPEG_REACHED_EOI && step != JPEG_SUSPENDED && inTrial() && !dataEnded())
         step = jpeg_consume_input(&c);
     ranOut = dataEnded();
     return true;

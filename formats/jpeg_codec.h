@@ -67,6 +67,9 @@ public:
     // rows, coefficients only, into a few scratch rows whatever size the header declares;
     // ranOut tells whether the data ended on the way. Only Destroy may follow.
     bool trialFirstScan(int part, bool& ranOut);
+    // As TrialFirstScan, after decoding the first whole scans in full: a progressive file's
+    // first scan holds only the coarsest part of each block.
+    bool trialScans(int whole, int part, bool& ranOut);
     // Takes the 16-row sample buffer from the codec's image pool.
     bool allocSampleRows(int rows);
     // Reads the next rows into the sample buffer; count is how many arrived.

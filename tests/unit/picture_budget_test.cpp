@@ -181,6 +181,8 @@ TEST_F(PictureBudgetTest, TinyFilesDeclaringHugePicturesAreDamaged) {
         {"GIF", gif(30000, 30000, 300), "Premature EOF in GIF file"},
         {"baseline JPEG", jpeg(32767, 32767), "Premature end of JPEG file"},
         {"arithmetic-coded JPEG", arithmeticJpeg(Scans::One, 64, 64, 32767, 32767), "Premature end of JPEG file"},
+        {"progressive arithmetic-coded JPEG", arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767),
+         "Premature end of JPEG file"},
         {"progressive arithmetic-coded JPEG cut short",
          cutAfterFirstScanHeader(arithmeticJpeg(Scans::Progressive, 64, 64, 32767, 32767)), "Premature end of JPEG file"},
     };
