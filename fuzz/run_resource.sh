@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs one reader's resource mode for a number of minutes on one core, building nothing:
+#   fuzz/run_resource.sh READER MINUTES [FINDINGS_DIR]
+# READER is bmp, gif, jpeg, png, targa or webp; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
+# sets another). Seeds are written by the build's own program the first time (and made
+# progressive and arithmetic-coded by jpegtran where it is installed); the corpus grows in
+# FINDINGS_DIR/corpus, every input over its budget lands in FINDINGS_DIR as crash-*, oom-*,
+# timeout-* or slow-*, and FINDINGS_DIR/summary.txt lists them, smallest first, with what
+# each cost.
+set -euo pipefail
+reader=${1:?reader: bmp, gif, jpeg, png, targa or webp}
+minutes=${2:?minutes}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VUZAD_FUZZ_BUILD:-$root/build-fuzz}
+out=${3:-$root/fuzz-findings/$reader}
+target=$build/fuzz/${reader}_resource_fuzzer
+[[ -x $target ]] || { echo "no $target: build with -DVUZAD_FUZZ=ON first" >&2; exit 2; }
+mkdir -p "$out/corpus"
+out=$(cd "$out" && pwd)
+
+if [[ -z $(ls -A "$out/corpus") ]]; then
+  seeds=$(mktemp -d)
+  trap 'rm -rf "$seeds"' EXIT
+  "$root/fuzz/make_seeds.sh" "$build/vuzad-azi" "$seeds" >/dev/null
+  # The JPEG seeds start with the plain target's two setup bytes; here they are files.
+  for f in "$seeds"/jpeg/*.jpg; do tail -c +3 "$f" > "$f.plain" && mv "$f.plain" "$f"; done
+  if [[ $reader == jpeg ]] && command -v jpegtran >/dev/null; then
+    for f in "$seeds"/jpeg/*.jpg; do
+      jpegtran -progressive "$f" > "${f%.jpg}-progressive.jpg"
+      jpegtran -arithmetic "$f" > "${f%.jpg}-arithmetic.jpg"
+      jpegtran -progressive -arithmetic "$f" > "${f%.jpg}-both.jpg"
+    done
+  fi
+  # Both bitmap kinds feed the bitmap reader.
+  cp "$seeds/$reader"/* "$out/corpus/"
+fi
+
+# The program's live memory is judged by the target itself; the sanitizer's limits stop what
+# it cannot judge: one block far past the memory cap, or a run that never ends. The
+# quarantine is kept small so that freed blocks do not count against the process's memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=20:detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$out"
+status=0
+"$target" -max_total_time=$((minutes * 60)) -max_len="${VUZAD_FUZZ_MAX_LEN:-65536}" \
+  -rss_limit_mb=4096 -malloc_limit_mb=1536 -timeout=60 -report_slow_units=20 \
+  -use_value_profile=1 -print_final_stats=1 -artifact_prefix="$out/" \
+  corpus >"$out/fuzz.log" 2>&1 || status=$?
+
+{
+  echo "$reader resource mode, $minutes min, exit $status"
+  grep -h '^resource:' "$out/fuzz.log" | sort -u || true
+  for f in $(ls -S -r "$out" | grep -E '^(crash|oom|timeout|slow-unit|leak)-' || true); do
+    echo "$f $(stat -c %s "$out/$f") bytes"
+  done
+} >"$out/summary.txt"
+cat "$out/summary.txt"
