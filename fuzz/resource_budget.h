@@ -17,7 +17,7 @@ namespace resource {
 // The time is the desktop build's three seconds times the slowdown of the sanitizers and
 // the coverage counters; VUZAD_FUZZ_SECONDS sets another.
 inline constexpr std::uint64_t kBudgetBytes = std::uint64_t(300) << 20;
-inline constexpr double kSanitizerSlowdown = 4.0;
+inline constexpr double kSanitizerSlowdown = 2.0;
 inline double budgetSeconds() {
     static const double seconds = [] {
         const char* set = std::getenv("VUZAD_FUZZ_SECONDS");

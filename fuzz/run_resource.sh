@@ -5,8 +5,7 @@
 # sets another). Seeds are written by the build's own program the first time (and made
 # progressive and arithmetic-coded by jpegtran where it is installed); the corpus grows in
 # FINDINGS_DIR/corpus, every input over its budget lands in FINDINGS_DIR as crash-*, oom-*,
-# timeout-* or slow-*, and FINDINGS_DIR/summary.txt lists them, smallest first, with what
-# each cost.
+# or timeout-*, and FINDINGS_DIR/summary.txt lists them, smallest first, with what each cost.
 set -euo pipefail
 reader=${1:?reader: bmp, gif, jpeg, png, targa or webp}
 minutes=${2:?minutes}
@@ -42,16 +41,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=20
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$out"
 status=0
-"$target" -max_total_time=$((minutes * 60)) -max_len="${VUZAD_FUZZ_MAX_LEN:-65536}" \
-  -rss_limit_mb=4096 -malloc_limit_mb=1536 -timeout=60 -report_slow_units=20 \
-  -use_value_profile=1 -print_final_stats=1 -artifact_prefix="$out/" \
-  corpus >"$out/fuzz.log" 2>&1 || status=$?
+# One job in fork mode, so that a finding is kept and the run goes on to the next.
+"$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+  -max_total_time=$((minutes * 60)) -max_len="${VUZAD_FUZZ_MAX_LEN:-65536}" \
+  -rss_limit_mb=4096 -malloc_limit_mb=1536 -timeout=60 -use_value_profile=1 \
+  -artifact_prefix="$out/" corpus >"$out/fuzz.log" 2>&1 || status=$?
 
-{
-  echo "$reader resource mode, $minutes min, exit $status"
-  grep -h '^resource:' "$out/fuzz.log" | sort -u || true
-  for f in $(ls -S -r "$out" | grep -E '^(crash|oom|timeout|slow-unit|leak)-' || true); do
-    echo "$f $(stat -c %s "$out/$f") bytes"
-  done
-} >"$out/summary.txt"
+echo "$reader resource mode, $minutes min, exit $status" >"$out/summary.txt"
+"$root/fuzz/summarise_findings.sh" "$reader" "$out" >>"$out/summary.txt"
 cat "$out/summary.txt"
