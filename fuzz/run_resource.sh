@@ -2,16 +2,17 @@
 # Runs one reader's resource mode for a number of minutes on one core, building nothing:
 #   fuzz/run_resource.sh READER MINUTES [FINDINGS_DIR]
 # READER is bmp, gif, jpeg, png, targa or webp; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
-# sets another). Seeds are written by the build's own program the first time (and made
-# progressive and arithmetic-coded by jpegtran where it is installed); the corpus grows in
-# FINDINGS_DIR/corpus, every input over its budget lands in FINDINGS_DIR as crash-*, oom-*,
-# or timeout-*, and FINDINGS_DIR/summary.txt lists them, smallest first, with what each cost.
+# sets another), and FINDINGS_DIR is build-fuzz/findings/READER unless given. Seeds are written
+# by the build's own program the first time (and made progressive and arithmetic-coded by
+# jpegtran where it is installed); the corpus grows in FINDINGS_DIR/corpus, every input over
+# its budget lands in FINDINGS_DIR as crash-*, oom-* or timeout-*, and FINDINGS_DIR/summary.txt
+# says what each cost (fuzz/summarise_findings.sh).
 set -euo pipefail
 reader=${1:?reader: bmp, gif, jpeg, png, targa or webp}
 minutes=${2:?minutes}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VUZAD_FUZZ_BUILD:-$root/build-fuzz}
-out=${3:-$root/fuzz-findings/$reader}
+out=${3:-$build/findings/$reader}
 target=$build/fuzz/${reader}_resource_fuzzer
 [[ -x $target ]] || { echo "no $target: build with -DVUZAD_FUZZ=ON first" >&2; exit 2; }
 mkdir -p "$out/corpus"
