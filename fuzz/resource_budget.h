@@ -1,21 +1,21 @@
 #pragma once
-// What reading one input may cost. Every heap block is counted through the sanitizer's malloc
-// hooks, so the figure is the program's own live memory, not the sanitizer's shadow and
-// quarantine. An input that reads cleanly holds its picture and may cost what that picture
-// costs; any other input (refused, or read with a warning) holds no more than what it could
-// show and must stay under the fixed budget whatever size it declares.
+// What reading one input may cost, in resident memory (a block taken but never written costs
+// nothing; the sanitizer's shadow adds an eighth) and in time. An input that reads cleanly
+// holds its picture and may cost what that picture costs; any other input (refused, or read
+// with a warning) holds no more than what it could show and must stay under the fixed budget
+// whatever size it declares.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <sanitizer/allocator_interface.h>
+#include <cstring>
 
 namespace resource {
 
 // The fixed budget: what no input under a megabyte may cost unless it holds that picture.
-// The time is the desktop build's three seconds times the slowdown of the sanitizers and
-// the coverage counters; VUZAD_FUZZ_SECONDS sets another.
+// The time is three seconds of the program times the slowdown of the sanitizers and the
+// coverage counters; VUZAD_FUZZ_SECONDS sets another.
 inline constexpr std::uint64_t kBudgetBytes = std::uint64_t(300) << 20;
 inline constexpr double kSanitizerSlowdown = 2.0;
 inline double budgetSeconds() {
@@ -32,40 +32,44 @@ inline double budgetSeconds() {
 inline constexpr std::uint64_t kPictureCostFactor = 3;
 inline constexpr double kSecondsPerPixel = 250e-9;
 
-inline std::atomic<std::int64_t> live{0};
-inline std::atomic<std::int64_t> peak{0};
-
-inline void onMalloc(const volatile void*, std::size_t size) {
-    const std::int64_t now = live.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size);
-    std::int64_t high = peak.load(std::memory_order_relaxed);
-    while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
+// Kilobytes of one line of /proc/self/status, 0 when it cannot be read.
+inline std::uint64_t statusKilobytes(const char* field) {
+    std::uint64_t kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        const std::size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, length) == 0) {
+                kb = std::strtoull(line + length, nullptr, 10);
+                break;
+            }
+        std::fclose(f);
     }
+    return kb;
 }
 
-inline void onFree(const volatile void* p) {
-    if (p)
-        live.fetch_sub(std::int64_t(__sanitizer_get_allocated_size(const_cast<const void*>(p))),
-                       std::memory_order_relaxed);
-}
-
-inline void installCounting() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    if (!installed)
-        std::abort();
-}
-
-// The memory and time one input took, from construction to now.
+// The resident memory and time one input took, from construction to now. The process's peak
+// is set back to what it holds now, so the figure is this input's alone.
 class Meter {
 public:
-    Meter() : start_(std::chrono::steady_clock::now()), base_(live.load()) { peak.store(base_); }
-    std::uint64_t peakBytes() const { return std::uint64_t(std::max<std::int64_t>(0, peak.load() - base_)); }
+    Meter() : start_(std::chrono::steady_clock::now()) {
+        if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        base_ = statusKilobytes("VmRSS:");
+    }
+    std::uint64_t peakBytes() const {
+        const std::uint64_t high = statusKilobytes("VmHWM:");
+        return high > base_ ? (high - base_) * 1024 : 0;
+    }
     double seconds() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
 private:
     std::chrono::steady_clock::time_point start_;
-    std::int64_t base_;
+    std::uint64_t base_ = 0;
 };
 
 struct Allowance {

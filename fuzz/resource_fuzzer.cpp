@@ -40,7 +40,6 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setAvailableMemoryForTests(kStandInAvailable);
-    resource::installCounting();
     return 0;
 }
 
