@@ -49,7 +49,8 @@ inline std::uint64_t statusKilobytes(const char* field) {
 }
 
 // The resident memory and time one input took, from construction to now. The process's peak
-// is set back to what it holds now, so the figure is this input's alone.
+// is set back to what it holds now, so the figure is this input's alone (libFuzzer's own
+// -rss_limit_mb, which samples the same peak each second, still sees an input that lasts).
 class Meter {
 public:
     Meter() : start_(std::chrono::steady_clock::now()) {
