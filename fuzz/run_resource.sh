@@ -3,8 +3,8 @@
 #   fuzz/run_resource.sh READER MINUTES [FINDINGS_DIR]
 # READER is bmp, gif, jpeg, png, targa or webp; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
 # sets another), and FINDINGS_DIR is build-fuzz/findings/READER unless given. Seeds are written
-# by the build's own program the first time (and made progressive and arithmetic-coded by
-# jpegtran where it is installed); the corpus grows in FINDINGS_DIR/corpus, every input over
+# by the build's own program the first time (made progressive and arithmetic-coded by jpegtran,
+# and a large flat page added by cjpeg, pnmtopng or cwebp, where installed); the corpus grows in FINDINGS_DIR/corpus, every input over
 # its budget lands in FINDINGS_DIR as crash-*, oom-* or timeout-*, and FINDINGS_DIR/summary.txt
 # says what each cost (fuzz/summarise_findings.sh).
 set -euo pipefail
@@ -31,6 +31,21 @@ if [[ -z $(ls -A "$out/corpus") ]]; then
       jpegtran -progressive -arithmetic "$f" > "${f%.jpg}-both.jpg"
     done
   fi
+  # A flat 2048 x 2048 grey page, small in every compressed format: from it the fuzzer reaches
+  # large declared sizes by changing a few header bytes.
+  flat=$seeds/flat.pgm
+  { printf 'P5 2048 2048 255\n'; head -c $((2048 * 2048)) /dev/zero | tr '\0' '\200'; } >"$flat"
+  case $reader in
+  jpeg) if command -v cjpeg >/dev/null; then
+          cjpeg -grayscale -quality 50 "$flat" >"$seeds/jpeg/flat.jpg"
+          cjpeg -grayscale -quality 50 -progressive "$flat" >"$seeds/jpeg/flat-progressive.jpg"
+          cjpeg -grayscale -quality 50 -arithmetic "$flat" >"$seeds/jpeg/flat-arithmetic.jpg"
+        fi ;;
+  png) if command -v pnmtopng >/dev/null; then pnmtopng -compression 9 "$flat" >"$seeds/png/flat.png"; fi ;;
+  webp) if command -v cwebp >/dev/null && command -v pnmtopng >/dev/null; then
+          pnmtopng "$flat" >"$seeds/flat.png" && cwebp -quiet -lossless "$seeds/flat.png" -o "$seeds/webp/flat.webp"
+        fi ;;
+  esac
   # Both bitmap kinds feed the bitmap reader.
   cp "$seeds/$reader"/* "$out/corpus/"
 fi
