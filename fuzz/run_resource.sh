@@ -4,9 +4,9 @@
 # READER is bmp, gif, jpeg, png, targa or webp; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
 # sets another), and FINDINGS_DIR is build-fuzz/findings/READER unless given. Seeds are written
 # by the build's own program the first time (made progressive and arithmetic-coded by jpegtran,
-# and a large flat page added by cjpeg, pnmtopng or cwebp, where installed); the corpus grows in FINDINGS_DIR/corpus, every input over
-# its budget lands in FINDINGS_DIR as crash-*, oom-* or timeout-*, and FINDINGS_DIR/summary.txt
-# says what each cost (fuzz/summarise_findings.sh).
+# and a large flat page added by cjpeg, pnmtopng or cwebp, where installed); the corpus grows
+# in FINDINGS_DIR/corpus, every input over its budget lands in FINDINGS_DIR as crash-*, oom-*
+# or timeout-*, and FINDINGS_DIR/summary.txt says what each cost (fuzz/summarise_findings.sh).
 set -euo pipefail
 reader=${1:?reader: bmp, gif, jpeg, png, targa or webp}
 minutes=${2:?minutes}
