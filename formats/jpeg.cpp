@@ -148,7 +148,7 @@ private:
     bool openAgain(ByteSource& fromFile, ByteSource& fromMemory, ByteSource*& again);
     // The file's entropy-coded bytes, counted up to enough.
     std::uint64_t scanBytes(std::uint64_t enough);
-    bool firstEighthRunsOut();
+    bool firstEighthRunsOut(std::uint64_t blockBytes);
     bool prepareDestination(int width, int height);
     // Locks the image, and the decode image when there is one, until the read ends.
     bool lockBoth() {
@@ -233,7 +233,7 @@ bool JpegReader::fileHoldsPicture() {
         holds = !fileCannotHoldPicture(scanBytes(blocks / 8), blocks / 8, block);
     }
     if (holds && (decoder_.arithmeticCoded() || decoder_.progressive()))
-        holds = !firstEighthRunsOut();
+        holds = !firstEighthRunsOut(block);
     if (holds)
         return true;
     showWarning("Premature end of JPEG file");
@@ -252,7 +252,12 @@ std::uint64_t JpegReader::scanBytes(std::uint64_t enough) {
     return openAgain(fromFile, fromMemory, again) ? jpegScanBytes(*again, enough) : 0;
 }
 
-bool JpegReader::firstEighthRunsOut() {
+// A file a thousand times smaller than its picture is a flat page or a file that only declares
+// a picture: a flat page decodes cleanly, so a warning in its first scans means the file does not
+// hold what it declares. Larger files with a damaged place read with the question as always.
+constexpr std::uint64_t kFlatPageRatio = 1024;
+
+bool JpegReader::firstEighthRunsOut(std::uint64_t blockBytes) {
     JpegDecoder trial(JpegReport::Silent);
     ByteSource fromFile, fromMemory(file_.in.memory());
     ByteSource* again = nullptr;
@@ -263,8 +268,10 @@ bool JpegReader::firstEighthRunsOut() {
     small.fastUpsampling = true;
     small.grey = true;
     bool ranOut = false;
-    return openDecoder(trial, *again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
-           trial.trialScans(decoder_.progressive() ? 1 : 0, 8, ranOut) && ranOut;
+    if (!(openDecoder(trial, *again, codecMemoryLimit()) && trial.readHeader() && trial.configure(small) &&
+          trial.trialScans(decoder_.progressive() ? 1 : 0, 8, ranOut)))
+        return false;
+    return ranOut || (trial.warned() && again->size() < blockBytes / kFlatPageRatio);
 }
 
 bool JpegReader::prepareDestination(int width, int height) {

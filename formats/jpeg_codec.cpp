@@ -250,6 +250,7 @@ bool JpegDecoder::progressive() const { return isOpen() && s_->cinfo.progressive
 // An arithmetic scan meeting its end marker early is no sign of damage: the encoder drops the
 // trailing zero bytes, and the decoder reads zeros there as the encoder meant.
 bool JpegDecoder::dataEnded() const { return s_ && s_->err.dataEnded; }
+bool JpegDecoder::warned() const { return s_ && s_->err.pub.num_warnings > 0; }
 int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_width) : 0; }
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }

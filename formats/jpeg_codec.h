@@ -56,6 +56,8 @@ public:
     // True once the data ran out, a Huffman scan's data ended at a marker, or an arithmetic
     // scan's data went bad, before the picture ended.
     bool dataEnded() const;
+    // True once the codec has warned of anything (damaged data, a marker out of place).
+    bool warned() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);
     int outputWidth() const;

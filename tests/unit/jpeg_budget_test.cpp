@@ -150,6 +150,27 @@ TEST_F(JpegBudgetTest, FlatArithmeticPicturesAreReal) {
     }
 }
 
+// A flat page decodes cleanly; a file a thousand times smaller than its picture that the codec
+// warns about in its first scans only declares the picture, and costs nothing to refuse.
+TEST_F(JpegBudgetTest, AWarningInATinyFilesFirstScansRefusesIt) {
+    setAvailableMemoryForTests(std::uint64_t(256) << 20);
+    const Bytes page = FlatJpeg{.width = 11000, .height = 9000, .components = 3, .arithmetic = true, .progressive = true}.bytes();
+    ASSERT_LT(page.size(), 1000u);
+    EXPECT_FALSE(load(page));
+    EXPECT_EQ(fx.host.lastText(), "Not enough memory !");  // past the bomb rule: a real picture
+    Bytes junk = page;
+    const std::size_t scan = afterScanHeader(junk);
+    for (std::size_t i = scan; i-- > 2;)
+        if (junk[i] == 0xFF && junk[i + 1] == 0xDA) {
+            junk.insert(junk.begin() + std::ptrdiff_t(i), 8, 'x');  // bytes between two segments
+            break;
+        }
+    ASSERT_GT(junk.size(), page.size());
+    EXPECT_FALSE(load(junk));
+    EXPECT_EQ(fx.host.lastText(), "Premature end of JPEG file");
+    EXPECT_TRUE(image.IsEmpty());
+}
+
 // A picture of flat Huffman-coded blocks is real too, comments and all.
 TEST_F(JpegBudgetTest, HuffmanPicturesWithEnoughScanDataPassTheRule) {
     setAvailableMemoryForTests(std::uint64_t(128) << 20);
