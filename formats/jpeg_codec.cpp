@@ -38,6 +38,10 @@ struct ErrorManager {
     // marker before its blocks were all there, or an arithmetic scan gave a code no encoder
     // writes (what other bytes in place of its data give).
     bool dataEnded = false;
+    // Scans that the codec called an inconsistent progression: they repeat or skip a
+    // refinement, which no encoder writes.
+    int inconsistentScans = 0;
+    int lastInconsistentScan = 0;
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -75,6 +79,23 @@ void onCodecError(j_common_ptr cinfo) {
     std::longjmp(err.recovery, 1);
 }
 
+// A file that repeats a refinement scan adds nothing to its picture with it, yet each repeat
+// costs a pass over every block: a few are a damaged file worth reading, thousands a small
+// file that would cost seconds below the scan limit.
+constexpr int kMaxInconsistentScans = 8;
+
+// Counts the scans that the codec called an inconsistent progression; true past the limit.
+bool tooManyInconsistentScans(j_common_ptr cinfo, ErrorManager& err) {
+    if (err.pub.msg_code != JWRN_BOGUS_PROGRESSION || cinfo->is_decompressor == FALSE)
+        return false;
+    const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scan != err.lastInconsistentScan) {
+        err.lastInconsistentScan = scan;
+        ++err.inconsistentScans;
+    }
+    return err.inconsistentScans > kMaxInconsistentScans;
+}
+
 void onCodecMessage(j_common_ptr cinfo, int level) {
     ErrorManager& err = errorsOf(cinfo);
     if (level >= 0)
@@ -83,6 +104,11 @@ void onCodecMessage(j_common_ptr cinfo, int level) {
     const int code = err.pub.msg_code;
     if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE)
         err.dataEnded = true;
+    if (tooManyInconsistentScans(cinfo, err)) {
+        if (err.report != JpegReport::Silent)
+            showWarning("JPEG file has too many inconsistent scans (more than %d)", kMaxInconsistentScans);
+        std::longjmp(err.recovery, 1);
+    }
     if (err.report == JpegReport::Silent)
         return;
     if (askAbortAtWarning(cinfo, err.report))
@@ -111,6 +137,8 @@ void installErrorManager(ErrorManager& err, JpegReport report) {
     err.pub.emit_message = onCodecMessage;
     err.report = report;
     err.dataEnded = false;
+    err.inconsistentScans = 0;
+    err.lastInconsistentScan = 0;
 }
 
 // Adobe's CMYK files store the inks inverted; others store them as they are.

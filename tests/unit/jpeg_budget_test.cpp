@@ -198,4 +198,30 @@ TEST_F(JpegBudgetTest, FilesOfMoreThan500ScansAreRefused) {
     }
 }
 
+// A repeated refinement scan adds nothing to the picture but a pass over all its blocks: a few
+// read as a damaged file does, with the codec's question; more stop the read at once.
+TEST_F(JpegBudgetTest, RepeatedScansStopTheReadPastAFew) {
+    const Bytes page = FlatJpeg{.width = 64, .height = 48, .progressive = true, .dc = 20}.bytes();
+    std::size_t last = 0;
+    for (std::size_t i = 2; i + 1 < page.size(); ++i)
+        if (page[i] == 0xFF && page[i + 1] == 0xDA)
+            last = i;
+    ASSERT_GT(last, 0u);
+    const Bytes scan(page.begin() + std::ptrdiff_t(last), page.end() - 2);  // to the end marker
+    struct Case { int repeats; bool reads; } cases[] = {{1, true}, {8, true}, {9, false}, {16000, false}};
+    for (const Case& c : cases) {
+        Bytes file(page.begin(), page.end() - 2);
+        for (int i = 0; i < c.repeats; ++i)
+            file.insert(file.end(), scan.begin(), scan.end());
+        file.insert(file.end(), {0xFF, 0xD9});
+        EXPECT_EQ(load(file), c.reads) << c.repeats;
+        if (c.reads) {
+            EXPECT_EQ(image.Height(), 48) << c.repeats;
+            EXPECT_FALSE(fx.host.messages.empty()) << c.repeats;  // the codec's question
+        } else {
+            EXPECT_EQ(fx.host.lastText(), "JPEG file has too many inconsistent scans (more than 8)") << c.repeats;
+        }
+    }
+}
+
 }  // namespace
