@@ -334,6 +334,12 @@ void DIBImage::ReplaceKeepingUndo(DIBImage& result) {
     fillIndex_ = keepIndex;
 }
 
+void DIBImage::ClearKeepingUndo() {
+    SetUndoImage(TakeHandle());
+    compactColors_ = false;
+    RebuildPalette();
+}
+
 void DIBImage::SetUndoEnabled(bool enabled) {
     undoEnabled_ = enabled;
     if (!enabled)

@@ -127,6 +127,8 @@ public:
     // Moves the block of a result built in a temporary image in; the old block becomes the
     // undo copy. Fill colour and fill index stay.
     void ReplaceKeepingUndo(DIBImage& result);
+    // Empties the image; its block becomes the undo copy.
+    void ClearKeepingUndo();
     bool UndoEnabled() const { return undoEnabled_; }
     // Called after an undo that exchanged whole images, to settle the selection.
     void SetOnImageUndone(void (*callback)(DIBImage&)) { onImageUndone_ = callback; }

@@ -124,12 +124,16 @@ bool FileCommands::askSaveChanges() {
         return false;
     if (!files_.changed)
         return true;
-    int answer = askYesNoCancel("Image was changed, do you wish to save it?");
+    return answerSaveChanges(askYesNoCancel("Image was changed, do you wish to save it?"));
+}
+
+bool FileCommands::answerSaveChanges(int answer) {
     if (answer == kIdCancel)
         return false;
     if (answer == kIdYes)
         saveCommand();
-    return true;
+    // A save that failed or was turned down leaves the change, and the command stops with it.
+    return answer == kIdNo || !files_.changed;
 }
 
 void FileCommands::loadIntoMainImage(const std::string& name) {
@@ -236,6 +240,7 @@ void FileCommands::saveAsCommand() {
     // A known extension decides the type, whatever the list showed.
     if (int byExtension = saveTypeForExtension(path))
         type = byExtension;
+    const int formerType = files_.saveType;
     files_.saveType = type;
 
     Settings& settings = *engine_.settings;
@@ -244,10 +249,15 @@ void FileCommands::saveAsCommand() {
         if (!askGreyJpeg(settings, colorOnce, "Are you sure you want to save in %s format ?", nullptr))
             return;
     }
+    const int formerFormat = mainImage_.GetFormat();
     mainImage_.SetFormat(typeEntry(saveFileTypes(), type).format);
     if (saveTo(path)) {
         files_.setTitleFile(path);
         ui_.updateTitle();
+    } else {
+        // The image keeps its name and type, so a later Save writes what it wrote before.
+        mainImage_.SetFormat(formerFormat);
+        files_.saveType = formerType;
     }
     endWaitCursor();
     restoreMainMenu();

@@ -57,6 +57,9 @@ public:
     void runNames(const std::vector<std::string>& names);
     // False when the caller must stop (the user cancelled).
     bool askSaveChanges();
+    // Acts on the answer to that question: Yes saves. False when the command must stop:
+    // Cancel, or a save that did not happen.
+    bool answerSaveChanges(int answer);
 
     // Settles a selection area before the file changes; false when the user cancelled.
     std::function<bool()> settleSelection = [] { return true; };

@@ -8,7 +8,8 @@ bool ruleHolds(Enable rule, const MenuState& s) {
     switch (rule) {
     case Enable::Always: return true;
     case Enable::Image: return s.image;
-    case Enable::ImageWithUndo: return s.image && s.undo;
+    // Edit > Delete empties the image and keeps it for Undo.
+    case Enable::ImageWithUndo: return s.undo;
     case Enable::Clipboard: return s.clipboardBitmap;
     case Enable::HasFile: return s.hasFile;
     case Enable::CanReopen: return s.canReopen;

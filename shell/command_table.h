@@ -26,7 +26,7 @@ enum class Enable {
 // The plain facts the enabling rules look at.
 struct MenuState {
     bool image = false;
-    bool undo = false;
+    bool undo = false;  // an undo copy, and no load under way
     bool clipboardBitmap = false;
     bool hasFile = false;
     bool canReopen = false;

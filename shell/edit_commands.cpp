@@ -18,6 +18,30 @@ int nearestIndex(const RGBQuad* colors, int count, std::uint32_t bgr0) {
     }
     return best;
 }
+
+// The main image as it was before a command that changes it in place: kept as the undo copy
+// once the command has worked. Without memory for the copy the older undo copy is dropped, so
+// Undo never goes back past the command.
+class UndoCopy {
+public:
+    UndoCopy(DIBImage& image, bool wanted) : image_(image), wanted_(wanted) {
+        if (wanted_ && image_.UndoEnabled())
+            copy_ = image_.Duplicate();
+    }
+    void keep() {
+        if (!wanted_)
+            return;
+        if (copy_)
+            image_.SetUndoImage(std::move(copy_));
+        else
+            image_.DropUndo();
+    }
+
+private:
+    DIBImage& image_;
+    bool wanted_;
+    Block copy_;
+};
 }  // namespace
 
 Rect rotatedFrame(const Rect& f) {
@@ -100,7 +124,7 @@ void EditCommands::redimension() {
     if (area)
         selection.setFrame({frame.left, frame.top, frame.left + width - 1, frame.top + height - 1});
     else
-        ui_.mainImageChanged(true, false);
+        ui_.mainImageChanged(true, true);
 }
 
 void EditCommands::crop() {
@@ -122,10 +146,12 @@ void EditCommands::flip(bool horizontal) {
     DIBImage* image = target();
     if (!image)
         return;
+    UndoCopy before(*image, image == &program_.mainImage);
     if (!(horizontal ? image->FlipHorizontal() : image->FlipVertical())) {
         reportNoMemory();
         return;
     }
+    before.keep();
     if (image == &program_.areaImage)
         program_.selection.setFrame(program_.selection.frame());
     else
@@ -137,12 +163,14 @@ void EditCommands::rotate(bool clockwise) {
     if (!image)
         return;
     const bool area = image == &program_.areaImage;
+    UndoCopy before(*image, !area);
     if (!image->Rotate(clockwise)) {
         reportNoMemory();
         if (area)
             program_.selection.undefine();
         return;
     }
+    before.keep();
     if (area)
         program_.selection.setFrame(rotatedFrame(program_.selection.frame()));
     else
@@ -151,7 +179,7 @@ void EditCommands::rotate(bool clockwise) {
 
 void EditCommands::undo() {
     DIBImage& image = program_.mainImage;
-    if (image.IsEmpty() || !image.HasUndo())
+    if (!image.HasUndo())
         return;
     const int width = image.Width(), height = image.Height();
     const bool wholeImage = image.UndoKind() == kUndoImage;
@@ -216,7 +244,8 @@ void EditCommands::deleteImage() {
         selection.undefine();
         return;
     }
-    program_.mainImage.Clear();
+    // The picture stays as the undo copy, so Undo brings it back.
+    program_.mainImage.ClearKeepingUndo();
     ui_.mainImageUntitled(false);
 }
 

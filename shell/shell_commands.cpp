@@ -68,13 +68,8 @@ bool confirmExit(FileCommands& commands, FileState& files, bool operationRunning
         return true;
     if (!commands.settleSelection())
         return false;
-    if (files.changed) {
-        int answer = askYesNoCancel("Image was changed, do you wish to save it?");
-        if (answer == kIdCancel)
-            return false;
-        if (answer == kIdYes)
-            commands.saveCommand();
-    }
+    if (files.changed && !commands.answerSaveChanges(askYesNoCancel("Image was changed, do you wish to save it?")))
+        return false;
     if (!operationRunning)
         return true;
     if (askYesNo("Cancel current operation and exit?") != kIdYes)

@@ -176,8 +176,9 @@ void MainWindow::dispatch(int number, long param) {
 MenuState MainWindow::menuState() const {
     const DIBImage& image = program_.mainImage;
     MenuState s;
-    s.image = !image.IsEmpty() && fileIoState(program_.engine, image) != IoState::Loading;
-    s.undo = image.HasUndo();
+    const bool loading = fileIoState(program_.engine, image) == IoState::Loading;
+    s.image = !image.IsEmpty() && !loading;
+    s.undo = image.HasUndo() && !loading;
     s.hasFile = !files_.isUntitled();
     s.canReopen = !files_.reopenPath.empty();
     s.paletteImage = s.image && !image.IsTrueColor();

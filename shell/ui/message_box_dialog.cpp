@@ -154,9 +154,13 @@ void MessageBoxDialog::layOut(const BoxTemplate& t, const QString& text) {
 }
 
 void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
-    // Escape is button 2's command: No in a Yes/No box, Cancel in an OK/Cancel box.
+    // Escape is Cancel where the box has it, else button 2's command (No in a Yes/No box):
+    // it must never answer No to a question that can be cancelled.
     if (event->key() == Qt::Key_Escape) {
-        done(buttons_[1]->isHidden() ? results_[0] : results_[1]);
+        if (!buttons_[2]->isHidden())
+            done(results_[2]);
+        else
+            done(buttons_[1]->isHidden() ? results_[0] : results_[1]);
         return;
     }
     // A box answers to its buttons' underlined letters without Alt, as message boxes always did.

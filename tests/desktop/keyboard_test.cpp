@@ -71,7 +71,8 @@ private slots:
             {"O in OK/Cancel", okCancel, {{Qt::Key_O}}, kIdOk},
             {"C in OK/Cancel", okCancel, {{Qt::Key_C}}, kIdCancel},
             {"Enter is still button 1", yesNoCancel, {{Qt::Key_Return}}, kIdYes},
-            {"Escape is still button 2", yesNoCancel, {{Qt::Key_Escape}}, kIdNo},
+            {"Escape is Cancel where there is one", yesNoCancel, {{Qt::Key_Escape}}, kIdCancel},
+            {"Escape is No in Yes/No", yesNo, {{Qt::Key_Escape}}, kIdNo},
         };
         for (const Case& c : cases) {
             UiScript script;

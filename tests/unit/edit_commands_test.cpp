@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "pixel_support.h"
 #include "shell/command_table.h"
 #include "shell/edit_commands.h"
@@ -14,10 +16,14 @@ public:
     int width = 0, height = 0;
     bool accept = true;
     int untitled = 0, changed = 0;
+    bool lastModified = false;
     bool askSaveChanges() override { return true; }
     bool askSize(bool, bool, int& w, int& h) override { return take(w, h); }
     bool askResize(bool, int, int, int& w, int& h) override { return take(w, h); }
-    void mainImageChanged(bool, bool) override { ++changed; }
+    void mainImageChanged(bool, bool modified) override {
+        ++changed;
+        lastModified = modified;
+    }
     void mainImageUntitled(bool) override { ++untitled; }
 
 private:
@@ -96,13 +102,55 @@ TEST_F(EditCommandsTest, ResizeAndRedimensionOfTheImageKeepOneUndo) {
     ui.width = 20, ui.height = 15;
     edits.resize();
     EXPECT_EQ(program.mainImage.Width(), 20);
-    edits.flip(true);  // no undo of its own: the undo still holds the image before the resize
-    edits.undo();
-    EXPECT_EQ(program.mainImage.Width(), 40);
-    EXPECT_EQ(colorAt(program.mainImage, 0, 0), rgb(255, 0, 0));
     ui.accept = false;
     edits.redimension();
-    EXPECT_EQ(program.mainImage.Width(), 40);  // Cancel changes nothing
+    EXPECT_EQ(program.mainImage.Width(), 20);  // Cancel changes nothing
+    edits.undo();
+    EXPECT_EQ(program.mainImage.Width(), 40);
+    ui.accept = true, ui.width = 50, ui.height = 30;
+    ui.lastModified = false;
+    edits.redimension();
+    EXPECT_EQ(program.mainImage.Width(), 50);
+    EXPECT_TRUE(ui.lastModified);  // a new canvas is a change to save
+}
+
+// Undo after a flip or a turn brings back the image just before it, never an older one.
+TEST_F(EditCommandsTest, FlipAndRotateAreUndoneThemselves) {
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        int width;
+    } const cases[] = {
+        {"flip horizontal", [&] { edits.flip(true); }, 20},
+        {"flip vertical", [&] { edits.flip(false); }, 20},
+        {"rotate right", [&] { edits.rotate(true); }, 15},
+        {"rotate left", [&] { edits.rotate(false); }, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(program.mainImage.CreateFilled(40, 30, true, nullptr, 0, 0));
+        paintTrueColor(program.mainImage, [](int x, int) { return x < 20 ? rgb(255, 0, 0) : rgb(0, 0, 255); });
+        ui.width = 20, ui.height = 15;
+        edits.resize();
+        c.command();
+        edits.undo();
+        EXPECT_EQ(program.mainImage.Width(), 20);
+        EXPECT_EQ(program.mainImage.Height(), 15);
+        EXPECT_EQ(colorAt(program.mainImage, 0, 0), rgb(255, 0, 0));
+        EXPECT_EQ(colorAt(program.mainImage, 19, 0), rgb(0, 0, 255));
+        edits.undo();  // and Undo again is the command once more
+        EXPECT_EQ(program.mainImage.Width(), c.width);
+    }
+}
+
+TEST_F(EditCommandsTest, DeleteWithoutAnAreaKeepsTheImageForUndo) {
+    edits.deleteImage();
+    EXPECT_TRUE(program.mainImage.IsEmpty());
+    EXPECT_EQ(ui.untitled, 1);
+    ASSERT_TRUE(program.mainImage.HasUndo());
+    edits.undo();
+    ASSERT_EQ(program.mainImage.Width(), 40);
+    EXPECT_EQ(colorAt(program.mainImage, 39, 29), rgb(0, 0, 255));
 }
 
 TEST_F(EditCommandsTest, NewImageFollowsTheDisplayClass) {
@@ -180,6 +228,9 @@ TEST_F(EditCommandsTest, WithUndoOffNothingIsKept) {
     edits.cut(clipboard);
     ui.width = 10, ui.height = 10;
     edits.resize();
+    edits.flip(true);
+    edits.rotate(true);
+    edits.deleteImage();
     EXPECT_FALSE(program.mainImage.HasUndo());
 }
 

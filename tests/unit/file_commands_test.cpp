@@ -302,6 +302,62 @@ TEST_F(FileCommandsTest, ConfirmExit) {
     EXPECT_TRUE(confirmExit(commands, files, true, stop));  // the posted Exit then closes
 }
 
+// A save that does not happen (the write fails, or the save is turned down) stops Exit,
+// Open and every command behind the changed-image question, with the change kept.
+TEST_F(FileCommandsTest, AnUnsavedChangeStopsTheCommandThatAskedToSaveIt) {
+    const std::string source = dir.file("kept.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    files.setTitleFile(dir.file("no-such-folder/kept.bmp"));  // a write there fails
+    const std::string other = dir.file("other.bmp");
+    writeBytes(other, tinyBmp());
+    bool stopped = false;
+    auto yesSaveIt = [&] {
+        files.changed = true;
+        host.answer(kIdYes);  // save it
+        host.answer(kIdYes);  // in that format
+    };
+
+    yesSaveIt();
+    EXPECT_FALSE(commands.askSaveChanges());
+    EXPECT_TRUE(files.changed);
+    yesSaveIt();
+    EXPECT_FALSE(confirmExit(commands, files, false, [&] { stopped = true; }));
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(files.changed);
+    yesSaveIt();
+    ui.chosenPath = other;
+    commands.openCommand();
+    EXPECT_EQ(files.currentPath, dir.file("no-such-folder/kept.bmp"));
+    EXPECT_TRUE(files.changed);
+
+    // Yes and then No at the format question: nothing was saved, so nothing goes on.
+    files.changed = true;
+    host.answer(kIdYes);
+    host.answer(kIdNo);
+    EXPECT_FALSE(commands.askSaveChanges());
+
+    // A save that works lets the command go on.
+    files.setTitleFile(source);
+    yesSaveIt();
+    EXPECT_TRUE(commands.askSaveChanges());
+    EXPECT_FALSE(files.changed);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheNameAndTheType) {
+    const std::string source = dir.file("photo.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    program.mainImage.SetFormat(Jpeg);
+    files.saveType = 1;
+    ui.chosenPath = dir.file("no-such-folder/photo.bmp");
+    ui.chosenType = 2;
+    commands.saveAsCommand();
+    EXPECT_EQ(files.currentPath, source);
+    EXPECT_EQ(program.mainImage.GetFormat(), Jpeg);
+    EXPECT_EQ(files.saveType, 1);
+}
+
 TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
     struct Case {
         DisplayClass display;
