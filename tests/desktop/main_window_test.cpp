@@ -377,6 +377,35 @@ private slots:
         QVERIFY(window().isVisible());
     }
 
+    // Escape at the question, or a save that fails, keeps the program with the changed picture.
+    void exitKeepsAChangeThatWasNotSaved() {
+        const QString source = file("unsaved.bmp");
+        writeTwoColorBmp(source.toStdString(), 40, 30, 0, 0);
+        QVERIFY(openDirect(source));
+        window().files().changed = true;
+        UiScript script;
+        script.then([] { return UiScript::messageBox() != nullptr; },
+                    [] { QTest::keyClick(UiScript::messageBox(), Qt::Key_Escape); });
+        command(kCmdExit)->trigger();
+        QVERIFY(script.finished());
+        QVERIFY(window().isVisible());
+        QVERIFY(!isExiting());
+        QVERIFY(window().files().changed);
+
+        window().files().setTitleFile(file("no-such-folder/unsaved.bmp").toStdString());
+        QString failure;
+        script.answerBox(1);  // save it
+        script.answerBox(1);  // in that format
+        script.answerBox(1, &failure);
+        command(kCmdExit)->trigger();
+        QVERIFY(script.finished());
+        QVERIFY(!failure.isEmpty());
+        QVERIFY(window().isVisible());
+        QVERIFY(!isExiting());
+        QVERIFY(window().files().changed);
+        window().files().changed = false;
+    }
+
     void placementOfALargeImage() {
         QVERIFY(program_->mainImage.Create(2000, 1500, true, nullptr, 0, 0));
         window().placeWindow();
