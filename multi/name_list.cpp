@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/durable_save.h"
 #include "services/messages.h"
 
 namespace {
@@ -51,18 +52,6 @@ std::FILE* openRegularFile(const std::string& path) {
     return f;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
 }  // namespace
 
 bool readNameList(const std::string& path, std::vector<std::string>& names) {
@@ -98,21 +87,9 @@ bool writeNameList(const std::string& path, const std::vector<std::string>& name
     std::string text;
     for (const std::string& name : names)
         text += name + '\n';
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        showWarning("Error creating: %s !", path.c_str());
-        return false;
-    }
-    struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        showWarning("Error writing: %s !", path.c_str());
-    }
-    return ok;
+    bool notCreated = false;
+    if (saveFileDurably(path, text, &notCreated))
+        return true;
+    showWarning(notCreated ? "Error creating: %s !" : "Error writing: %s !", path.c_str());
+    return false;
 }

@@ -254,10 +254,12 @@ bool writeAll(int fd, const std::string& data) {
 }
 }  // namespace
 
-bool saveFileDurably(const std::string& path, const std::string& data) {
+bool saveFileDurably(const std::string& path, const std::string& data, bool* notCreated) {
     const std::string target = resolvedSaveTarget(path);
     std::string tempPath;
     const int fd = createBesideTarget(target, tempPath);
+    if (notCreated)
+        *notCreated = fd < 0;
     if (fd < 0)
         return false;
     const bool unnamed = tempPath.empty();

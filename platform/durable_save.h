@@ -53,5 +53,6 @@ bool nameWrittenFile(int fd, const std::string& target, std::string& tempPath);
 void removeStaleTemporaries(const std::string& folder);
 
 // The whole durable save of a file held in memory: path (a link followed) is replaced by data
-// only once data is complete and on the disk. False when nothing was replaced.
-bool saveFileDurably(const std::string& path, const std::string& data);
+// only once data is complete and on the disk. False when nothing was replaced; *notCreated
+// (when given) then tells whether no file could even be made beside the target.
+bool saveFileDurably(const std::string& path, const std::string& data, bool* notCreated = nullptr);
