@@ -125,7 +125,7 @@ int checkDesktopArguments(int argc, char** argv) {
 }
 
 bool isHeadlessRun(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (isHeadlessCommand(argv[i]))
             return true;
     return false;

@@ -42,8 +42,18 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
     std::vector<std::string> positional;
     if (const char* env = std::getenv("VUZAD_AZI_DISPLAY"))
         parseDisplayClass(env, o.display);
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // After "--" every argument is a name, even one that starts with "--".
+        if (optionsEnded) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";

@@ -340,6 +340,19 @@ void DIBImage::ClearKeepingUndo() {
     RebuildPalette();
 }
 
+void DIBImage::SwapPicture(DIBImage& other) {
+    ReleaseLocks();
+    other.ReleaseLocks();
+    std::swap(block_, other.block_);
+    std::swap(undoBlock_, other.undoBlock_);
+    std::swap(savedColors_, other.savedColors_);
+    std::swap(swapColors_, other.swapColors_);
+    std::swap(palette_, other.palette_);
+    std::swap(undoKind_, other.undoKind_);
+    std::swap(format_, other.format_);
+    std::swap(compactColors_, other.compactColors_);
+}
+
 void DIBImage::SetUndoEnabled(bool enabled) {
     undoEnabled_ = enabled;
     if (!enabled)

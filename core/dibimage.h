@@ -129,6 +129,9 @@ public:
     void ReplaceKeepingUndo(DIBImage& result);
     // Empties the image; its block becomes the undo copy.
     void ClearKeepingUndo();
+    // Exchanges the pictures, their undo copies, formats and colours with other; the fill
+    // colours and the undo switches stay. A load that fails puts the former picture back so.
+    void SwapPicture(DIBImage& other);
     bool UndoEnabled() const { return undoEnabled_; }
     // Called after an undo that exchanged whole images, to settle the selection.
     void SetOnImageUndone(void (*callback)(DIBImage&)) { onImageUndone_ = callback; }

@@ -129,7 +129,7 @@ bool resizeOnLoad(Engine& engine, DIBImage& image) {
     return true;
 }
 
-bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
+bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored = nullptr) {
     const std::string& path = job.fileName;
     int answer = probeFormat(engine, job);
     if (answer == NoFormat) {
@@ -157,6 +157,8 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
     job.FreeRowBuffer();
     if (ok && image.IsEmpty())
         ok = false;
+    if (ok && stored)
+        *stored = PictureSize{image.Width(), image.Height()};
     if (ok)
         ok = resizeOnLoad(engine, image);
     image.RebuildPalette();
@@ -164,9 +166,9 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image) {
 }
 }  // namespace
 
-bool loadFile(Engine& engine, DIBImage& image, const std::string& path) {
+bool loadFile(Engine& engine, DIBImage& image, const std::string& path, PictureSize* stored) {
     FileJob job(path);
-    return loadJob(engine, job, image);
+    return loadJob(engine, job, image, stored);
 }
 
 bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name) {

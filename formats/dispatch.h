@@ -10,6 +10,11 @@
 #include "formats/file_job.h"
 #include "formats/format_table.h"
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
 // What identification found: the format (NoFormat when no test took the file, CannotOpen when
 // it cannot be opened) and the picture's size where the header told it.
 struct ProbeResult {
@@ -25,8 +30,9 @@ int probeFormat(Engine& engine, FileJob& job);
 ProbeResult probeFormatAndSize(Engine& engine, const std::string& path);
 ProbeResult probeBytes(Engine& engine, std::span<const std::uint8_t> bytes, const std::string& name);
 
-// Reads the file into the image. False on failure (the user has been told why).
-bool loadFile(Engine& engine, DIBImage& image, const std::string& path);
+// Reads the file into the image. False on failure (the user has been told why). stored, when
+// given, receives the picture's size in the file, before any resize on load.
+bool loadFile(Engine& engine, DIBImage& image, const std::string& path, PictureSize* stored = nullptr);
 // As loadFile, reading the bytes; the name is what the messages show.
 bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name);
 // Writes the image in the format held in the image. The file is replaced only when the

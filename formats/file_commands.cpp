@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <strings.h>
 #include <unistd.h>
@@ -95,15 +96,17 @@ const char* saveFormatName(int format, bool greyJpeg) {
     return row ? row->questionName : "Unknown";
 }
 
-const char* deleteFailureText(int error) {
+std::string deleteFailureText(int error, const std::string& path) {
+    const char* what = "Error deleting file";
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return "Path or file name not found";
+    case ENOTDIR: what = "Path or file name not found"; break;
     case EACCES:
     case EPERM:
-    case EROFS: return "Permission denied";
-    default: return "Error deleting file";
+    case EROFS: what = "Cannot delete the file"; break;
+    default: break;
     }
+    return std::string(what) + ":\n\n" + path + "\n\n" + std::strerror(error);
 }
 
 FileCommands::FileCommands(Engine& engine, DIBImage& mainImage, FileState& files, FileCommandUi& ui)
@@ -136,24 +139,35 @@ bool FileCommands::answerSaveChanges(int answer) {
     return answer == kIdNo || !files_.changed;
 }
 
-void FileCommands::loadIntoMainImage(const std::string& name) {
+bool FileCommands::loadIntoMainImage(const std::string& name) {
     const std::string path = fullPath(name);
     setProgressFile(path);
     showProgressMenu(2);
     setDialogDirectoryOf(path);
     files_.reopenPath = path;
     beginWaitCursor();
+    // The shown picture waits aside while the file is read, and comes back when it cannot be:
+    // a file that fails leaves the window as it was, name, size and changes.
+    DIBImage former(mainImage_.FillColor());
+    former.SwapPicture(mainImage_);
     ui_.repaintNow();
-    if (loadFile(engine_, mainImage_, path)) {
+    PictureSize stored;
+    const bool ok = loadFile(engine_, mainImage_, path, &stored);
+    if (ok) {
         files_.setTitleFile(path);
+        const bool shrunk = stored.width > mainImage_.Width() || stored.height > mainImage_.Height();
+        files_.shrunkFromWidth = shrunk ? stored.width : 0;
+        files_.shrunkFromHeight = shrunk ? stored.height : 0;
         setDialogDirectoryOf(path);
     } else {
-        files_.setTitleFile("untitled");
+        mainImage_.SwapPicture(former);
+        mainImage_.RebuildPalette();
     }
     endWaitCursor();
     restoreMainMenu();
     ui_.placeWindow();
     ui_.updateTitle();
+    return ok;
 }
 
 void FileCommands::openCommand() {
@@ -163,14 +177,14 @@ void FileCommands::openCommand() {
     path = path.substr(0, path.find(';'));
     if (!ui_.runOpenDialog(path, files_.openType, files_.dialogDirectory))
         return;
-    files_.changed = false;
-    loadIntoMainImage(path);
+    openNamedFile(path);
 }
 
 bool FileCommands::openNamedFile(const std::string& path) {
-    loadIntoMainImage(path);
+    if (!loadIntoMainImage(path))
+        return false;
     files_.changed = false;
-    return !mainImage_.IsEmpty() && !files_.isUntitled();
+    return true;
 }
 
 void FileCommands::runNames(const std::vector<std::string>& given) {
@@ -192,6 +206,15 @@ void FileCommands::reopenCommand() {
     openNamedFile(files_.reopenPath);
 }
 
+bool FileCommands::mayWriteOverSource(const std::string& path) {
+    if (files_.shrunkFromWidth <= 0 || files_.isUntitled() || fullPath(path) != fullPath(files_.currentPath))
+        return true;
+    return askYesNoDefaultNo("This picture was made smaller when it was loaded. Write it over\n\n%s\n\nat %d x %d "
+                             "pixels (the file holds %d x %d) ?",
+                             files_.currentPath.c_str(), mainImage_.Width(), mainImage_.Height(),
+                             files_.shrunkFromWidth, files_.shrunkFromHeight) == kIdYes;
+}
+
 bool FileCommands::saveTo(const std::string& path) {
     beginWaitCursor();
     setDialogDirectoryOf(path);
@@ -199,8 +222,9 @@ bool FileCommands::saveTo(const std::string& path) {
     setProgressFile(path);
     ui_.repaintNow();
     bool ok = saveFile(engine_, mainImage_, path);
+    // The file written becomes the image's file, holding the picture as it is shown.
     if (ok)
-        files_.changed = false;
+        files_.changed = false, files_.shrunkFromWidth = files_.shrunkFromHeight = 0;
     return ok;
 }
 
@@ -223,6 +247,8 @@ void FileCommands::saveCommand() {
         if (!askGreyJpeg(settings, colorOnce, "Save this image to file:\n\n%s\n\nin %s format ?", path))
             return;
     }
+    if (!mayWriteOverSource(files_.currentPath))
+        return;
     saveTo(files_.currentPath);
     endWaitCursor();
     restoreMainMenu();
@@ -235,6 +261,8 @@ void FileCommands::saveAsCommand() {
     std::string path = baseName(files_.currentPath);
     int type = files_.saveType;
     if (!ui_.runSaveDialog(path, type, files_.dialogDirectory))
+        return;
+    if (!mayWriteOverSource(path))
         return;
     setProgressFile(path);
     // A known extension decides the type, whatever the list showed.
@@ -264,11 +292,30 @@ void FileCommands::saveAsCommand() {
     ui_.updateTitle();
 }
 
+bool FileCommands::deletePermanently(bool afterTrashFailed) {
+    const std::string& path = files_.currentPath;
+    const int answer = afterTrashFailed
+                           ? askYesNo("The file cannot be moved to the trash.\n\nDELETE FILE for good:\n\n%s", path.c_str())
+                           : askYesNo("DELETE FILE:\n\n%s", path.c_str());
+    if (answer != kIdYes)
+        return false;
+    if (std::remove(path.c_str()) == 0)
+        return true;
+    showWarning("%s", deleteFailureText(errno, path).c_str());
+    return false;
+}
+
+// The file goes to the desktop's trash, from where it can be had back; only a file that no
+// trash takes is removed for good, and that is asked again.
 void FileCommands::deleteCommand() {
     if (files_.isUntitled())
         return;
-    if (askYesNo("DELETE FILE:\n\n%s", files_.currentPath.c_str()) != kIdYes)
+    const std::string& path = files_.currentPath;
+    if (!ui_.offersTrash()) {
+        deletePermanently(false);
         return;
-    if (std::remove(files_.currentPath.c_str()) != 0)
-        showWarning("%s", deleteFailureText(errno));
+    }
+    if (askYesNo("Move this file to the trash?\n\n%s", path.c_str()) != kIdYes || ui_.moveToTrash(path))
+        return;
+    deletePermanently(true);
 }

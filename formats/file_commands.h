@@ -23,6 +23,10 @@ struct FileState {
     int openType = 1;
     int saveType = 1;
     bool changed = false;
+    // The size the file holds when loading shrank the picture, else 0 x 0: writing the smaller
+    // picture over that file asks first.
+    int shrunkFromWidth = 0;
+    int shrunkFromHeight = 0;
 
     bool isUntitled() const;
     void setTitleFile(const std::string& path);
@@ -38,6 +42,10 @@ public:
     virtual void repaintNow() = 0;
     virtual void placeWindow() = 0;
     virtual void updateTitle() = 0;
+    // Whether Delete moves files to a trash, and the move itself (false when the file could
+    // not be put there).
+    virtual bool offersTrash() const { return false; }
+    virtual bool moveToTrash(const std::string& path) { return false; }
 };
 
 class FileCommands {
@@ -65,8 +73,11 @@ public:
     std::function<bool()> settleSelection = [] { return true; };
 
 private:
-    void loadIntoMainImage(const std::string& path);
+    bool loadIntoMainImage(const std::string& path);
     bool saveTo(const std::string& path);
+    // False when the picture was shrunk on loading and the user would not write it over its file.
+    bool mayWriteOverSource(const std::string& path);
+    bool deletePermanently(bool afterTrashFailed);
     void setDialogDirectoryOf(const std::string& path);
 
     Engine& engine_;
@@ -78,5 +89,5 @@ private:
 // The format name the save question uses: "Windows BMP", "OS/2 BMP", "GIF", "JPEG" or
 // "GRAYSCALE JPEG", "TGA", "Unknown".
 const char* saveFormatName(int format, bool greyJpeg);
-// The text of the delete failure for an errno value.
-const char* deleteFailureText(int error);
+// The text of the delete failure for an errno value: the program's words, then the system's.
+std::string deleteFailureText(int error, const std::string& path);

@@ -17,6 +17,7 @@ enum MessageStyle : int {
     kMbIconQuestion = 0x20,
     kMbIconExclamation = 0x30,
     kMbIconAsterisk = 0x40,
+    kMbDefButton2 = 0x100,  // the second button answers Enter
 };
 enum MessageResult : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

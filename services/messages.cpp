@@ -51,6 +51,7 @@ int askYesNoCancel(const char* format, ...) { VZ_FORWARD(nullptr, kYesNoCancel);
 int askYesNoCancelFor(HostWindow owner, const char* format, ...) { VZ_FORWARD(owner, kYesNoCancel); return result; }
 int askYesNo(const char* format, ...) { VZ_FORWARD(nullptr, kYesNo); return result; }
 int askYesNoFor(HostWindow owner, const char* format, ...) { VZ_FORWARD(owner, kYesNo); return result; }
+int askYesNoDefaultNo(const char* format, ...) { VZ_FORWARD(nullptr, kYesNo | kMbDefButton2); return result; }
 
 #undef VZ_FORWARD
 

@@ -22,6 +22,8 @@ int askYesNoCancelFor(HostWindow owner, const char* format, ...) __attribute__((
 // kIdYes or kIdNo (a closed box gives kIdCancel, which callers take as No).
 int askYesNo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int askYesNoFor(HostWindow owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// As askYesNo, with No the button Enter presses.
+int askYesNoDefaultNo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The single report of every allocation failure: "Not enough memory !".
 void reportNoMemory(HostWindow owner);

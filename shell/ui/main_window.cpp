@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMenuBar>
 #include <QScreen>
@@ -59,6 +60,7 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     files_.setTitleFile("UNTITLED");
     setGeometry(10, 10, 300, 300);
     setAcceptDrops(true);
+    watchEndOfSession();
     toolbar_ = new Toolbar(*this, program_.settings, Toolbar::platformNeedsDocking());
 
     // The menu state follows every batch of events, as long as the program is not closing.
@@ -209,6 +211,10 @@ void MainWindow::updateTitle() {
     const SelectionState state = program_.selection.state();
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
+        return;
+    // While a file is read the image has its size but not yet its name: the title keeps the
+    // last picture's, which still go together.
+    if (fileIoState(program_.engine, program_.mainImage) == IoState::Loading)
         return;
     const std::string title = file_->titleWithFolderPlace(mainWindowTitle(program_.mainImage, files_.currentName));
     setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
@@ -371,6 +377,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (names.empty() || program_.run.isRunActive())
         return;
     event->acceptProposedAction();
+    // One file opens here; a folder or several files go where DropTo sends them.
+    if (names.size() == 1 && !QFileInfo(QString::fromStdString(names[0])).isDir()) {
+        QMetaObject::invokeMethod(this, [this, name = names[0]] { openDropped(name); }, Qt::QueuedConnection);
+        return;
+    }
     // The run waits in its own loops: it starts once the drop has been answered.
     QMetaObject::invokeMethod(this, [this, names] { runs_->runDropped(names); }, Qt::QueuedConnection);
 }

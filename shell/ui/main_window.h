@@ -43,6 +43,11 @@ public:
     void finishStarting();
     // The names given on the command line, opened by command 143 once the loop runs.
     void openAfterStart(std::vector<std::string> names);
+    // The desktop session is ending (main_window_session.cpp): a changed picture is asked
+    // about as Exit asks, when the session lets the program ask. False: the session must wait.
+    bool allowEndOfSession(bool mayAsk);
+    // Opens a file dropped on the window, asking about a change first.
+    void openDropped(const std::string& path);
 
     void postCommand(int number, long param = 0);
     void dispatch(int number, long param = 0);
@@ -131,6 +136,7 @@ private:
     // The selection drawn over the view and the mouse that makes it (main_window_view.cpp).
     void connectSelection();
     bool confirmExit();
+    void watchEndOfSession();
     void exitProgram();
     bool commandAllowedNow(int number) const;
     void fullScreenFolderStep(int direction);

@@ -1,5 +1,7 @@
 #include "shell/ui/main_window_file.h"
 
+#include <QFile>
+
 #include "formats/dispatch.h"
 #include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
@@ -37,6 +39,9 @@ bool FileMenu::runSaveDialog(std::string& path, int& type, const std::string& di
 void FileMenu::repaintNow() { window_.repaintNow(); }
 void FileMenu::placeWindow() { window_.placeWindow(); }
 void FileMenu::updateTitle() { window_.updateTitle(); }
+
+// The freedesktop trash of the file's own disk, or of the home folder.
+bool FileMenu::moveToTrash(const std::string& path) { return QFile::moveToTrash(QString::fromStdString(path)); }
 
 bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
                    std::string& path, int& type, const std::string& directory) {

@@ -38,6 +38,8 @@ public:
     void repaintNow() override;
     void placeWindow() override;
     void updateTitle() override;
+    bool offersTrash() const override { return true; }
+    bool moveToTrash(const std::string& path) override;
 
 private:
     void countFolderLater(int ms);

@@ -31,7 +31,8 @@ const FileType kListTypes[] = {{"text files (*.txt)", "*.txt", ".txt", 0}};
 
 // While the slideshow waits: the right button (anywhere in the program's windows) or Enter
 // in the full-screen view shows the next slide; a left click in the image asks to stop.
-// Space and Backspace, the keys of Next and Previous in folder, step forward and back.
+// Space and Backspace, the keys of Next and Previous in folder, step forward and back;
+// Escape ends the show.
 class SlideWaitFilter : public QObject {
 public:
     SlideWaitFilter(RunState& run, QWidget* view, bool canStepBack, std::function<void()> askStop)
@@ -52,6 +53,14 @@ public:
             }
         } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                event->accept();  // before the full-screen view takes it as "leave"
+                if (event->type() == QEvent::KeyPress) {
+                    run_.requestStop();
+                    run_.setWaiting(false);
+                }
+                return true;
+            }
             const bool step = key->modifiers() == Qt::NoModifier &&
                               (key->key() == Qt::Key_Space || key->key() == Qt::Key_Backspace);
             if (step && event->type() == QEvent::ShortcutOverride) {

@@ -109,7 +109,10 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& text, const QS
         break;
     }
     layOut(t, text);
-    buttons_[0]->setFocus();
+    const int first = (style & kMbDefButton2) && !buttons_[1]->isHidden() ? 1 : 0;
+    buttons_[first]->setDefault(true);
+    buttons_[1 - first]->setDefault(false);
+    buttons_[first]->setFocus();
 }
 
 void MessageBoxDialog::setButton(QPushButton* button, const char* text, int result) {

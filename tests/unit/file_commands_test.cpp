@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "formats/dispatch.h"
 #include "formats/file_checks.h"
 #include "formats/image_format.h"
 #include "services/progress.h"
@@ -26,6 +27,14 @@ std::vector<std::uint8_t> tinyBmp() {
 class ScriptedUi : public FileCommandUi {
 public:
     bool runOpenDialog(std::string& path, int& type, const std::string&) override { return answer(path, type); }
+    bool offersTrash() const override { return trash; }
+    bool moveToTrash(const std::string& path) override {
+        trashed.push_back(path);
+        return trashTakes;
+    }
+    bool trash = false;       // whether a trash is offered at all
+    bool trashTakes = true;   // whether it takes the file
+    std::vector<std::string> trashed;
     bool runSaveDialog(std::string& path, int& type, const std::string&) override {
         offeredName = path;
         return answer(path, type);
@@ -146,7 +155,7 @@ TEST_F(FileCommandsTest, SaveChecks) {
     EXPECT_EQ(checkSaveName(nullptr, ""), NameCheck::Filter);
 }
 
-TEST_F(FileCommandsTest, OpenLoadsAndAFailedOpenLeavesUntitledButReopenable) {
+TEST_F(FileCommandsTest, OpenLoadsAndAFailedOpenKeepsThePictureButIsReopenable) {
     const std::string good = dir.file("Good.bmp");
     writeBytes(good, tinyBmp());
     ui.chosenPath = good;
@@ -159,7 +168,8 @@ TEST_F(FileCommandsTest, OpenLoadsAndAFailedOpenLeavesUntitledButReopenable) {
 
     std::filesystem::remove(good);
     EXPECT_FALSE(commands.openNamedFile(good));
-    EXPECT_TRUE(files.isUntitled());
+    EXPECT_EQ(files.currentPath, good);
+    EXPECT_FALSE(program.mainImage.IsEmpty());
     EXPECT_EQ(files.reopenPath, good);
     writeBytes(good, tinyBmp());
     commands.reopenCommand();  // tries the same path again
@@ -247,9 +257,134 @@ TEST_F(FileCommandsTest, DeleteKeepsTheImageAndNamesTheFailure) {
     EXPECT_FALSE(program.mainImage.IsEmpty());
     host.answer(kIdYes);
     commands.deleteCommand();
-    EXPECT_EQ(host.lastText(), "Path or file name not found");
-    EXPECT_STREQ(deleteFailureText(EACCES), "Permission denied");
-    EXPECT_STREQ(deleteFailureText(EBUSY), "Error deleting file");
+    // The program's words, the file and the system's reason.
+    EXPECT_EQ(host.lastText(), "Path or file name not found:\n\n" + source + "\n\nNo such file or directory");
+    EXPECT_EQ(deleteFailureText(EACCES, "/x/a.bmp"), "Cannot delete the file:\n\n/x/a.bmp\n\nPermission denied");
+    EXPECT_EQ(deleteFailureText(EBUSY, "a.bmp"), "Error deleting file:\n\na.bmp\n\nDevice or resource busy");
+}
+
+TEST_F(FileCommandsTest, DeleteMovesToTheTrashAndRemovesForGoodOnlyWhereNoTrashTakesTheFile) {
+    const std::string source = dir.file("kept.bmp");
+    writeBytes(source, tinyBmp());
+    ASSERT_TRUE(commands.openNamedFile(source));
+    ui.trash = true;
+    host.answer(kIdNo);
+    commands.deleteCommand();
+    EXPECT_EQ(host.lastText(), "Move this file to the trash?\n\n" + source);
+    EXPECT_TRUE(ui.trashed.empty());
+
+    host.answer(kIdYes);
+    commands.deleteCommand();
+    EXPECT_EQ(ui.trashed, std::vector<std::string>{source});
+    EXPECT_TRUE(std::filesystem::exists(source));  // the trash took it: nothing removed here
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    // No trash takes it: asked again, then removed.
+    ui.trashTakes = false;
+    host.answer(kIdYes);
+    host.answer(kIdNo);
+    commands.deleteCommand();
+    EXPECT_EQ(host.lastText(), "The file cannot be moved to the trash.\n\nDELETE FILE for good:\n\n" + source);
+    EXPECT_TRUE(std::filesystem::exists(source));
+    host.answer(kIdYes);
+    host.answer(kIdYes);
+    commands.deleteCommand();
+    EXPECT_FALSE(std::filesystem::exists(source));
+}
+
+// A file the desktop cannot open leaves the picture as it was (pixels, name, change and undo),
+// and it is exactly a file that a conversion refuses too.
+TEST_F(FileCommandsTest, AFailedOpenLeavesThePictureAsItWasAndAgreesWithTheConversion) {
+    const std::string good = dir.file("good.bmp");
+    writeBytes(good, BitmapFixture{.width = 3, .height = 2, .bits = 24, .rows = std::vector<std::uint8_t>(24, 0x40)}.file());
+    const std::string png = dir.file("whole.png");
+    {
+        DIBImage picture;
+        ASSERT_TRUE(loadFile(program.engine, picture, good));
+        picture.SetFormat(Png);
+        ASSERT_TRUE(saveFile(program.engine, picture, png));
+    }
+    std::vector<std::uint8_t> truncatedPng = readBytes(png);
+    truncatedPng.resize(truncatedPng.size() - 20);
+    std::vector<std::uint8_t> shortBmp = tinyBmp();
+    shortBmp.resize(shortBmp.size() - 6);
+    const std::string text = "not a picture at all\n";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } const cases[] = {
+        {"empty.bmp", {}},
+        {"short.bmp", shortBmp},
+        {"text.jpg", std::vector<std::uint8_t>(text.begin(), text.end())},
+        {"truncated.png", truncatedPng},
+        {"fine.png", readBytes(png)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        writeBytes(path, c.bytes);
+        ASSERT_TRUE(commands.openNamedFile(good));
+        program.mainImage.SetUndoImage(program.mainImage.Duplicate());  // a change with its undo copy
+        ASSERT_TRUE(program.mainImage.FlipHorizontal());
+        files.changed = true;
+        const std::vector<std::uint8_t> shown(program.mainImage.Handle().data(),
+                                              program.mainImage.Handle().data() + program.mainImage.Handle().size());
+        DIBImage converted;
+        const bool conversionReads = loadFile(program.engine, converted, path);
+        const bool opened = commands.openNamedFile(path);
+        EXPECT_EQ(opened, conversionReads);
+        EXPECT_EQ(opened, std::string(c.name) == "fine.png");
+        if (opened)
+            continue;
+        EXPECT_EQ(files.currentPath, good);
+        EXPECT_TRUE(files.changed);
+        EXPECT_TRUE(program.mainImage.HasUndo());
+        EXPECT_EQ(program.mainImage.GetFormat(), WindowsBmp);
+        const Block& now = program.mainImage.Handle();
+        EXPECT_EQ(std::vector<std::uint8_t>(now.data(), now.data() + now.size()), shown);
+    }
+}
+
+// A picture made smaller on loading is not written over its file unasked: the question names
+// both sizes and Enter answers No.
+TEST_F(FileCommandsTest, SavingAShrunkPictureOverItsFileAsksFirst) {
+    const std::string wide = dir.file("wide.bmp");
+    writeBytes(wide, BitmapFixture{.width = 2048, .height = 8, .bits = 24,
+                                   .rows = std::vector<std::uint8_t>(2048 * 3 * 8, 0x20)}.file());
+    const std::vector<std::uint8_t> original = readBytes(wide);
+    program.settings.setResizeOnLoad(102);  // only shrink, to the 1024 x 768 screen
+    program.settings.setWarnAllSaves(0);
+    ASSERT_TRUE(commands.openNamedFile(wide));
+    ASSERT_EQ(program.mainImage.Width(), 1024);
+    files.changed = true;
+
+    host.answer(kIdNo);
+    commands.saveCommand();
+    EXPECT_EQ(host.lastText(), "This picture was made smaller when it was loaded. Write it over\n\n" + wide +
+                                   "\n\nat 1024 x 4 pixels (the file holds 2048 x 8) ?");
+    EXPECT_TRUE(host.messages.back().style & kMbDefButton2);
+    EXPECT_EQ(readBytes(wide), original);
+    EXPECT_TRUE(files.changed);
+
+    // Save as onto the same file asks too; to another file it does not.
+    ui.chosenPath = wide;
+    host.answer(kIdNo);
+    commands.saveAsCommand();
+    EXPECT_EQ(readBytes(wide), original);
+    const std::size_t asked = host.messages.size();
+    ui.chosenPath = dir.file("small.bmp");
+    commands.saveAsCommand();
+    EXPECT_EQ(host.messages.size(), asked);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("small.bmp")));
+
+    // Once written over, the file holds the shown size and Save no longer asks.
+    ASSERT_TRUE(commands.openNamedFile(wide));
+    host.answer(kIdYes);
+    commands.saveCommand();
+    EXPECT_NE(readBytes(wide), original);
+    const std::size_t afterYes = host.messages.size();
+    commands.saveCommand();
+    EXPECT_EQ(host.messages.size(), afterYes);
 }
 
 TEST_F(FileCommandsTest, CommandLineRunAsksAfterAFailureWithNamesLeft) {
