@@ -28,6 +28,7 @@
 #include "formats/byte_reader.h"
 #include "formats/codec_stop.h"
 #include "formats/picture_budget.h"
+#include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
@@ -200,8 +201,10 @@ void BmpReader::readHeaders() {
         height = -height;
     if (h.biWidth <= 0 || height == 0)
         fail("Not a MS Windows or OS/2 Bitmap file:\n\n%s");
-    if (h.biWidth > kMaxSide || height > kMaxSide)
-        failMemory();
+    if (sidesTooLarge(h.biWidth, height)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{false};
+    }
     width_ = h.biWidth;
     height_ = int(height);
     h.biHeight = height_;
@@ -420,7 +423,7 @@ bool writeBmpFile(FileJob& job, DIBImage& image) {
         return false;
     }
     if (!f.close()) {
-        showWarning("Error writing:\n\n%s", job.fileName.c_str());
+        reportWriteError(job);
         return false;
     }
     return true;
@@ -430,7 +433,7 @@ void writeBmpRows(FileJob& job, DIBImage& image) {
     FileHandle& f = job.out;
     auto put = [&](const void* data, std::uint64_t bytes) {
         if (f.write(data, bytes) != bytes) {
-            showWarning("Error writing:\n\n%s", job.fileName.c_str());
+            reportWriteError(job);
             throw CodecStop{};
         }
     };
@@ -532,11 +535,13 @@ ProbeAnswer probeBitmap(Engine&, FileJob& job, bool) {
     const std::uint32_t size = header.le32();
     job.probedFlavor = size == kCoreHeaderBytes ? Os2Bmp : 0;
     if (got >= kFileHeaderBytes + kCoreHeaderBytes && size == kCoreHeaderBytes) {
-        job.probedWidth = static_cast<std::int16_t>(header.le16());
-        job.probedHeight = static_cast<std::int16_t>(header.le16());
+        job.probedWidth = header.le16();
+        job.probedHeight = header.le16();
     } else if (got == sizeof b && knownHeaderSize(size)) {
-        job.probedWidth = static_cast<std::int16_t>(header.le32());
-        job.probedHeight = static_cast<std::int16_t>(header.le32());
+        // The sides as the file gives them, a top-down picture's height without its sign.
+        job.probedWidth = static_cast<std::int32_t>(header.le32());
+        const std::int64_t height = static_cast<std::int32_t>(header.le32());
+        job.probedHeight = int(std::min<std::int64_t>(height < 0 ? -height : height, INT32_MAX));
     }
     return (b[0] == 'B' && b[1] == 'M') ? ProbeAnswer::Yes : ProbeAnswer::No;
 }

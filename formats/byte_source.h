@@ -33,6 +33,8 @@ public:
     std::uint64_t size();
 
     bool inMemory() const { return inMemory_; }
+    // Why the file could not be opened (an errno value), 0 when that is not known.
+    int openError() const { return inMemory_ ? 0 : file_.error(); }
     // The open file at the reader's position, for the JPEG codec; nullptr when reading memory.
     std::FILE* stream();
     std::span<const std::uint8_t> memory() const { return memory_; }

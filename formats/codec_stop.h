@@ -5,6 +5,7 @@
 // codec. libjpeg's callbacks are the exception: they leave C code by longjmp (jpeg_codec.cpp).
 
 #include <optional>
+#include <string>
 
 #include "services/messages.h"
 
@@ -15,6 +16,12 @@ struct CodecStop {
 // Shows text as a warning and stops.
 [[noreturn]] inline void stopWith(const char* text) {
     showWarning("%s", text);
+    throw CodecStop{};
+}
+
+// Shows text with the file's name below it, as the other readers' messages name theirs, and stops.
+[[noreturn]] inline void stopNaming(const char* text, const std::string& fileName) {
+    showWarning("%s:\n\n%s", text, fileName.c_str());
     throw CodecStop{};
 }
 

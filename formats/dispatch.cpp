@@ -137,7 +137,7 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored 
         return false;
     }
     if (answer == CannotOpen) {
-        showWarning("Cannot open:\n\n%s", path.c_str());
+        showFileError("Cannot open", path, job.in.openError());
         return false;
     }
     image.SetFormat(answer);
@@ -203,6 +203,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     struct stat st;
     const bool special = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     int fd = special ? ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : createBesideTarget(target, tempPath);
+    const int createError = fd < 0 ? errno : 0;
     const bool unnamed = !special && fd >= 0 && tempPath.empty();
     // A second descriptor outlives the writer's close: the data is flushed and the file
     // named through it.
@@ -215,7 +216,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
         if (written >= 0)
             ::close(written);
         setPendingTemp("");
-        showWarning("Cannot create:\n\n%s", path.c_str());
+        showFileError("Cannot create", path, createError);
         return false;
     }
 
@@ -234,7 +235,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     job.state = IoState::Idle;
     job.FreeRowBuffer();
     if (job.out.isOpen() && !job.out.close() && ok) {
-        showWarning("Error writing:\n\n%s", path.c_str());
+        showFileError("Error writing", path, job.out.error());
         ok = false;
     }
     if (special)
@@ -242,12 +243,12 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     // The data is on the disk before any name points at it, so a power loss leaves the old
     // file or the new one, never an empty or half one.
     if (ok && (!flushFileData(written) || (unnamed && !nameWrittenFile(written, target, tempPath)))) {
-        showWarning("Error writing:\n\n%s", path.c_str());
+        showFileError("Error writing", path, errno);
         ok = false;
     }
     setPendingTemp(tempPath);
     if (ok && !tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        showWarning("Error writing:\n\n%s", path.c_str());
+        showFileError("Error writing", path, errno);
         ok = false;
     }
     if (!ok && !tempPath.empty())

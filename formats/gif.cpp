@@ -161,7 +161,7 @@ private:
 
 bool GifReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
@@ -289,6 +289,10 @@ void GifReader::resetDecoder() {
 // A code gives at most a table's length of pixels and takes at least three bits, so a file
 // with fewer bytes than that allows for the picture cannot hold it.
 void GifReader::checkPictureFits() {
+    if (sidesTooLarge(width_, height_)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     const std::uint64_t block = pictureBlockBytes(width_, height_, 8);
     const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
     const std::uint64_t leastCodes = (pixels + GifTables::kMaxCodes - 1) / GifTables::kMaxCodes;

@@ -174,7 +174,7 @@ bool JpegReader::read() {
     const Settings& s = settingsOf(engine_);
     const std::size_t memory = codecMemoryLimit();
     if (!file_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", file_.fileName.c_str());
+        showFileError("Cannot open", file_.fileName, file_.in.openError());
         return false;
     }
     image_.SetFormat(Jpeg);
@@ -185,8 +185,12 @@ bool JpegReader::read() {
 
     const int width = decoder_.outputWidth(), height = decoder_.outputHeight();
     // Checked before the codec takes its buffers: sides above 32767 never become an image.
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    if (width < 1 || height < 1)
         return failMemory();
+    if (sidesTooLarge(width, height)) {
+        reportTooLarge(file_.fileName);
+        return fail();
+    }
     if (!fileHoldsPicture())
         return false;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/dibimage.h"
+#include "services/messages.h"
 
 namespace {
 std::atomic<std::uint64_t> memoryForTests{0};
@@ -39,4 +40,10 @@ bool blockFitsMemory(std::uint64_t blockBytes) {
     const std::uint64_t available = availableMemory();
     // Nothing known about the system: let the allocation itself decide.
     return available == 0 || blockBytes <= available;
+}
+
+bool sidesTooLarge(std::int64_t width, std::int64_t height) { return width > kMaxSide || height > kMaxSide; }
+
+void reportTooLarge(const std::string& path) {
+    showWarning("%s is too large: at most %d pixels a side", path.c_str(), kMaxSide);
 }

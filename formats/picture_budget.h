@@ -4,6 +4,7 @@
 // more memory than the system has available: a few hostile bytes never cost gigabytes.
 
 #include <cstdint>
+#include <string>
 
 // Pictures whose block stays under this are read as the file says, however short the file:
 // a truncated small picture costs little and its rows are worth keeping.
@@ -16,6 +17,11 @@ std::uint64_t pictureBlockBytes(int width, int height, int bitsPerPixel);
 std::uint64_t availableMemory();
 // Tests stand in a figure for the system's; 0 goes back to asking the system.
 void setAvailableMemoryForTests(std::uint64_t bytes);
+
+// Sides beyond what an image holds (32767 pixels) are refused by name, whatever the memory.
+bool sidesTooLarge(std::int64_t width, std::int64_t height);
+// "NAME is too large: at most 32767 pixels a side".
+void reportTooLarge(const std::string& path);
 
 // True when a block of this size fits the memory available.
 bool blockFitsMemory(std::uint64_t blockBytes);

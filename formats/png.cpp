@@ -136,7 +136,7 @@ private:
 
 bool PngReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     background_ = blendBackground(engine_, image_);
@@ -184,12 +184,14 @@ void PngReader::openDecoder() {
 
 void PngReader::readHeader() {
     const int error = spng_get_ihdr(ctx_.get(), &ihdr_);
-    if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT)
-        stopWith(kNoMemory);  // sides above 32767 never become an image
+    if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
+        reportTooLarge(job_.fileName);  // sides above 32767 never become an image
+        throw CodecStop{};
+    }
     if (error == SPNG_IO_EOF || error == SPNG_IO_ERROR)
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     if (error != 0)
-        stopWith(kUnsupported);
+        stopNaming(kUnsupported, job_.fileName);
 }
 
 void PngReader::chooseKind() {
@@ -226,7 +228,7 @@ void PngReader::buildColors() {
         return;
     spng_plte plte{};
     if (spng_get_plte(ctx_.get(), &plte) != 0 || plte.n_entries == 0 || plte.n_entries > 256)
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     spng_trns trns{};
     const bool hasTrns = spng_get_trns(ctx_.get(), &trns) == 0;
     colorCount_ = int(plte.n_entries);
@@ -247,10 +249,10 @@ void PngReader::checkPictureFits() {
     const std::uint64_t size = job_.in.size();
     const std::uint64_t body = size > kIhdrEnd ? size - kIhdrEnd : 0;
     if (fileCannotHoldPicture(body, rawBytes / kDeflateMaxRatio, block))
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     std::size_t imageBytes = 0;
     if (spng_decoded_image_size(ctx_.get(), outputFormat(), &imageBytes) != 0)
-        stopWith(kUnsupported);
+        stopNaming(kUnsupported, job_.fileName);
     rowBytes_ = imageBytes / height;
     const bool interlaced = ihdr_.interlace_method == SPNG_INTERLACE_ADAM7;
     if (!blockFitsMemory(block + (interlaced ? imageBytes : rowBytes_)))
@@ -301,7 +303,7 @@ void PngReader::storeRow(const std::uint8_t* decoded, int y) {
 void PngReader::decodeRows() {
     const int decodeFlags = kind_ == Kind::Rgba8 || kind_ == Kind::Rgba16 ? SPNG_DECODE_TRNS : 0;
     if (spng_decode_image(ctx_.get(), nullptr, 0, outputFormat(), decodeFlags | SPNG_DECODE_PROGRESSIVE) != 0)
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     const int height = int(ihdr_.height);
     resetProgress();
     for (int y = 0; y < height; ++y) {
@@ -309,7 +311,7 @@ void PngReader::decodeRows() {
             throw CodecStop{};  // cancelled: the abort routine has closed the file
         const int error = spng_decode_row(ctx_.get(), decoded_.data(), rowBytes_);
         if (error != 0 && error != SPNG_EOI)
-            stopWith(kDamaged);
+            stopNaming(kDamaged, job_.fileName);
         storeRow(decoded_.data(), y);
     }
 }
@@ -319,7 +321,7 @@ void PngReader::decodeInterlaced() {
     const int decodeFlags = kind_ == Kind::Rgba8 || kind_ == Kind::Rgba16 ? SPNG_DECODE_TRNS : 0;
     const int height = int(ihdr_.height);
     if (spng_decode_image(ctx_.get(), decoded_.data(), rowBytes_ * std::size_t(height), outputFormat(), decodeFlags) != 0)
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     resetProgress();
     for (int y = 0; y < height; ++y) {
         if (!reportProgress(y, height))
@@ -414,11 +416,9 @@ ProbeAnswer probePng(Engine&, FileJob& job, bool wantSize) {
     if (wantSize && got == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
         auto be32 = [](const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; };
         const std::uint32_t width = be32(head + 16), height = be32(head + 20);
-        // Sides the reader refuses are not told as a size.
-        if (width <= std::uint32_t(kMaxSide) && height <= std::uint32_t(kMaxSide)) {
-            job.probedWidth = int(width);
-            job.probedHeight = int(height);
-        }
+        // PNG sides are below 2^31: they are told as they are, even those the reader refuses.
+        job.probedWidth = int(std::min<std::uint32_t>(width, INT32_MAX));
+        job.probedHeight = int(std::min<std::uint32_t>(height, INT32_MAX));
     }
     return ProbeAnswer::Yes;
 }

@@ -245,7 +245,7 @@ private:
 
 bool TargaReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
@@ -376,6 +376,10 @@ void TargaReader::createImage() {
 // A plain file needs every pixel's bytes; a run-length file at least one packet of a header
 // and a pixel for every 128 pixels.
 void TargaReader::checkPictureFits() {
+    if (sidesTooLarge(width_, height_)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     const bool trueColorImage = destination_ == Destination::Straight && !s_.hasColorMap;
     const std::uint64_t block = pictureBlockBytes(width_, height_, trueColorImage ? 24 : 8);
     const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);

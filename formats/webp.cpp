@@ -43,12 +43,12 @@ bool hasSignature(const std::uint8_t* p, std::uint64_t got) {
     return got >= kSignatureBytes && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0;
 }
 
-[[noreturn]] void stopForStatus(VP8StatusCode status) {
+[[noreturn]] void stopForStatus(VP8StatusCode status, const std::string& fileName) {
     switch (status) {
     case VP8_STATUS_OUT_OF_MEMORY: stopWith(kNoMemory);
     case VP8_STATUS_UNSUPPORTED_FEATURE:
-    case VP8_STATUS_INVALID_PARAM: stopWith(kUnsupported);
-    default: stopWith(kDamaged);
+    case VP8_STATUS_INVALID_PARAM: stopNaming(kUnsupported, fileName);
+    default: stopNaming(kDamaged, fileName);
     }
 }
 
@@ -81,12 +81,12 @@ private:
 
 bool WebPReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
         if (!WebPInitDecoderConfig(&config_))
-            stopWith(kUnsupported);  // a library of another interface version
+            stopNaming(kUnsupported, job_.fileName);  // a library of another interface version
         takeBytes();
         readFeatures();
         checkPictureFits();
@@ -134,14 +134,16 @@ void WebPReader::takeBytes() {
 void WebPReader::readFeatures() {
     const VP8StatusCode status = WebPGetFeatures(data_, size_, &config_.input);
     if (status != VP8_STATUS_OK)
-        stopForStatus(status);
+        stopForStatus(status, job_.fileName);
     if (config_.input.has_animation)
-        stopWith(kUnsupported);
+        stopNaming(kUnsupported, job_.fileName);
     const int width = config_.input.width, height = config_.input.height;
     if (width < 1 || height < 1)
-        stopWith(kUnsupported);
-    if (width > kMaxSide || height > kMaxSide)
-        stopWith(kNoMemory);
+        stopNaming(kUnsupported, job_.fileName);
+    if (sidesTooLarge(width, height)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
 }
 
 // A WebP picture may be a few bytes however large it is, so only memory bounds it: the image
@@ -172,7 +174,7 @@ void WebPReader::decodeOpaque() {
     config_.options.flip = 1;
     const VP8StatusCode status = WebPDecode(data_, size_, &config_);
     if (status != VP8_STATUS_OK)
-        stopForStatus(status);
+        stopForStatus(status, job_.fileName);
 }
 
 void WebPReader::decodeWithAlpha() {
@@ -185,7 +187,7 @@ void WebPReader::decodeWithAlpha() {
     out.u.RGBA.size = decoded_.size();
     const VP8StatusCode status = WebPDecode(data_, size_, &config_);
     if (status != VP8_STATUS_OK)
-        stopForStatus(status);
+        stopForStatus(status, job_.fileName);
     const std::uint32_t background = blendBackground(engine_, image_);
     resetProgress();
     for (int y = 0; y < height; ++y) {

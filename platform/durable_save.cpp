@@ -197,8 +197,10 @@ void removeStaleTemporaries(const std::string& folder) {
 
 int createBesideTarget(const std::string& target, std::string& tempPath) {
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return -1;
+    }
     // A file the user may not write is not replaced behind its back by the rename.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         return -1;

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -19,15 +20,19 @@ void FileHandle::giveBuffer() {
 
 bool FileHandle::OpenForReading(const std::string& path) {
     close();
+    error_ = 0;
     // Opened without waiting, so a named pipe with no writer cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return false;
+    }
     // A folder opens here but holds no file to read; a pipe or socket could not be read
     // again by each identification test.
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
         ::close(fd);
         return false;
     }
@@ -42,6 +47,7 @@ bool FileHandle::OpenForReading(const std::string& path) {
 
 bool FileHandle::adoptForWriting(int fd) {
     close();
+    error_ = 0;
     f_ = ::fdopen(fd, "wb");
     if (!f_) {
         ::close(fd);
@@ -72,6 +78,8 @@ std::uint64_t FileHandle::write(const void* buffer, std::uint64_t bytes) {
     if (!f_ || bytes == 0)
         return 0;
     const std::uint64_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
+    if (written < bytes && error_ == 0)
+        error_ = errno;
     if (writeback_ && (unstarted_ += written) >= kWritebackStep)
         startWriteback();
     return written;
@@ -96,7 +104,10 @@ bool FileHandle::close() {
     if (!f_)
         return true;
     bool ok = std::ferror(f_) == 0;
-    ok = (std::fclose(f_) == 0) && ok;
+    const bool closed = std::fclose(f_) == 0;
+    if (!closed && error_ == 0)
+        error_ = errno;
+    ok = closed && ok;
     f_ = nullptr;
     writeback_ = false;
     return ok;

@@ -14,7 +14,8 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     FileHandle(FileHandle&& other) noexcept
-        : f_(other.f_), buffer_(std::move(other.buffer_)), writeback_(other.writeback_), unstarted_(other.unstarted_) {
+        : f_(other.f_), buffer_(std::move(other.buffer_)), writeback_(other.writeback_), unstarted_(other.unstarted_),
+          error_(other.error_) {
         other.f_ = nullptr;
     }
     FileHandle& operator=(FileHandle&& other) noexcept {
@@ -24,6 +25,7 @@ public:
             buffer_ = std::move(other.buffer_);
             writeback_ = other.writeback_;
             unstarted_ = other.unstarted_;
+            error_ = other.error_;
             other.f_ = nullptr;
         }
         return *this;
@@ -47,6 +49,8 @@ public:
     bool close();
 
     std::FILE* stream() { return f_; }
+    // The errno of the last open, write or close that failed, 0 when none did.
+    int error() const { return error_; }
 
 private:
     // Given to the stream, so that it reads and writes in large pieces: without a buffer of
@@ -57,4 +61,5 @@ private:
     std::unique_ptr<char[]> buffer_;
     bool writeback_ = false;
     std::uint64_t unstarted_ = 0;  // bytes written since writeback was last started
+    int error_ = 0;
 };

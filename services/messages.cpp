@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -57,4 +58,10 @@ int askYesNoDefaultNo(const char* format, ...) { VZ_FORWARD(nullptr, kYesNo | kM
 
 void reportNoMemory(HostWindow owner) { showWarningFor(owner, "Not enough memory !"); }
 void reportNoMemory() { showWarning("Not enough memory !"); }
+void showFileError(const char* what, const std::string& path, int error) {
+    if (error != 0)
+        showWarning("%s:\n\n%s: %s", what, path.c_str(), std::strerror(error));
+    else
+        showWarning("%s:\n\n%s", what, path.c_str());
+}
 void reportShortFile(const std::string& path) { showWarning("Short file: %s", path.c_str()); }

@@ -28,5 +28,8 @@ int askYesNoDefaultNo(const char* format, ...) __attribute__((format(printf, 1, 
 // The single report of every allocation failure: "Not enough memory !".
 void reportNoMemory(HostWindow owner);
 void reportNoMemory();
+// "WHAT:\n\nPATH: REASON" with the reason the system gave for the errno value (the path
+// alone when it is 0).
+void showFileError(const char* what, const std::string& path, int error);
 // "Short file: %s".
 void reportShortFile(const std::string& path);

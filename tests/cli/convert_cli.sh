@@ -64,7 +64,7 @@ check "junk status" 1 $st
 case $msg in "vuzad-azi: "*) ;; *) echo "FAIL: junk message [$msg]"; fail=1 ;; esac
 "$bin" --convert "$dir/missing.bmp" "$dir/x.bmp" 2>/dev/null; check "missing status" 1 $?
 msg=$("$bin" --convert "$dir/missing.bmp" "$dir/x.bmp" 2>&1)
-check "missing message" "vuzad-azi: Cannot open: $dir/missing.bmp" "$msg"
+check "missing message" "vuzad-azi: Cannot open: $dir/missing.bmp: No such file or directory" "$msg"
 [ -e "$dir/x.bmp" ]; check "no output on failure" 1 $?
 
 # A failed save keeps the old file.

@@ -41,13 +41,13 @@ while IFS='|' read -r type ext said; do
     check "$type $size: temporary files left" 0 "$left"
   done
 done <<'TABLE'
-bmp|bmp|Error writing: OUT
-os2|bmp|Error writing: OUT
+bmp|bmp|Error writing: OUT: File too large
+os2|bmp|Error writing: OUT: File too large
 gif|gif|Output file write error
 jpeg|jpg|Output file write error --- out of disk space?
-tga|tga|Error writing: OUT
-png|png|Error writing: OUT
-webp|webp|Error writing: OUT
+tga|tga|Error writing: OUT: File too large
+png|png|Error writing: OUT: File too large
+webp|webp|Error writing: OUT: File too large
 TABLE
 
 [ $fail -eq 0 ] && echo "full_disk: ok"

@@ -235,7 +235,6 @@ TEST_F(BmpTest, RefusedFilesSayWhy) {
         {"colour table cut short",
          Bmp{.width = 1, .height = 1, .bits = 8, .colors = std::vector<std::uint32_t>(256, 0), .rows = {1, 0, 0, 0}, .cutAt = 100}.file(),
          "Short file: "},
-        {"wider than 32767", Bmp{.width = 40000, .height = 1, .bits = 24, .rows = rows}.file(), "Not enough memory !"},
         {"not BM", notBm, "File type is not supported:\n\n"},
     };
     for (const Case& c : cases) {
@@ -261,11 +260,11 @@ TEST_F(BmpTest, TinyFileThatIsNotJpegOrGifReachesTheTargaTest) {
 
 TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("nothing.bmp")));
-    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("nothing.bmp"));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("nothing.bmp") + ": No such file or directory");
     // A folder opens as a stream on this system; it must not reach a reader as an empty file.
     std::filesystem::create_directory(dir.file("folder.bmp"));
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("folder.bmp")));
-    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp"));
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + dir.file("folder.bmp") + ": Is a directory");
     // Nor does a named pipe, and nobody writing to it must not make the program wait.
     ASSERT_EQ(::mkfifo(dir.file("pipe.bmp").c_str(), 0600), 0);
     EXPECT_FALSE(loadFile(program.engine, image(), dir.file("pipe.bmp")));
@@ -273,7 +272,7 @@ TEST_F(BmpTest, MissingFileOrFolderCannotBeOpened) {
     // Paths have no length limit: the message names a long one in full.
     const std::string deep = dir.file(std::string(200, 'd') + "/" + std::string(200, 'f') + ".bmp");
     EXPECT_FALSE(loadFile(program.engine, image(), deep));
-    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + deep);
+    EXPECT_EQ(host.lastText(), "Cannot open:\n\n" + deep + ": No such file or directory");
 }
 
 // Saving: the smallest depth and a compact colour table.
@@ -381,7 +380,7 @@ TEST_F(BmpTest, SaveIntoMissingFolderCannotCreate) {
     image().SetFormat(WindowsBmp);
     const std::string path = dir.file("no/such/dir.bmp");
     EXPECT_FALSE(saveFile(program.engine, image(), path));
-    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path + ": No such file or directory");
 }
 
 TEST_F(BmpTest, SaveKeepsTheOwnerWhereItMay) {
@@ -408,7 +407,7 @@ TEST_F(BmpTest, ReadOnlyFileIsNotReplaced) {
     ASSERT_TRUE(image().Create(2, 2, true, nullptr, 0, 0));
     image().SetFormat(WindowsBmp);
     EXPECT_FALSE(saveFile(program.engine, image(), path));
-    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path);
+    EXPECT_EQ(host.lastText(), "Cannot create:\n\n" + path + ": Permission denied");
     EXPECT_EQ(readBytes(path), (Bytes{7}));
 }
 

@@ -346,7 +346,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
         {"no frame", noFrame, "JPEG datastream contains no image"},
         {"junk after SOI", junk, nullptr},
         {"cut in the header", header, nullptr},
-        {"huge", huge, "Not enough memory !"},
+        {"huge", huge, nullptr},  // its message: too_large_test.cpp
     };
     for (const Case& c : cases) {
         fixture.host.messages.clear();
@@ -365,7 +365,7 @@ TEST_F(JpegTest, BadFilesEndWithTheCodecsMessage) {
     fixture.host.titleRestores = 0;
     DIBImage image;
     EXPECT_FALSE(read(image, dir.file("gone.jpg")));
-    EXPECT_EQ(fixture.host.lastText(), "Cannot open:\n\n" + dir.file("gone.jpg"));
+    EXPECT_EQ(fixture.host.lastText(), "Cannot open:\n\n" + dir.file("gone.jpg") + ": No such file or directory");
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(fixture.host.titleRestores, 0);
 }

@@ -293,7 +293,7 @@ TEST_F(PngWebPTest, IdentificationByContentWithTheSize) {
     spec.rows.assign(std::size_t(300 * 3 * 7), 9);
     struct Case { const char* name; Bytes file; int format, width, height; } cases[] = {
         {"PNG", png(spec), Png, 300, 7},
-        {"PNG declaring 40000 wide: no size", bareHeader(40000, 5), Png, 0, 0},
+        {"PNG declaring 40000 wide: the size as declared", bareHeader(40000, 5), Png, 40000, 5},
         {"WebP lossless", webp(WebPKind::Lossless, 17, 3, Bytes(17 * 3 * 4, 1)), WebP, 17, 3},
         {"WebP with alpha (extended)", webp(WebPKind::LossyAlpha, 4, 9, Bytes(4 * 9 * 4, 100)), WebP, 4, 9},
         {"RIFF but not WebP", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0, 0, 0, 0, 0}, NoFormat, 0, 0},
@@ -321,18 +321,18 @@ TEST_F(PngWebPTest, DamagedAndHostileFilesEndWithTheirMessage) {
     for (std::size_t i = 30; i < wrongBits.size(); ++i)
         wrongBits[i] = std::uint8_t(~wrongBits[i]);
     struct Case { const char* name; Bytes file; const char* message; } cases[] = {
-        {"PNG cut inside the pixels", Bytes(good.begin(), good.begin() + long(good.size() / 2)), "Corrupt or truncated PNG file"},
-        {"PNG cut after the signature", Bytes(good.begin(), good.begin() + 12), "Corrupt or truncated PNG file"},
-        {"IHDR CRC wrong", badHeaderCrc, "Invalid or unsupported PNG file"},
-        {"IDAT CRC wrong", badPixels, "Corrupt or truncated PNG file"},
-        {"zero width", bareHeader(0, 5), "Invalid or unsupported PNG file"},
-        {"depth 3", bareHeader(4, 4, 0, 3), "Invalid or unsupported PNG file"},
-        {"32768 pixels high", bareHeader(2, 32768), "Not enough memory !"},
-        {"palette file without PLTE", bareHeader(4, 4, 3, 8), "Corrupt or truncated PNG file"},
-        {"30000 x 30000 in 57 bytes", bareHeader(30000, 30000), "Corrupt or truncated PNG file"},
+        {"PNG cut inside the pixels", Bytes(good.begin(), good.begin() + long(good.size() / 2)), "Corrupt or truncated PNG file:\n\nf"},
+        {"PNG cut after the signature", Bytes(good.begin(), good.begin() + 12), "Corrupt or truncated PNG file:\n\nf"},
+        {"IHDR CRC wrong", badHeaderCrc, "Invalid or unsupported PNG file:\n\nf"},
+        {"IDAT CRC wrong", badPixels, "Corrupt or truncated PNG file:\n\nf"},
+        {"zero width", bareHeader(0, 5), "Invalid or unsupported PNG file:\n\nf"},
+        {"depth 3", bareHeader(4, 4, 0, 3), "Invalid or unsupported PNG file:\n\nf"},
+        {"32768 pixels high", bareHeader(2, 32768), "f is too large: at most 32767 pixels a side"},
+        {"palette file without PLTE", bareHeader(4, 4, 3, 8), "Corrupt or truncated PNG file:\n\nf"},
+        {"30000 x 30000 in 57 bytes", bareHeader(30000, 30000), "Corrupt or truncated PNG file:\n\nf"},
         {"WebP cut short", Bytes(lossless.begin(), lossless.begin() + long(lossless.size() / 2)),
-         "Corrupt or truncated WebP file"},
-        {"WebP bits damaged", wrongBits, "Corrupt or truncated WebP file"},
+         "Corrupt or truncated WebP file:\n\nf"},
+        {"WebP bits damaged", wrongBits, "Corrupt or truncated WebP file:\n\nf"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(load(c.file)) << c.name;
@@ -393,7 +393,7 @@ TEST_F(PngWebPTest, AFullDiskIsAWriteError) {
         ASSERT_TRUE(job.out.adoptForWriting(fd));
         job.state = IoState::Saving;
         EXPECT_FALSE(write(program.engine, job, image));
-        EXPECT_EQ(fx.host.lastText(), "Error writing:\n\n/dev/full");
+        EXPECT_EQ(fx.host.lastText(), "Error writing:\n\n/dev/full: No space left on device");
         EXPECT_FALSE(image.IsLocked());
     }
 }

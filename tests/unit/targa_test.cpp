@@ -388,7 +388,7 @@ TEST_F(TargaWriteTest, AFullDiskIsAWriteError) {
     ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
     EXPECT_FALSE(targaCodec.write(program.engine, job, source));
-    EXPECT_EQ(fx.host.lastText(), "Error writing:\n\n/dev/full");
+    EXPECT_EQ(fx.host.lastText(), "Error writing:\n\n/dev/full: No space left on device");
     EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());
 }
