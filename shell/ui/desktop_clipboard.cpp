@@ -7,6 +7,7 @@
 
 #include "core/clipboard_dib.h"
 #include "core/image_lock.h"
+#include "formats/decoded_pixels.h"
 #include "services/messages.h"
 
 namespace {
@@ -38,9 +39,21 @@ QImage toQImage(const DIBImage& image) {
     return out;
 }
 
-bool fromQImage(const QImage& picture, DIBImage& into) {
+bool fromQImage(const QImage& picture, DIBImage& into, std::uint32_t background) {
     if (picture.isNull() || picture.width() > kMaxSide || picture.height() > kMaxSide)
         return false;
+    if (picture.hasAlphaChannel()) {
+        // Straight (not premultiplied) alpha, so each pixel is blended once, with the rounding of files.
+        const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+        if (rgba.isNull() || !into.Create(rgba.width(), rgba.height(), true, nullptr, 0, 0))
+            return false;
+        ImageLock lock(into);
+        if (!lock)
+            return false;
+        for (int y = 0; y < rgba.height(); ++y)
+            blendRowRgba8(rgba.constScanLine(y), into.RowPtr(y), rgba.width(), background);
+        return true;
+    }
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull() || !into.Create(rgb.width(), rgb.height(), true, nullptr, 0, 0))
         return false;
@@ -56,7 +69,7 @@ bool fromQImage(const QImage& picture, DIBImage& into) {
     return true;
 }
 
-DesktopClipboard::DesktopClipboard() {
+DesktopClipboard::DesktopClipboard(const Settings* settings) : settings_(settings) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     connect(clipboard, &QClipboard::dataChanged, this, [this] { refresh(); });
     refresh();
@@ -110,7 +123,7 @@ bool DesktopClipboard::take(DIBImage& into) {
     const QImage picture = qvariant_cast<QImage>(data->imageData());
     if (picture.isNull())
         return false;
-    if (!fromQImage(picture, into)) {
+    if (!fromQImage(picture, into, settings_ ? settings_->backgroundColor() : 0x00FFFFFF)) {
         reportNoMemory();
         return false;
     }

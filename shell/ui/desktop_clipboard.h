@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QObject>
 
+#include "services/settings.h"
 #include "shell/edit_commands.h"
 
 class DesktopClipboard : public QObject, public ClipboardPort {
     Q_OBJECT
 public:
-    DesktopClipboard();
+    // Pasted pictures with transparency are laid on the background colour of the settings.
+    explicit DesktopClipboard(const Settings* settings = nullptr);
     bool put(const DIBImage& image, int format) override;
     bool take(DIBImage& into) override;
     // Kept up to date from the clipboard's change signal, so asking costs nothing.
@@ -20,9 +22,11 @@ public:
     void refresh();
 
 private:
+    const Settings* settings_;
     bool hasImage_ = false;
 };
 
-// The image's pixels as a QImage (a copy), and back as 24 or 8 bits per pixel.
+// The image's pixels as a QImage (a copy), and back as 24 bits per pixel, transparent pixels
+// laid on the background colour (0x00RRGGBB) as the readers of files lay them.
 QImage toQImage(const DIBImage& image);
-bool fromQImage(const QImage& picture, DIBImage& into);
+bool fromQImage(const QImage& picture, DIBImage& into, std::uint32_t background = 0x00FFFFFF);

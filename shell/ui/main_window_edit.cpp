@@ -16,7 +16,7 @@
 
 EditMenu::EditMenu(MainWindow& window)
     : window_(window), program_(window.program()), edits_(program_, *this),
-      clipboard_(std::make_unique<DesktopClipboard>()) {
+      clipboard_(std::make_unique<DesktopClipboard>(&program_.settings)) {
     // Paste follows what the clipboard offers when the menu opens.
     QObject::connect(window_.popup(1), &QMenu::aboutToShow, &window_, [this] {
         clipboard_->refresh();

@@ -1,6 +1,9 @@
 #include "shell/ui/main_window_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "formats/dispatch.h"
 #include "platform/qt/dialogs/dialog_frame.h"
@@ -40,8 +43,15 @@ void FileMenu::repaintNow() { window_.repaintNow(); }
 void FileMenu::placeWindow() { window_.placeWindow(); }
 void FileMenu::updateTitle() { window_.updateTitle(); }
 
-// The freedesktop trash of the file's own disk, or of the home folder.
-bool FileMenu::moveToTrash(const std::string& path) { return QFile::moveToTrash(QString::fromStdString(path)); }
+// The freedesktop trash of the file's own disk, or of the home folder. Qt does not make a
+// missing home trash and would then file the picture under the current folder, so the home
+// trash is made first (private to the user), as the trash rules allow.
+bool FileMenu::moveToTrash(const std::string& path) {
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    if (!QFileInfo::exists(home) && QDir().mkpath(home + "/files") && QDir().mkpath(home + "/info"))
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFile::moveToTrash(QString::fromStdString(path));
+}
 
 bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
                    std::string& path, int& type, const std::string& directory) {
