@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@
 #include "services/settings.h"
 
 namespace {
+constexpr const char* kWriteFailure = "Output file write error";
 
 #pragma pack(push, 1)
 struct GifScreenDescriptor {
@@ -431,16 +433,21 @@ int GifReader::nextPixel() {
 
 class GifWriter {
 public:
-    GifWriter(const DIBImage& source, FileHandle& file, GifTables& tables)
-        : source_(source), file_(file), tables_(tables), e_(tables.encoder) {}
+    GifWriter(const DIBImage& source, FileJob& job, GifTables& tables)
+        : source_(source), job_(job), file_(job.out), tables_(tables), e_(tables.encoder) {}
 
     // Throws CodecStop on a write failure or a cancel.
     void write();
 
 private:
+    // The program's words, the file and the system's reason.
+    [[noreturn]] void stopWithWriteFailure() {
+        showFileError(kWriteFailure, job_.fileName, file_.error() ? file_.error() : errno);
+        throw CodecStop{};
+    }
     void writeBytes(const void* data, std::uint64_t bytes) {
         if (file_.write(data, bytes) != bytes)
-            stopWith("Output file write error");
+            stopWithWriteFailure();
     }
     void writeHeader();
     void startEncoder();
@@ -462,6 +469,7 @@ private:
     void finishStream();
 
     const DIBImage& source_;
+    const FileJob& job_;
     FileHandle& file_;
     GifTables& tables_;
     GifTables::Encoder& e_;
@@ -622,7 +630,7 @@ void GifWriter::finishStream() {
     const std::uint8_t tail[2] = {0, kTrailer};
     writeBytes(tail, sizeof tail);
     if (std::fflush(file_.stream()) != 0)
-        stopWith("Output file write error");
+        stopWithWriteFailure();
 }
 
 bool readGif(Engine& engine, FileJob& job, DIBImage& image) {
@@ -651,13 +659,13 @@ bool writeGif(Engine& engine, FileJob& job, DIBImage& image) {
         return false;
     }
     bool ok = !runCodec([&] {
-        GifWriter writer(source, job.out, *tables.get());
+        GifWriter writer(source, job, *tables.get());
         writer.write();
     });
     lock.release();
     restoreTitle();
     if (!job.out.close() && ok) {
-        showWarning("Output file write error");
+        showFileError(kWriteFailure, job.fileName, job.out.error());
         ok = false;
     }
     return ok;

@@ -548,7 +548,7 @@ TEST_F(GifWriteTest, AFullDiskIsAWriteError) {
     ASSERT_TRUE(job.out.adoptForWriting(fd));
     job.state = IoState::Saving;
     EXPECT_FALSE(gifCodec.write(program.engine, job, source));
-    EXPECT_EQ(fx.host.lastText(), "Output file write error");
+    EXPECT_EQ(fx.host.lastText(), "Output file write error:\n\n/dev/full: No space left on device");
     EXPECT_FALSE(job.out.isOpen());
     EXPECT_FALSE(source.IsLocked());
 }
