@@ -53,7 +53,8 @@ public:
             }
         } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Not in a question box of the wait (the stop question): there Escape answers it.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !QApplication::activeModalWidget()) {
                 event->accept();  // before the full-screen view takes it as "leave"
                 if (event->type() == QEvent::KeyPress) {
                     run_.requestStop();
