@@ -72,6 +72,7 @@ void DIBImage::Clear() {
     DropUndo();
     block_.Free();
     compactColors_ = false;
+    metadata_ = {};
     RebuildPalette();
 }
 
@@ -104,6 +105,7 @@ bool DIBImage::CopyFrom(const DIBImage& source) {
     fillColor_ = source.fillColor_;
     fillIndex_ = source.fillIndex_;
     format_ = source.format_;
+    metadata_ = source.metadata_;
     return true;
 }
 

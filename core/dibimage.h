@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/image_metadata.h"
 #include "core/palette.h"
 #include "core/rect.h"
 #include "platform/block.h"
@@ -117,6 +118,9 @@ public:
     int GetFormat() const { return format_; }
     void SetCompactColors(bool c) { compactColors_ = c; }
     bool HasCompactColors() const { return compactColors_; }
+    // What the file held beside the pixels; a new or cleared image holds nothing.
+    const ImageMetadata& Metadata() const { return metadata_; }
+    ImageMetadata& Metadata() { return metadata_; }
 
     // Undo primitives
     void DropUndo();
@@ -177,6 +181,7 @@ private:
     int fillIndex_ = 0;
     int format_ = 0;
     bool compactColors_ = false;
+    ImageMetadata metadata_;
     bool undoEnabled_ = true;
     void (*onImageUndone_)(DIBImage&) = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/metadata/metadata_check.h"
 #include "platform/durable_save.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -159,6 +160,8 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored 
         ok = false;
     if (ok && stored)
         *stored = PictureSize{image.Width(), image.Height()};
+    if (ok)
+        admitMetadata(image.Metadata(), path);
     if (ok)
         ok = resizeOnLoad(engine, image);
     image.RebuildPalette();

@@ -19,6 +19,8 @@
 #include "formats/jpeg_codec.h"
 #include "formats/jpeg_reduce.h"
 #include "formats/jpeg_scan_bytes.h"
+#include "formats/metadata/jpeg_metadata.h"
+#include "formats/metadata/metadata_for_save.h"
 #include "formats/picture_budget.h"
 #include "formats/byte_source.h"
 #include "platform/host.h"
@@ -362,6 +364,16 @@ bool JpegWriter::write() {
     setup.quality = s.JpegQuality();
     setup.grey = s.SaveJpegGS() != 0;
     setup.optimize = s.JpegEntOpt() != 0;
+    ImageMetadata metadata =
+        metadataForSave(image_.Metadata(), setup.width, setup.height, keepMetadataMode(engine_.settings));
+    if (setup.grey)
+        metadata.icc.clear();  // a colour profile cannot describe a grey file
+    if (const JfifDensity density = jfifDensityOf(metadata); density.present) {
+        setup.densityUnit = density.unit;
+        setup.xDensity = density.x;
+        setup.yDensity = density.y;
+        setup.jfifMinor = density.minorVersion;
+    }
     if (!encoder_.open(file_.out.stream(), codecMemoryLimit()) || !encoder_.configure(setup))
         return fail();
     std::uint8_t* samples = encoder_.SampleRow();
@@ -373,6 +385,9 @@ bool JpegWriter::write() {
     showTitle("starting compression...");
     if (!encoder_.start())
         return fail();
+    for (const ImageMetadata::Segment& segment : jpegSegmentsFor(metadata))
+        if (!encoder_.writeMarker(segment.marker, segment.body.data(), segment.body.size()))
+            return fail();
     resetProgress();
     int lastStep = 0;
     for (int y = 0; y < setup.height; ++y) {
@@ -422,14 +437,24 @@ int orientationToApply(const Engine& engine, FileJob& file) {
     return orientation;
 }
 
+ImageMetadata metadataOf(FileJob& file) {
+    if (!file.OpenForReading())
+        return {};
+    ImageMetadata metadata = jpegMetadataOf(file.in);
+    file.in.close();
+    return metadata;
+}
+
 bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     const int orientation = orientationToApply(engine, file);
+    ImageMetadata metadata = metadataOf(file);
     JpegRead job;
     RunOnJob running(file, job);
     if (!JpegReader(engine, file, image, job).read())
         return false;
     // Without memory for a quarter turn the picture stays as stored: still the whole picture.
-    applyExifOrientation(image, orientation);
+    metadata.turnedOnRead = orientation != 1 && applyExifOrientation(image, orientation);
+    image.Metadata() = std::move(metadata);
     return true;
 }
 

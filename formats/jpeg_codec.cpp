@@ -439,6 +439,10 @@ bool JpegEncoder::configure(const JpegEncodeSetup& setup) {
     jpeg_set_colorspace(&c, setup.grey ? JCS_GRAYSCALE : JCS_YCbCr);
     jpeg_set_quality(&c, setup.quality, FALSE);
     c.optimize_coding = setup.optimize ? TRUE : FALSE;
+    c.density_unit = UINT8(setup.densityUnit);
+    c.X_density = UINT16(setup.xDensity);
+    c.Y_density = UINT16(setup.yDensity);
+    c.JFIF_minor_version = UINT8(setup.jfifMinor);
     c.smoothing_factor = 0;
     s_->row = (*c.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE, c.image_width * 3, 1);
     return true;
@@ -449,6 +453,12 @@ std::uint8_t* JpegEncoder::SampleRow() { return s_ && s_->row ? s_->row[0] : nul
 bool JpegEncoder::start() {
     VUZAD_JPEG_GUARD();
     jpeg_start_compress(&s_->cinfo, TRUE);
+    return true;
+}
+
+bool JpegEncoder::writeMarker(int marker, const std::uint8_t* body, std::size_t size) {
+    VUZAD_JPEG_GUARD();
+    jpeg_write_marker(&s_->cinfo, marker, body, unsigned(size));
     return true;
 }
 

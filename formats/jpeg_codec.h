@@ -26,6 +26,8 @@ struct JpegEncodeSetup {
     int quality = 75;
     bool grey = false;      // one-component file
     bool optimize = false;  // optimised Huffman tables
+    // The JFIF header's resolution (unit 0: an aspect ratio only) and version 1.minor.
+    int densityUnit = 0, xDensity = 1, yDensity = 1, jfifMinor = 1;
 };
 
 // How the codec's errors and warnings reach the user: not at all (the probe), or as a
@@ -102,6 +104,8 @@ public:
     std::uint8_t* SampleRow();
     // Starts compression, writing all tables.
     bool start();
+    // Writes a marker segment with the body given, after Start and before the first row.
+    bool writeMarker(int marker, const std::uint8_t* body, std::size_t size);
     bool writeRow();
     bool finish();
     void destroy();

@@ -26,6 +26,8 @@
 #include "formats/decoded_pixels.h"
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
+#include "formats/metadata/metadata_for_save.h"
+#include "formats/metadata/png_metadata.h"
 #include "formats/picture_budget.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
@@ -132,6 +134,7 @@ private:
     std::size_t rowBytes_ = 0;  // one decoded row in the output format
     Block decoded_;
     std::optional<ImageLock> lock_;
+    ImageMetadata metadata_;
 };
 
 bool PngReader::read() {
@@ -152,12 +155,15 @@ bool PngReader::read() {
         else
             decodeRows();
         coverIndexesPastThePalette();
+        metadata_ = pngMetadataOf(ctx_.get());
     });
     finish();
     if (ok && !applyReadingReduction(engine_, image_)) {
         reportNoMemory();
         return false;
     }
+    if (ok)
+        image_.Metadata() = std::move(metadata_);
     return ok;
 }
 
@@ -355,7 +361,7 @@ void packIndices(const std::uint8_t* in, std::uint8_t* out, int width, int depth
         out[x / perByte] |= std::uint8_t((in[x] & ((1 << depth) - 1)) << (8 - depth * (x % perByte + 1)));
 }
 
-void writeImage(FileJob& job, const DIBImage& image) {
+void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx)
         stopWith(kNoMemory);
@@ -378,6 +384,8 @@ void writeImage(FileJob& job, const DIBImage& image) {
         if (spng_set_plte(ctx.get(), &plte) != 0)
             stopWithWriteError(job);
     }
+    if (!setPngMetadata(ctx.get(), metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings))))
+        stopWithWriteError(job);
     if (spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
         stopWithWriteError(job);
     const std::size_t rowBytes = indexed ? (std::size_t(width) * std::size_t(depth) + 7) / 8 : std::size_t(width) * 3;
@@ -428,7 +436,9 @@ bool readPng(Engine& engine, FileJob& job, DIBImage& image) {
     return reader.read();
 }
 
-bool writePng(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
+bool writePng(Engine& engine, FileJob& job, DIBImage& image) {
+    return writeLockedImage(job, image, [&engine](FileJob& j, const DIBImage& i) { writeImage(engine, j, i); });
+}
 
 void abortPng(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
 

@@ -23,6 +23,8 @@
 #include "formats/decoded_pixels.h"
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
+#include "formats/metadata/metadata_for_save.h"
+#include "formats/metadata/webp_metadata.h"
 #include "formats/picture_budget.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
@@ -77,6 +79,7 @@ private:
     WebPDecoderConfig config_{};
     Block decoded_;  // red, green, blue, alpha rows of a picture with alpha
     std::optional<ImageLock> lock_;
+    ImageMetadata metadata_;
 };
 
 bool WebPReader::read() {
@@ -94,12 +97,15 @@ bool WebPReader::read() {
             decodeWithAlpha();
         else
             decodeOpaque();
+        metadata_ = webpMetadataOf(data_, size_);
     });
     finish();
     if (ok && !applyReadingReduction(engine_, image_)) {
         reportNoMemory();
         return false;
     }
+    if (ok)
+        image_.Metadata() = std::move(metadata_);
     return ok;
 }
 
@@ -231,7 +237,14 @@ void fillArgb(const DIBImage& image, WebPPicture& picture) {
     }
 }
 
-void writeImage(FileJob& job, const DIBImage& image) {
+// The encoder's output kept in memory, for the muxer to add the metadata to.
+struct MemoryOutput {
+    WebPMemoryWriter writer;
+    MemoryOutput() { WebPMemoryWriterInit(&writer); }
+    ~MemoryOutput() { WebPMemoryWriterClear(&writer); }
+};
+
+void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     // A lossless file may declare 16384 a side, but the encoder writes 16383 at most.
     if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION)
         stopWith(kTooLargeToWrite);
@@ -248,12 +261,27 @@ void writeImage(FileJob& job, const DIBImage& image) {
     if (!WebPPictureAlloc(&picture))
         stopWith(kNoMemory);
     fillArgb(image, picture);
-    picture.writer = writeToFile;
-    picture.custom_ptr = &job.out;
+    const ImageMetadata metadata =
+        metadataForSave(image.Metadata(), image.Width(), image.Height(), keepMetadataMode(engine.settings));
+    const bool withMetadata = webpHasPlaceFor(metadata);
+    MemoryOutput memory;
+    if (withMetadata) {
+        picture.writer = WebPMemoryWrite;
+        picture.custom_ptr = &memory.writer;
+    } else {
+        picture.writer = writeToFile;
+        picture.custom_ptr = &job.out;
+    }
     picture.progress_hook = reportEncoding;
     resetProgress();
-    if (WebPEncode(&config, &picture))
+    if (WebPEncode(&config, &picture)) {
+        if (!withMetadata)
+            return;
+        const std::vector<std::uint8_t> file = webpWithMetadata(memory.writer.mem, memory.writer.size, metadata);
+        if (file.empty() || job.out.write(file.data(), file.size()) != file.size())
+            stopWithWriteError(job);
         return;
+    }
     switch (picture.error_code) {
     case VP8_ENC_ERROR_USER_ABORT: throw CodecStop{};  // cancelled: the abort routine has closed the file
     case VP8_ENC_ERROR_OUT_OF_MEMORY:
@@ -283,7 +311,9 @@ bool readWebP(Engine& engine, FileJob& job, DIBImage& image) {
     return reader.read();
 }
 
-bool writeWebP(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
+bool writeWebP(Engine& engine, FileJob& job, DIBImage& image) {
+    return writeLockedImage(job, image, [&engine](FileJob& j, const DIBImage& i) { writeImage(engine, j, i); });
+}
 
 void abortWebP(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
 

@@ -50,6 +50,7 @@ enum class OptionSection { Options, Functions };
     X(JpegFastUpPreview, Options, Basic, 1, 0, 1)       \
     X(JpegDCTTypePreview, Options, Basic, 1, 0, 2)      \
     X(JpegExifRotate, Options, Basic, 1, 0, 1)          \
+    X(KeepMetadata, Options, Basic, 1, 0, 2)            \
     X(SSCycle, Options, Basic, 0, 0, 1)                 \
     X(SSFullScreen, Options, Basic, 1, 0, 1)            \
     X(SSAuto, Options, Basic, 1, 0, 1)                  \
