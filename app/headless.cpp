@@ -19,6 +19,7 @@
 #include "formats/dispatch.h"
 #include "formats/engine.h"
 #include "formats/format_table.h"
+#include "formats/metadata/picture_info.h"
 #include "platform/headless_host.h"
 #include "shell/program_state.h"
 #include "services/progress.h"
@@ -51,7 +52,7 @@ void printUsage(std::FILE* to, bool withOperations = false) {
     std::fputs(
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "                 [--apply OPERATION]...\n"
-        "       vuzad-azi --info FILE...\n"
+        "       vuzad-azi --info [--all] FILE...   (--all: everything the picture holds, key: value)\n"
         "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
         "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--screen WxH]\n"
@@ -81,6 +82,24 @@ bool parseType(const std::string& t, int& format) {
     if (named != NoFormat)
         format = named;
     return named != NoFormat;
+}
+
+// Each picture read as File > Open reads it, told in full; a blank line between pictures.
+int runFullInfo(ProgramState& program, const std::vector<std::string>& files) {
+    int status = 0;
+    bool first = true;
+    for (const std::string& path : expandFolders(program.engine, files)) {
+        DIBImage image;
+        if (!loadFile(program.engine, image, path))
+            status = 1;
+        if (!first)
+            std::fputs("\n", stdout);
+        first = false;
+        PictureInfo info = describePicture(program.engine, path, image);
+        info.summary.front().value = shellQuoted(path);
+        std::fputs(infoText(info).c_str(), stdout);
+    }
+    return status;
 }
 
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
@@ -151,7 +170,7 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
     program.useBackgroundColor();
 
     if (options.command == HeadlessCommand::Info)
-        return runInfo(program, options.inputs);
+        return options.all ? runFullInfo(program, options.inputs) : runInfo(program, options.inputs);
 
     if (options.command == HeadlessCommand::Convert) {
         int format = formatForExtension(options.output);

@@ -93,6 +93,8 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
             if (!value(o.listFile)) return false;
         } else if (arg == "--defaults") {
             o.defaults = true;
+        } else if (arg == "--all") {
+            o.all = true;
         } else if (arg == "--display") {
             if (!value(v)) return false;
             if (!parseDisplayClass(v, o.display)) {
@@ -111,6 +113,10 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
         } else {
             positional.push_back(arg);
         }
+    }
+    if (o.all && o.command != HeadlessCommand::Info) {
+        error = "--all goes with --info";
+        return false;
     }
     if (!o.settingsFile.empty() && o.defaults) {
         error = "--settings and --defaults exclude each other";

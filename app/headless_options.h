@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::string settingsFile;              // --settings FILE
     std::string listFile;                  // --list FILE: more names, from a name-list file
     bool defaults = false;                 // --defaults
+    bool all = false;                      // --all: --info tells everything the picture holds
     DisplayClass display = DisplayClass::TrueColour;
     int screenWidth = 1024, screenHeight = 768;
 };

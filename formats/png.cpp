@@ -384,7 +384,9 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
         if (spng_set_plte(ctx.get(), &plte) != 0)
             stopWithWriteError(job);
     }
-    if (!setPngMetadata(ctx.get(), metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings))))
+    // libspng keeps pointers to the texts until the image is encoded.
+    const ImageMetadata metadata = metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings));
+    if (!setPngMetadata(ctx.get(), metadata))
         stopWithWriteError(job);
     if (spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
         stopWithWriteError(job);

@@ -15,7 +15,7 @@ packages=(
   poppler-utils cups
   desktop-file-utils
   libspng-dev libwebp-dev
-  libexiv2-dev libimage-exiftool-perl
+  libexiv2-dev liblcms2-dev libimage-exiftool-perl
   webp netpbm
 )
 

@@ -159,4 +159,4 @@ ImageMetadata metadataForSave(const ImageMetadata& source, int width, int height
     return m;
 }
 
-int keepMetadataMode(const Settings* settings) { return settings ? settings->KeepMetadata() : kKeepMetadata; }
+int keepMetadataMode(const Settings* settings) { return settings ? int(settings->KeepMetadata()) : int(kKeepMetadata); }
