@@ -31,3 +31,12 @@ printf '%s' 'x*2+1' > "$out/expression/linear"
 printf '%s' 'sqrt(x)*255/sqrt(255)' > "$out/expression/function"
 printf '%s' '(x<128)*x + (x>=128)*(255-x)' > "$out/expression/compare"
 printf '%s' 'sin(x/40)*y^2-log(1+x)' > "$out/expression/mixed"
+# Metadata: a JPEG file's segments with camera tags, when exiftool is at hand.
+mkdir -p "$out/metadata"
+if command -v exiftool > /dev/null; then
+  cp "$out/jpeg/true.jpg" "$work/tagged.jpg"
+  tail -c +3 "$work/tagged.jpg" > "$work/plain.jpg"
+  exiftool -q -overwrite_original -Make=Maker -Model=One -Orientation#=6 -GPSLatitude=1.5 -GPSLatitudeRef=N \
+    -XMP-dc:Title=Seed -IPTC:City=Town -Comment=seed "$work/plain.jpg"
+  cp "$work/plain.jpg" "$out/metadata/tagged.jpg"
+fi
