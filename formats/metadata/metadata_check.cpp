@@ -38,8 +38,9 @@ bool iptcDecodes(const std::vector<std::uint8_t>& block) {
     const bool ran = withExiv2([&] {
         const Exiv2::byte* record = nullptr;
         std::uint32_t header = 0, size = 0;
-        if (Exiv2::Photoshop::locateIptcIrb(block.data(), long(block.size()), &record, &header, &size) != 0) {
-            status = 0;  // a resource block without IPTC records is carried as it is
+        const int found = Exiv2::Photoshop::locateIptcIrb(block.data(), long(block.size()), &record, &header, &size);
+        if (found != 0) {
+            status = found < 0;  // a sound resource block without IPTC records is carried as it is
             return;
         }
         Exiv2::IptcData data;
