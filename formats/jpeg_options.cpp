@@ -20,6 +20,7 @@ JpegOptionsState jpegOptionsFrom(const Settings& s) {
     state.saveGrey = s.SaveJpegGS();
     state.confirmGrey = s.WarnJpegGsSave();
     state.exifRotate = s.JpegExifRotate();
+    state.keepMetadata = s.KeepMetadata();
     return state;
 }
 
@@ -29,6 +30,7 @@ void storeJpegOptions(Settings& s, const JpegOptionsState& state) {
     s.setSaveJpegGS(state.saveGrey);
     s.setWarnJpegGsSave(state.confirmGrey);
     s.setJpegExifRotate(state.exifRotate);
+    s.setKeepMetadata(state.keepMetadata);
     for (int setup : {kJpegNormal, kJpegPreview}) {
         const JpegDecompressionOptions& o = state.setups[setup];
         s.setLoadJpegGS(setup, o.loadGrey);

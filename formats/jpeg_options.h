@@ -15,6 +15,7 @@ struct JpegOptionsState {
     int shown = 0;  // kJpegNormal or kJpegPreview
     int quality = 75, entropyOptimization = 1, saveGrey = 0, confirmGrey = 1;
     int exifRotate = 1;  // both setups turn a picture by its EXIF orientation
+    int keepMetadata = 1;  // what saves keep of a picture's metadata: 0 none, 1 all, 2 all but the location
 
     // "Jpeg I/O Options (Normal mode)" or "... (Preview mode)".
     std::string title() const;

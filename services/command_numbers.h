@@ -35,6 +35,7 @@ enum Command : int {
     kCmdFitToWindow = 910, kCmdActualSize = 911, kCmdZoomIn = 912, kCmdZoomOut = 913,
     // Next and previous in the folder
     kCmdNextInFolder = 914, kCmdPreviousInFolder = 915,
+    kCmdImageInformation = 916,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,

@@ -66,6 +66,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdSave, "&Save", Enable::Image, run<&File::save>},
     {kCmdSaveAs, "Save &as...", Enable::Image, run<&File::saveAs>},
     {kCmdDeleteFile, "&Delete...", Enable::HasFile, run<&File::deleteFile>},
+    {kCmdImageInformation, "Image &information...", Enable::HasFile, run<&File::imageInformation>},
     {kCmdPrint, "&Print", Enable::Image, run<&Runs::print>},
     {kCmdPrinterSetup, "P&rinter setup...", Enable::Always, run<&Runs::printerSetup>},
     {kCmdExit, "E&xit", Enable::Always, run<&File::exit>},
@@ -155,7 +156,7 @@ MenuEntry end() { return {MenuEntry::EndPopup, 0, nullptr}; }
 
 const std::vector<MenuEntry> kLayout = {
     popup("&File"), item(kCmdNew), separator(), item(kCmdOpen), item(kCmdReopen), item(kCmdMultipleOpen), item(kCmdNextInFolder), item(kCmdPreviousInFolder), separator(),
-    item(kCmdSave), item(kCmdSaveAs), separator(), item(kCmdDeleteFile), separator(), item(kCmdPrint), item(kCmdPrinterSetup), separator(),
+    item(kCmdSave), item(kCmdSaveAs), separator(), item(kCmdDeleteFile), item(kCmdImageInformation), separator(), item(kCmdPrint), item(kCmdPrinterSetup), separator(),
     item(kCmdExit), end(),
     popup("&Edit"), item(kCmdUndo), item(kCmdCut), item(kCmdCopy), item(kCmdPaste), item(kCmdDelete), separator(),
     popup("Captur&e"), item(kCmdCaptureWindow), item(kCmdCaptureClientArea), item(kCmdCaptureDesktopArea), item(kCmdCaptureDesktop), end(), separator(),

@@ -29,6 +29,7 @@ const std::vector<HelpTopic> kTopics = {
     {76, "Interface Options"},
     {66, "Memory Options"},
     {68, "Device Caps"},
+    {80, "Image information"},
 };
 }  // namespace
 

@@ -17,6 +17,8 @@ public:
     virtual void save() = 0;
     virtual void saveAs() = 0;
     virtual void deleteFile() = 0;
+    // What the picture and its file hold.
+    virtual void imageInformation() = 0;
     virtual void exit() = 0;
 };
 

@@ -34,19 +34,27 @@ constexpr ControlRow kRows[] = {
     {998, K::Button, "Help", 98, 164, 40, 14},
     // Added below the buttons so the older controls keep their places.
     {111, K::Check, "&Turn by EXIF orientation", 6, 184, 150, 10},
+    {0, K::Label, "Camera data (EXIF, XMP, IPTC) in saved files:", 6, 198, 208, 8},
+    {112, K::Radio, "Keep &metadata", 6, 208, 64, 10, 3},
+    {114, K::Radio, "All but l&ocation", 72, 208, 76, 10, 3},
+    {113, K::Radio, "&None", 150, 208, 60, 10, 3},
 };
+// The KeepMetadata values in the order of the radio buttons 112, 113 and 114.
+constexpr int kKeepControls[3] = {113, 112, 114};
 constexpr int kDctControls[3] = {108, 109, 110};
 constexpr int kDenominators[4] = {1, 2, 4, 8};
 }  // namespace
 
 JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& state) : QDialog(parent), state_(state) {
-    buildDialog(*this, {.number = 40, .width = 220, .height = 200, .helpContext = 65, .rows = kRows});
+    buildDialog(*this, {.number = 40, .width = 220, .height = 224, .helpContext = 65, .rows = kRows});
     quality_ = new ScrollSlider(control<SliderBar>(*this, 104), control<QLabel>(*this, 103));
     quality_->SliderInit(20, 95, state_.quality, 5);
     control<QCheckBox>(*this, 102)->setChecked(state_.entropyOptimization != 0);
     control<QCheckBox>(*this, 105)->setChecked(state_.saveGrey != 0);
     control<QCheckBox>(*this, 121)->setChecked(state_.confirmGrey != 0);
     control<QCheckBox>(*this, 111)->setChecked(state_.exifRotate != 0);
+    control<QRadioButton>(*this, kKeepControls[state_.keepMetadata >= 0 && state_.keepMetadata <= 2 ? state_.keepMetadata : 1])
+        ->setChecked(true);
     connect(control<QPushButton>(*this, 106), &QPushButton::clicked, this, [this] {
         keepSetup();
         state_.shown = 1 - state_.shown;
@@ -87,5 +95,8 @@ void JpegOptionsDialog::okClicked() {
     state_.saveGrey = control<QCheckBox>(*this, 105)->isChecked();
     state_.confirmGrey = control<QCheckBox>(*this, 121)->isChecked();
     state_.exifRotate = control<QCheckBox>(*this, 111)->isChecked();
+    for (int keep = 0; keep < 3; ++keep)
+        if (control<QRadioButton>(*this, kKeepControls[keep])->isChecked())
+            state_.keepMetadata = keep;
     accept();
 }

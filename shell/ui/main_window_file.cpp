@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 
 #include "formats/dispatch.h"
+#include "formats/metadata/picture_info.h"
+#include "formats/ui/picture_info_dialog.h"
 #include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/main_window_edit.h"
@@ -62,4 +64,9 @@ bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* captio
     path = dialog.chosenPath().toStdString();
     type = dialog.typeIndex();
     return true;
+}
+
+void FileMenu::imageInformation() {
+    PictureInfoDialog dialog(&window_, describePicture(program_.engine, files_.currentPath, program_.mainImage));
+    dialog.exec();
 }

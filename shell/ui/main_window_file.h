@@ -30,6 +30,7 @@ public:
     void save() override;
     void saveAs() override;
     void deleteFile() override { commands_.deleteCommand(); }
+    void imageInformation() override;
     void exit() override;
 
     // FileCommandUi

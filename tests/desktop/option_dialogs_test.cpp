@@ -174,23 +174,20 @@ private slots:
     void jpegOptionsTurnByExifOrientation() {
         QCOMPARE(settings().JpegExifRotate(), 1);  // on by default
         UiScript script;
-        QRect older, box;
         script.onDialog("dlg40", [&](QDialog* d) {
             auto* turn = ctl<QCheckBox>(d, 111);
             QVERIFY(turn && turn->isChecked());
             QCOMPARE(turn->text(), QString("&Turn by EXIF orientation"));
-            // Below every older control and inside the dialog.
+            // Clear of every other control and inside the dialog.
             for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w != turn)
-                    older |= w->geometry();
-            box = turn->geometry();
-            QVERIFY(d->rect().contains(box));
+                if (w != turn && w->isVisible())
+                    QVERIFY2(!w->geometry().intersects(turn->geometry()), qPrintable(w->objectName()));
+            QVERIFY(d->rect().contains(turn->geometry()));
             turn->setChecked(false);
             click(d, 1);
         });
         trigger(kCmdJpegIo);
         QTRY_VERIFY(script.finished());
-        QVERIFY2(box.top() >= older.bottom(), "the check box overlaps an older control");
         QCOMPARE(settings().JpegExifRotate(), 0);
 
         // Shown as stored; Cancel keeps the option, OK with the box ticked turns it on again.
@@ -203,6 +200,27 @@ private slots:
             trigger(kCmdJpegIo);
             QTRY_VERIFY(script.finished());
             QCOMPARE(settings().JpegExifRotate(), button == 1 ? 1 : 0);
+        }
+    }
+
+    // The three choices of what saves keep, each shown as stored and stored by OK.
+    void jpegOptionsKeepMetadata() {
+        QCOMPARE(settings().KeepMetadata(), 1);  // kept by default
+        const int controls[3] = {113, 112, 114};
+        for (int keep : {2, 0, 1}) {
+            UiScript script;
+            script.onDialog("dlg40", [&](QDialog* d) {
+                for (int c : controls) {
+                    auto* radio = ctl<QRadioButton>(d, c);
+                    QVERIFY(radio && d->rect().contains(radio->geometry()));
+                    QCOMPARE(radio->isChecked(), c == controls[settings().KeepMetadata()]);
+                }
+                click(d, controls[keep]);
+                click(d, 1);
+            });
+            trigger(kCmdJpegIo);
+            QTRY_VERIFY(script.finished());
+            QCOMPARE(settings().KeepMetadata(), keep);
         }
     }
 };

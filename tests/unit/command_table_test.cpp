@@ -26,6 +26,7 @@ struct RecordingFile : FileMenuCommands {
     void save() override { log("file.save"); }
     void saveAs() override { log("file.saveAs"); }
     void deleteFile() override { log("file.delete"); }
+    void imageInformation() override { log("file.information"); }
     void exit() override { log("file.exit"); }
 };
 
