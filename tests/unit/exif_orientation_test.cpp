@@ -159,14 +159,18 @@ TEST_F(ExifOrientationTest, DamagedBlocksAreIgnored) {
         {"orientation as a LONG", exifBody(6, false, 4)},
         {"an empty block", {}},
     };
+    // The picture shows as stored; a block the metadata library cannot read is left out, said once.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIBImage image;
+        fixture.host.messages.clear();
         ASSERT_TRUE(load(withApp1(plain, c.body), image)) << fixture.host.lastText();
         expectShownAs(image, 1);
         EXPECT_EQ(exifOrientationOfApp1(c.body), 1);
+        ASSERT_LE(fixture.host.messages.size(), 1u);
+        if (!fixture.host.messages.empty())
+            EXPECT_NE(fixture.host.lastText().find("metadata left out (EXIF)"), std::string::npos) << fixture.host.lastText();
     }
-    EXPECT_TRUE(fixture.host.messages.empty()) << fixture.host.lastText();
 }
 
 }  // namespace
