@@ -27,8 +27,8 @@ struct ImageMetadata {
     std::vector<Segment> segments;   // other application segments of a JPEG file
     // False once the pixels were converted out of the profile: it then no longer describes them.
     bool iccDescribesPixels = true;
-    // True when the reader left pieces out because the file held more than the limits allow.
-    bool cutShort = false;
+    // What the reader left out (a damaged profile, pieces beyond the limits), for the one message.
+    std::string leftOut;
     // True when the reader turned the picture by its EXIF orientation.
     bool turnedOnRead = false;
 

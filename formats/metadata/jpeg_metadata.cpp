@@ -62,7 +62,7 @@ public:
         for (int i = 1; whole && i <= iccCount_; ++i)
             whole = iccPieces_.count(i) == 1;
         if (!whole) {
-            m_.cutShort = true;
+            m_.leftOut = "colour profile";
             return;
         }
         for (auto& [number, piece] : iccPieces_)
@@ -119,7 +119,7 @@ ImageMetadata jpegMetadataOf(ByteSource& in) {
             continue;
         }
         if (taken + bytes > kMaxMetadataBytes) {
-            m.cutShort = true;
+            m.leftOut = "beyond the limits";
             if (!in.skip(bytes))
                 break;
             continue;

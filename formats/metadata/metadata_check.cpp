@@ -86,9 +86,9 @@ bool metadataIsSound(ImageMetadata& m, std::string& dropped) {
         m.icc.clear();
         add(dropped, "colour profile");
     }
-    if (m.cutShort) {
-        m.cutShort = false;
-        add(dropped, "beyond the limits");
+    if (!m.leftOut.empty()) {
+        add(dropped, m.leftOut.c_str());
+        m.leftOut.clear();
     }
     if (totalOf(m) > kMaxMetadataBytes || m.comments.size() > kMaxPieces || m.texts.size() > kMaxPieces ||
         m.segments.size() > kMaxPieces) {

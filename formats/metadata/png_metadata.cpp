@@ -46,7 +46,7 @@ void readTexts(spng_ctx* ctx, ImageMetadata& m, std::size_t& taken) {
             continue;
         taken += t.length;
         if (taken > kMaxMetadataBytes || m.texts.size() >= kMaxPieces || m.comments.size() >= kMaxPieces) {
-            m.cutShort = true;
+            m.leftOut = "beyond the limits";
             return;
         }
         const std::string text = t.type == SPNG_ITXT ? std::string(t.text, t.length) : utf8FromLatin1(t.text, t.length);
@@ -82,7 +82,7 @@ ImageMetadata pngMetadataOf(spng_ctx* ctx) {
         if (exif.length <= kMaxExifBytes)
             m.exif.assign(exif.data, exif.data + exif.length);
         else
-            m.cutShort = true;
+            m.leftOut = "beyond the limits";
         taken += m.exif.size();
     }
     spng_iccp iccp{};
@@ -90,7 +90,7 @@ ImageMetadata pngMetadataOf(spng_ctx* ctx) {
         if (iccp.profile_len <= kMaxIccBytes)
             m.icc.assign(iccp.profile, iccp.profile + iccp.profile_len);
         else
-            m.cutShort = true;
+            m.leftOut = "beyond the limits";
         taken += m.icc.size();
     }
     readTexts(ctx, m, taken);

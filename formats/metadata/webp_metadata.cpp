@@ -25,7 +25,7 @@ void takeChunk(WebPDemuxer* demux, const char* id, std::size_t limit, Into& into
     if (chunk.chunk.size <= limit)
         into.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
     else
-        m.cutShort = true;
+        m.leftOut = "beyond the limits";
     WebPDemuxReleaseChunkIterator(&chunk);
 }
 

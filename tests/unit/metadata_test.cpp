@@ -79,9 +79,9 @@ TEST_F(MetadataTest, ADamagedOrOversizedBlockIsLeftOutWithOneMessage) {
         {"EXIF that is no TIFF structure", {badExif, comment}, "EXIF"},
         {"XMP that is no XML", {comment, badXmp}, "XMP"},
         {"an IPTC resource that runs past its segment", {badIptc, comment}, "IPTC"},
-        {"a profile with a piece missing", {iccPiece(1, 2, Bytes(100, 7)), comment}, "beyond the limits"},
+        {"a profile with a piece missing", {iccPiece(1, 2, Bytes(100, 7)), comment}, "colour profile"},
         {"a profile with a piece told twice", {iccPiece(1, 2, Bytes(9, 7)), iccPiece(1, 2, Bytes(9, 7)), comment},
-         "beyond the limits"},
+         "colour profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +97,8 @@ TEST_F(MetadataTest, ADamagedOrOversizedBlockIsLeftOutWithOneMessage) {
     // Over the limits in all: the picture opens with what fitted, and says so once.
     DIBImage image;
     ASSERT_TRUE(load(withSegments(plain, tooMany), image));
-    EXPECT_EQ(fixture.host.messages.size(), 1u);
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    EXPECT_NE(fixture.host.lastText().find("beyond the limits"), std::string::npos) << fixture.host.lastText();
     EXPECT_LT(image.Metadata().comments.size(), tooMany.size());
 }
 
