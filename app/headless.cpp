@@ -60,6 +60,8 @@ void printUsage(std::FILE* to, bool withOperations = false) {
         "       vuzad-azi --query-size\n"
         "       vuzad-azi --help | --version\n"
         "       vuzad-azi [FILE...]   (the desktop program)\n"
+        "a save keeps the picture's EXIF, XMP, IPTC, comments and colour profile where the format has a place\n"
+        "  (--set KeepMetadata=1 all, 0 none, 2 all but the location), with orientation and size made true\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
         "             3 done, but a question about a damaged input was answered to go on\n",
         to);

@@ -353,6 +353,7 @@ void DIBImage::SwapPicture(DIBImage& other) {
     std::swap(undoKind_, other.undoKind_);
     std::swap(format_, other.format_);
     std::swap(compactColors_, other.compactColors_);
+    std::swap(metadata_, other.metadata_);
 }
 
 void DIBImage::SetUndoEnabled(bool enabled) {

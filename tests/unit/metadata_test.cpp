@@ -132,7 +132,9 @@ TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
     }
 }
 
-TEST_F(MetadataTest, ANewPictureHoldsNothingOfTheOneBefore) {
+// It travels with the picture: copied, kept by an edit, set aside and back (a failed open),
+// and gone from a new picture.
+TEST_F(MetadataTest, TheMetadataGoesWithThePicture) {
     DIBImage image;
     ASSERT_TRUE(load(withSegments(plain, {segment(0xFE, text("old"))}), image));
     ASSERT_FALSE(image.Metadata().empty());
@@ -141,6 +143,11 @@ TEST_F(MetadataTest, ANewPictureHoldsNothingOfTheOneBefore) {
     EXPECT_EQ(copy.Metadata().comments, image.Metadata().comments);
     ASSERT_TRUE(image.Rotate(true));  // an edit keeps it
     EXPECT_FALSE(image.Metadata().empty());
+    DIBImage aside;
+    aside.SwapPicture(image);
+    EXPECT_TRUE(image.Metadata().empty());
+    image.SwapPicture(aside);
+    EXPECT_EQ(image.Metadata().comments, std::vector<std::string>{"old"});
     ASSERT_TRUE(image.Create(4, 4, true, nullptr, 0, 0));
     EXPECT_TRUE(image.Metadata().empty());
 }
