@@ -14,6 +14,9 @@ void setUp() {
 }  // namespace
 
 bool withExiv2(const std::function<void()>& body) {
+    // The XMP toolkit keeps global state (its namespace registry): one caller at a time.
+    static std::mutex inUse;
+    const std::lock_guard<std::mutex> held(inUse);
     try {
         setUp();
         body();
