@@ -1,6 +1,7 @@
 #include "formats/metadata/metadata_for_save.h"
 
 #include <exiv2/exiv2.hpp>
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -60,6 +61,12 @@ bool setXmpNumber(Exiv2::XmpData& xmp, const char* key, std::uint32_t value) {
         return false;
     it->setValue(std::to_string(value));
     return true;
+}
+
+// The program holds its pixels as RGB: a CMYK or grey profile (of a CMYK or grey JPEG) no
+// longer describes them. The header names the profile's colour space at bytes 16 to 19.
+bool isRgbProfile(const std::vector<std::uint8_t>& icc) {
+    return icc.size() >= 128 && std::equal(icc.begin() + 16, icc.begin() + 20, "RGB ");
 }
 
 struct Edit {
@@ -138,7 +145,7 @@ ImageMetadata metadataForSave(const ImageMetadata& source, int width, int height
     if (keep == kStripMetadata)
         return {};
     ImageMetadata m = source;
-    if (!m.iccDescribesPixels)
+    if (!m.iccDescribesPixels || !isRgbProfile(m.icc))
         m.icc.clear();
     const Edit edit{width, height, keep, source.turnedOnRead};
     std::string failed;

@@ -3,7 +3,7 @@
 // it was taken (the KeepMetadata option), with what no longer holds made true again: the
 // orientation is 1 once the picture was turned on reading, the pixel dimensions are the
 // image's, the EXIF thumbnail (the old picture) is left out, and the colour profile goes only
-// when it still describes the pixels.
+// when it still describes the pixels (an RGB profile that no conversion has left behind).
 
 #include "core/image_metadata.h"
 

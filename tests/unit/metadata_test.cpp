@@ -107,6 +107,7 @@ TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
     Bytes profile(140000);
     for (std::size_t i = 0; i < profile.size(); ++i)
         profile[i] = std::uint8_t(i * 7 + i / 251);
+    std::copy_n("RGB ", 4, profile.begin() + 16);  // the colour space the header names
     const Bytes a(profile.begin(), profile.begin() + 65000), b(profile.begin() + 65000, profile.begin() + 130000),
         c(profile.begin() + 130000, profile.end());
     const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
@@ -129,6 +130,21 @@ TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
         EXPECT_EQ(back.Metadata().xmp, xmp);
         if (format != WebP)
             EXPECT_EQ(back.Metadata().comments, std::vector<std::string>{"\xc3\xa9t\xc3\xa9"});
+    }
+    // A CMYK profile (of a CMYK file, whose pixels are now RGB) and one a conversion has left
+    // behind describe other pixels: neither is written.
+    for (bool cmyk : {true, false}) {
+        SCOPED_TRACE(cmyk ? "CMYK profile" : "converted");
+        image.Metadata().icc = profile;
+        image.Metadata().iccDescribesPixels = cmyk;
+        if (cmyk)
+            std::copy_n("CMYK", 4, image.Metadata().icc.begin() + 16);
+        image.SetFormat(Png);
+        ASSERT_TRUE(saveFile(engine, image, dir.file("again")));
+        DIBImage back;
+        ASSERT_TRUE(loadFile(engine, back, dir.file("again")));
+        EXPECT_TRUE(back.Metadata().icc.empty());
+        EXPECT_EQ(back.Metadata().xmp, xmp);
     }
 }
 
