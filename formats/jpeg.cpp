@@ -385,9 +385,12 @@ bool JpegWriter::write() {
     showTitle("starting compression...");
     if (!encoder_.start())
         return fail();
-    for (const ImageMetadata::Segment& segment : jpegSegmentsFor(metadata))
+    std::string leftOut;
+    for (const ImageMetadata::Segment& segment : jpegSegmentsFor(metadata, &leftOut))
         if (!encoder_.writeMarker(segment.marker, segment.body.data(), segment.body.size()))
             return fail();
+    if (!leftOut.empty())
+        showWarning("Metadata too large for a JPEG file is left out (%s)", leftOut.c_str());
     resetProgress();
     int lastStep = 0;
     for (int y = 0; y < setup.height; ++y) {

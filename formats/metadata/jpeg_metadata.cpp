@@ -152,7 +152,7 @@ JfifDensity jfifDensityOf(const ImageMetadata& m) {
     return d;
 }
 
-std::vector<ImageMetadata::Segment> jpegSegmentsFor(const ImageMetadata& m) {
+std::vector<ImageMetadata::Segment> jpegSegmentsFor(const ImageMetadata& m, std::string* leftOut) {
     std::vector<ImageMetadata::Segment> out;
     if (!m.exif.empty())
         out.push_back({kApp1, bytesOf(kExifHeader, m.exif.data(), m.exif.size())});
@@ -175,6 +175,13 @@ std::vector<ImageMetadata::Segment> jpegSegmentsFor(const ImageMetadata& m) {
     for (const std::string& c : m.comments)
         out.push_back({kJpegComment, std::vector<std::uint8_t>(c.begin(), c.end())});
     // A segment holds at most 65533 bytes: a larger block (from another format) has no place.
-    std::erase_if(out, [](const ImageMetadata::Segment& s) { return s.body.size() > 65533; });
+    std::erase_if(out, [&](const ImageMetadata::Segment& s) {
+        if (s.body.size() <= 65533)
+            return false;
+        const char* name = s.marker == kJpegComment ? "comment" : startsWith(s.body, kXmpHeader) ? "XMP" : "EXIF";
+        if (leftOut && leftOut->find(name) == std::string::npos)
+            *leftOut += (leftOut->empty() ? "" : ", ") + std::string(name);
+        return true;
+    });
     return out;
 }

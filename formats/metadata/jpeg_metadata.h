@@ -3,6 +3,7 @@
 // made again for a save.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/image_metadata.h"
@@ -24,5 +25,6 @@ JfifDensity jfifDensityOf(const ImageMetadata& metadata);
 
 // The segments to write after the encoder's own header, in the order cameras write them:
 // EXIF, XMP, the colour profile in as many pieces as it needs, IPTC, the others, comments.
-std::vector<ImageMetadata::Segment> jpegSegmentsFor(const ImageMetadata& metadata);
+// A block larger than a segment holds (from a PNG or WebP file) has no place: leftOut names it.
+std::vector<ImageMetadata::Segment> jpegSegmentsFor(const ImageMetadata& metadata, std::string* leftOut = nullptr);
 inline constexpr int kJpegComment = 0xFE;

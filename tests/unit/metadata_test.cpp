@@ -148,6 +148,25 @@ TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
     }
 }
 
+// A PNG's XMP packet can outgrow a JPEG segment: the save says what it left out, once.
+TEST_F(MetadataTest, ABlockTooLargeForAJpegSegmentIsLeftOutWithOneMessage) {
+    const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
+                            "22-rdf-syntax-ns#\"><rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                            "dc:format=\"" + std::string(70000, 'x') + "\"/></rdf:RDF></x:xmpmeta>";
+    picture.Metadata().xmp = xmp;
+    picture.Metadata().comments = {"small"};
+    picture.SetFormat(Jpeg);
+    fixture.host.messages.clear();
+    ASSERT_TRUE(saveFile(engine, picture, dir.file("big.jpg")));
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    EXPECT_NE(fixture.host.lastText().find("too large for a JPEG file is left out (XMP)"), std::string::npos)
+        << fixture.host.lastText();
+    DIBImage back;
+    ASSERT_TRUE(loadFile(engine, back, dir.file("big.jpg")));
+    EXPECT_TRUE(back.Metadata().xmp.empty());
+    EXPECT_EQ(back.Metadata().comments, std::vector<std::string>{"small"});
+}
+
 // It travels with the picture: copied, kept by an edit, set aside and back (a failed open),
 // and gone from a new picture.
 TEST_F(MetadataTest, TheMetadataGoesWithThePicture) {
