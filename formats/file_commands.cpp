@@ -142,17 +142,22 @@ bool FileCommands::answerSaveChanges(int answer) {
 bool FileCommands::loadIntoMainImage(const std::string& name) {
     const std::string path = fullPath(name);
     setProgressFile(path);
-    showProgressMenu(2);
     setDialogDirectoryOf(path);
     files_.reopenPath = path;
-    beginWaitCursor();
-    // The shown picture waits aside while the file is read, and comes back when it cannot be:
-    // a file that fails leaves the window as it was, name, size and changes.
-    DIBImage former(mainImage_.FillColor());
-    former.SwapPicture(mainImage_);
-    ui_.repaintNow();
+    // A picture decoded ahead is shown at once: no progress, and no empty window meanwhile.
     PictureSize stored;
-    const bool ok = loadFile(engine_, mainImage_, path, &stored);
+    const bool ready = takeReadyPicture(path, mainImage_, stored);
+    DIBImage former(mainImage_.FillColor());
+    bool ok = ready;
+    if (!ready) {
+        showProgressMenu(2);
+        beginWaitCursor();
+        // The shown picture waits aside while the file is read, and comes back when it cannot
+        // be: a file that fails leaves the window as it was, name, size and changes.
+        former.SwapPicture(mainImage_);
+        ui_.repaintNow();
+        ok = loadFile(engine_, mainImage_, path, &stored);
+    }
     if (ok) {
         files_.setTitleFile(path);
         const bool shrunk = stored.width > mainImage_.Width() || stored.height > mainImage_.Height();
@@ -163,8 +168,10 @@ bool FileCommands::loadIntoMainImage(const std::string& name) {
         mainImage_.SwapPicture(former);
         mainImage_.RebuildPalette();
     }
-    endWaitCursor();
-    restoreMainMenu();
+    if (!ready) {
+        endWaitCursor();
+        restoreMainMenu();
+    }
     ui_.placeWindow();
     ui_.updateTitle();
     return ok;

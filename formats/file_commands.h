@@ -32,6 +32,8 @@ struct FileState {
     void setTitleFile(const std::string& path);
 };
 
+struct PictureSize;
+
 class FileCommandUi {
 public:
     virtual ~FileCommandUi() = default;
@@ -71,6 +73,11 @@ public:
 
     // Settles a selection area before the file changes; false when the user cancelled.
     std::function<bool()> settleSelection = [] { return true; };
+    // Puts a picture of the file decoded ahead into the image in place of reading the file;
+    // false when none is ready.
+    // stored receives the size the file declares, as loadFile gives it.
+    std::function<bool(const std::string& path, DIBImage& image, PictureSize& stored)> takeReadyPicture =
+        [](const std::string&, DIBImage&, PictureSize&) { return false; };
 
 private:
     bool loadIntoMainImage(const std::string& path);

@@ -9,6 +9,7 @@ HeadlessHost& fallbackHost() {
     return h;
 }
 Host* installed = nullptr;
+thread_local Host* installedOnThread = nullptr;
 
 std::string oneLine(const std::string& text) {
     std::string out;
@@ -29,7 +30,14 @@ std::string oneLine(const std::string& text) {
 }
 }  // namespace
 
-Host& host() { return installed ? *installed : fallbackHost(); }
+Host& host() {
+    if (installedOnThread)
+        return *installedOnThread;
+    return installed ? *installed : fallbackHost();
+}
+
+ScopedThreadHost::ScopedThreadHost(Host& h) : previous_(installedOnThread) { installedOnThread = &h; }
+ScopedThreadHost::~ScopedThreadHost() { installedOnThread = previous_; }
 
 Host* installHost(Host* h) {
     Host* previous = installed;

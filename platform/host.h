@@ -61,6 +61,19 @@ Host& host();
 // Installs a host (not owned) and returns the one it replaces.
 Host* installHost(Host* h);
 
+// Installs a host for the calling thread alone, in front of the program's one, for the lifetime
+// of a scope: a worker thread that must never reach the window talks to its own.
+class ScopedThreadHost {
+public:
+    explicit ScopedThreadHost(Host& h);
+    ~ScopedThreadHost();
+    ScopedThreadHost(const ScopedThreadHost&) = delete;
+    ScopedThreadHost& operator=(const ScopedThreadHost&) = delete;
+
+private:
+    Host* previous_;
+};
+
 // Installs a host for the lifetime of a scope (tests and the headless run).
 class ScopedHost {
 public:

@@ -12,6 +12,10 @@
 class LongOperation {
 public:
     LongOperation();
+    // Current on the calling thread alone while it lives (a worker thread's own), leaving the
+    // program's one to the other threads.
+    struct ThisThreadOnly {};
+    explicit LongOperation(ThisThreadOnly);
     ~LongOperation();
     LongOperation(const LongOperation&) = delete;
     LongOperation& operator=(const LongOperation&) = delete;
@@ -42,4 +46,5 @@ private:
     std::string progressPath_;
     std::function<void()> abortRoutine_;
     LongOperation* previous_;
+    bool thisThreadOnly_ = false;
 };

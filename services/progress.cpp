@@ -7,6 +7,7 @@
 
 namespace {
 LongOperation* installed = nullptr;
+thread_local LongOperation* installedOnThread = nullptr;
 
 std::string lowered(std::string s) {
     for (char& c : s)
@@ -20,15 +21,22 @@ LongOperation& current();
 
 LongOperation::LongOperation() : previous_(installed) { installed = this; }
 
+LongOperation::LongOperation(ThisThreadOnly) : previous_(installedOnThread), thisThreadOnly_(true) {
+    installedOnThread = this;
+}
+
 LongOperation::~LongOperation() {
-    if (installed == this)
-        installed = previous_;
+    LongOperation*& slot = thisThreadOnly_ ? installedOnThread : installed;
+    if (slot == this)
+        slot = previous_;
 }
 
 namespace {
 // The program and the tests run under a program state or a long operation of their own;
 // engine code called without one (a benchmark) gets one that lives as long as the process.
 LongOperation& current() {
+    if (installedOnThread)
+        return *installedOnThread;
     if (!installed) {
         static LongOperation processWide;  // installs itself
     }

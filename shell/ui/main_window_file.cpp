@@ -14,8 +14,9 @@
 
 FileMenu::FileMenu(MainWindow& window)
     : window_(window), program_(window.program()), files_(window.files()),
-      commands_(program_.engine, program_.mainImage, files_, *this) {
+      commands_(program_.engine, program_.mainImage, files_, *this), prefetch_(program_.engine) {
     commands_.settleSelection = [this] { return window_.settleSelection(); };
+    usePrefetch();
 }
 
 void FileMenu::newImage() { window_.edits().newImage(); }

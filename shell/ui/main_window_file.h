@@ -10,6 +10,7 @@
 #include "formats/ui/file_dialog.h"
 #include "shell/folder_walk.h"
 #include "shell/menu_targets.h"
+#include "shell/picture_prefetch.h"
 
 class MainWindow;
 struct ProgramState;
@@ -44,6 +45,9 @@ public:
 
 private:
     void countFolderLater(int ms);
+    // main_window_prefetch.cpp
+    void usePrefetch();
+    void decodeNextLater(int direction, int ms);
 
     MainWindow& window_;
     ProgramState& program_;
@@ -51,6 +55,8 @@ private:
     FileCommands commands_;
     FolderWalk folderWalk_;
     std::string folderPlaceOf_;  // the file the title's "[3 of 41]" belongs to
+    PicturePrefetch prefetch_;
+    bool keepShownOnStep_ = false;  // a step leaves an unchanged picture: it may be kept
 };
 
 // A file dialog over the window (the picture files, the name lists); false on Cancel.

@@ -16,18 +16,25 @@ constexpr int kCountStartMs = 10;
 
 void FileMenu::stepInFolder(int direction) {
     // A run owns the main image; its slideshow takes these keys while it waits.
-    if (program_.run.isRunActive() || files_.isUntitled() || !commands_.askSaveChanges())
+    if (program_.run.isRunActive() || files_.isUntitled())
+        return;
+    const bool unchanged = !files_.changed && !program_.mainImage.HasUndo();
+    if (!commands_.askSaveChanges())
         return;
     folderWalk_.locate(files_.currentPath);
     const std::string target = folderWalk_.step(program_.engine, direction);
     if (target.empty())
         return;
     files_.changed = false;
-    if (commands_.openNamedFile(target)) {
+    keepShownOnStep_ = unchanged;
+    const bool opened = commands_.openNamedFile(target);
+    keepShownOnStep_ = false;
+    if (opened) {
         folderWalk_.locate(target);
         folderPlaceOf_ = files_.currentPath;
         if (!folderWalk_.counted())
             countFolderLater(kCountStartMs);
+        decodeNextLater(direction, kCountStartMs);
     } else {
         folderWalk_.forget();  // the folder has changed under the listing
         folderPlaceOf_.clear();

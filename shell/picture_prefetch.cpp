@@ -1,0 +1,195 @@
+#include "shell/picture_prefetch.h"
+
+#include <atomic>
+#include <sys/stat.h>
+
+#include "core/dibimage.h"
+#include "formats/dispatch.h"
+#include "formats/engine.h"
+#include "services/long_operation.h"
+#include "services/settings.h"
+
+std::optional<FileStamp> FileStamp::of(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+                     std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
+}
+
+LoadConditions LoadConditions::of(const Settings& settings, const ScreenMetrics& screen) {
+    LoadConditions c;
+    c.options.reserve(std::size_t(IntOption::Count));
+    for (int i = 0; i < int(IntOption::Count); ++i)
+        c.options.push_back(settings.get(IntOption(i)));
+    c.display = settings.displayClass();
+    c.screenWidth = screen.fullScreenWidth;
+    c.screenHeight = screen.fullScreenHeight;
+    c.menuHeight = screen.menuHeight;
+    return c;
+}
+
+namespace {
+// The host of the decoding thread: it shows nothing, answers every question so that the read
+// stops, remembers that anything was said, and turns a cancel into the stop of the read.
+class QuietHost : public Host {
+public:
+    QuietHost(const ScreenMetrics& screen, const std::atomic<bool>& cancelled) : screen_(screen), cancelled_(cancelled) {}
+    int messageBox(HostWindow, const std::string&, const std::string&, int style) override {
+        said_ = true;
+        switch (style & 0x0F) {
+        case kMbYesNo: return kIdNo;
+        case kMbOk: return kIdOk;
+        default: return kIdCancel;
+        }
+    }
+    bool processEvents() override { return cancelled_.load(); }
+    ScreenMetrics screenMetrics() const override { return screen_; }
+    bool said() const { return said_; }
+
+private:
+    ScreenMetrics screen_;
+    const std::atomic<bool>& cancelled_;
+    bool said_ = false;
+};
+}  // namespace
+
+struct PicturePrefetch::Decode {
+    Decode(const Settings& s, const ScreenMetrics& metrics, const std::string& path) : settings(s), screen(metrics) {
+        // The copy reads options only; nothing it does may reach the program's subsystems.
+        settings.onEnableUndo = nullptr;
+        settings.onAutoQuantize = nullptr;
+        settings.onAutoResize = nullptr;
+        settings.onThickAreaFrame = nullptr;
+        settings.onShowSBars = nullptr;
+        settings.onBackgroundColor = nullptr;
+        picture.path = path;
+        picture.conditions = LoadConditions::of(settings, screen);
+    }
+    Settings settings;
+    ScreenMetrics screen;
+    std::atomic<bool> cancelled{false};
+    Picture picture;  // the thread fills it in under the mutex; path and conditions are fixed
+};
+
+PicturePrefetch::~PicturePrefetch() { stopAhead(); }
+
+void PicturePrefetch::stopAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        if (ahead_)
+            ahead_->cancelled = true;
+    }
+    if (thread_.joinable())
+        thread_.join();
+    ahead_.reset();
+}
+
+void PicturePrefetch::decodeAhead(const std::string& path, const ScreenMetrics& screen) {
+    stopAhead();
+    // Reduction to the display's colours works on the program's one colour mapper.
+    if (!engine_.settings || engine_.settings->NeedQuantizeRead())
+        return;
+    if ((kept_ && kept_->path == path) || (shownKnown_ && shownPath_ == path))
+        return;
+    auto job = std::make_shared<Decode>(*engine_.settings, screen, path);
+    ahead_ = job;
+    thread_ = std::thread([this, job] { decode(job); });
+}
+
+void PicturePrefetch::decode(std::shared_ptr<Decode> job) {
+    QuietHost quiet(job->screen, job->cancelled);
+    ScopedThreadHost onThisThread(quiet);
+    LongOperation operation{LongOperation::ThisThreadOnly{}};
+    Engine engine;
+    engine.settings = &job->settings;  // no colour mapper, and GIF tables of each read's own
+    const std::string& path = job->picture.path;
+    const std::optional<FileStamp> before = FileStamp::of(path);
+    bool ok = false;
+    Block block;
+    int format = 0;
+    {
+        DIBImage image;
+        ok = before && loadFile(engine, image, path);
+        format = image.GetFormat();
+        block = image.TakeHandle();
+    }
+    // A file written while it was read may have given a mixture: it is read again when shown.
+    ok = ok && !quiet.said() && !job->cancelled && FileStamp::of(path) == before;
+    std::lock_guard lock(mutex_);
+    Picture& p = job->picture;
+    p.stamp = before.value_or(FileStamp{});
+    p.format = format;
+    p.usable = ok;
+    if (ok)
+        p.block = std::move(block);
+    p.done = true;
+    finished_.notify_all();
+}
+
+bool PicturePrefetch::matches(const Picture& held, const std::string& path, const LoadConditions& now) const {
+    return held.usable && held.path == path && held.conditions == now && FileStamp::of(path) == held.stamp;
+}
+
+bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen, DIBImage& image,
+                           const std::string& shownPath, bool keepShown) {
+    const LoadConditions now = LoadConditions::of(*engine_.settings, screen);
+    std::unique_ptr<Picture> found;
+    {
+        std::unique_lock lock(mutex_);
+        if (ahead_ && ahead_->picture.path == path) {
+            finished_.wait(lock, [&] { return ahead_->picture.done; });
+            found = std::make_unique<Picture>(std::move(ahead_->picture));
+        } else if (kept_ && kept_->path == path) {
+            found = std::move(kept_);
+        }
+    }
+    stopAhead();
+    kept_.reset();
+    if (found && matches(*found, path, now)) {
+        if (keepShown && shownKnown_ && shownPath_ == shownPath && !image.IsEmpty()) {
+            kept_ = std::make_unique<Picture>();
+            kept_->path = shownPath_;
+            kept_->stamp = shownStamp_;
+            kept_->conditions = shownConditions_;
+            kept_->format = image.GetFormat();
+            kept_->block = image.TakeHandle();
+            kept_->done = kept_->usable = true;
+        }
+        image.Clear();
+        image.SetFormat(found->format);
+        image.SetHandle(std::move(found->block));
+        shownPath_ = path;
+        shownStamp_ = found->stamp;
+        shownConditions_ = found->conditions;
+        shownKnown_ = true;
+        return true;
+    }
+    // The caller reads the file now: it is noted as it is before that read, so that a change
+    // during the read counts as a change.
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    shownPath_ = path;
+    shownStamp_ = stamp.value_or(FileStamp{});
+    shownConditions_ = now;
+    shownKnown_ = stamp.has_value();
+    return false;
+}
+
+void PicturePrefetch::cancel() {
+    stopAhead();
+    kept_.reset();
+    shownKnown_ = false;
+}
+
+bool PicturePrefetch::holds(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (kept_ && kept_->path == path)
+        return kept_->usable;
+    return ahead_ && ahead_->picture.path == path && ahead_->picture.done && ahead_->picture.usable;
+}
+
+void PicturePrefetch::waitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    if (ahead_)
+        finished_.wait(lock, [&] { return ahead_->picture.done; });
+}

@@ -1,0 +1,34 @@
+// Decoding ahead in the window: once a step's picture has been painted, the next one in the
+// direction of that step is decoded in the background, and a load of that file takes it.
+#include <QTimer>
+
+#include "platform/host.h"
+#include "services/progress.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/main_window_file.h"
+
+namespace {
+constexpr int kBusyRetryMs = 20;
+}
+
+void FileMenu::usePrefetch() {
+    commands_.takeReadyPicture = [this](const std::string& path, DIBImage& image) {
+        return prefetch_.take(path, host().screenMetrics(), image, files_.currentPath, keepShownOnStep_);
+    };
+}
+
+void FileMenu::decodeNextLater(int direction, int ms) {
+    const std::string shown = files_.currentPath;
+    QTimer::singleShot(ms, &window_, [this, direction, shown] {
+        if (files_.currentPath != shown || files_.changed)
+            return;  // the user has gone elsewhere
+        if (!isIdle()) {
+            decodeNextLater(direction, kBusyRetryMs);  // a file is being read: the engine is taken
+            return;
+        }
+        folderWalk_.locate(shown);
+        const std::string next = folderWalk_.step(program_.engine, direction);
+        if (!next.empty())
+            prefetch_.decodeAhead(next, host().screenMetrics());
+    });
+}
