@@ -22,6 +22,7 @@
 class EditCommands;
 class EditMenu;
 class FileMenu;
+class PicturePrefetch;
 class FullScreenView;
 class HelpMenu;
 class ImageView;
@@ -72,6 +73,8 @@ public:
     ViewSelection* viewSelection() const { return selection_.get(); }
     FileState& files() { return files_; }
     FileCommands& fileCommands();
+    // The pictures decoded ahead of the folder steps (main_window_prefetch.cpp).
+    PicturePrefetch& prefetch();
     EditCommands& edits();
     // The printer every print of the program goes to.
     PrinterSelection& printerSelection();

@@ -20,6 +20,7 @@ public:
     explicit FileMenu(MainWindow& window);
 
     FileCommands& commands() { return commands_; }
+    PicturePrefetch& prefetch() { return prefetch_; }
     // The title with the file's place among its folder's pictures, "[3 of 41]", once counted.
     std::string titleWithFolderPlace(const std::string& title) const;
 

@@ -11,6 +11,8 @@ namespace {
 constexpr int kBusyRetryMs = 20;
 }
 
+PicturePrefetch& MainWindow::prefetch() { return file_->prefetch(); }
+
 void FileMenu::usePrefetch() {
     commands_.takeReadyPicture = [this](const std::string& path, DIBImage& image) {
         return prefetch_.take(path, host().screenMetrics(), image, files_.currentPath, keepShownOnStep_);

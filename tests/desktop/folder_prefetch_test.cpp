@@ -1,0 +1,116 @@
+// Stepping through a folder onto pictures decoded ahead: what is shown is what the file holds
+// now, and the window is never painted without a picture between two of them.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "formats/dispatch.h"
+#include "shell/picture_prefetch.h"
+#include "tests/desktop/desktop_support.h"
+
+namespace {
+// Counts the view's paints, and those made while it had no picture to show (empty, or being read).
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* viewport, ProgramState& program) : viewport_(viewport), program_(program) {
+        viewport->installEventFilter(this);
+    }
+    ~PaintWatch() override { viewport_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (program_.mainImage.IsEmpty() || fileIoState(program_.engine, program_.mainImage) == IoState::Loading)
+                ++emptyPaints;
+        }
+        return false;
+    }
+    int paints = 0, emptyPaints = 0;
+
+private:
+    QWidget* viewport_;
+    ProgramState& program_;
+};
+}  // namespace
+
+// A 4-bit bitmap of one colour index of sixteen greys: its reader pumps on every row, so a
+// window that paints while a file is read is seen doing it.
+void writeGreyBmp(const std::string& path, int w, int h, int index) {
+    std::vector<std::uint32_t> greys(16);
+    for (int i = 0; i < 16; ++i)
+        greys[i] = std::uint32_t(i * 0x111111);
+    const std::vector<std::uint8_t> rows(std::size_t((w * 4 + 31) / 32 * 4) * h, std::uint8_t(index * 0x11));
+    BitmapFixture{.width = w, .height = h, .bits = 4, .colors = greys, .rows = rows, .colorsUsed = 16}.writeTo(path);
+}
+
+class FolderPrefetchTest : public DesktopTest {
+    Q_OBJECT
+
+    bool showsWhatTheFileHolds(const QString& path) {
+        DIBImage read;
+        if (!loadFile(program_->engine, read, path.toStdString()) || read.Handle().size() != image().Handle().size())
+            return false;
+        return std::memcmp(read.Handle().data(), image().Handle().data(), read.Handle().size()) == 0;
+    }
+
+private slots:
+    void init() { QVERIFY(startWindow()); }
+    void cleanup() { stopWindow(); }
+
+    // Space onto the picture decoded ahead and Backspace onto the one kept show them at once,
+    // with no empty paint; a picture rewritten after its decode is read again.
+    void stepsOntoPicturesDecodedAhead() {
+        for (int i = 0; i < 4; ++i)
+            writeGreyBmp(file(QStringLiteral("p%1.bmp").arg(i + 1)).toStdString(), 320, 240, 3 + i);
+        QVERIFY(openDirect(file("p1.bmp")));
+        QTest::keyClick(&window(), Qt::Key_Space);  // read as usual: nothing was ahead yet
+        QCOMPARE(window().files().currentName, std::string("p2.bmp"));
+        QTRY_VERIFY(window().prefetch().holds(file("p3.bmp").toStdString()));
+
+        PaintWatch watch(window().view()->viewport(), *program_);
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p3.bmp"));
+        QVERIFY(showsWhatTheFileHolds(file("p3.bmp")));
+        QTRY_VERIFY(watch.paints > 0);
+        QCOMPARE(watch.emptyPaints, 0);
+        QVERIFY(window().prefetch().holds(file("p2.bmp").toStdString()));  // the one before
+        QTRY_VERIFY(window().prefetch().holds(file("p4.bmp").toStdString()));
+
+        QTest::keyClick(&window(), Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p2.bmp"));
+        QVERIFY(showsWhatTheFileHolds(file("p2.bmp")));
+        QTRY_VERIFY(window().prefetch().holds(file("p1.bmp").toStdString()));  // ahead, stepping back
+        QCOMPARE(watch.emptyPaints, 0);
+
+        // p1 changes on disk after its decode: the step shows the new picture.
+        writeGreyBmp(file("p1.bmp").toStdString(), 320, 240, 12);
+        struct timespec later[2];
+        ::clock_gettime(CLOCK_REALTIME, &later[0]);
+        later[0].tv_sec += 10;
+        later[1] = later[0];
+        QCOMPARE(::utimensat(AT_FDCWD, file("p1.bmp").toLocal8Bit().constData(), later, 0), 0);
+        QTest::keyClick(&window(), Qt::Key_Backspace);
+        QCOMPARE(window().files().currentName, std::string("p1.bmp"));
+        QVERIFY(showsWhatTheFileHolds(file("p1.bmp")));
+    }
+
+    // A changed picture is not kept for a step back: the file is read again.
+    void aChangedPictureIsNotKept() {
+        for (const char* name : {"a1.bmp", "a2.bmp"})
+            writeTwoColorBmp(file(name).toStdString(), 40, 30, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(file("a1.bmp")));
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QTRY_VERIFY(window().prefetch().holds(file("a1.bmp").toStdString()));  // ahead: the folder wraps round
+        window().files().changed = true;
+        UiScript script;
+        script.answerBox(2);  // No: the change is thrown away
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QTRY_VERIFY(script.finished());
+        QCOMPARE(window().files().currentName, std::string("a1.bmp"));
+        QVERIFY(!window().prefetch().holds(file("a2.bmp").toStdString()));
+    }
+};
+
+VUZAD_DESKTOP_TEST_MAIN(FolderPrefetchTest)
+#include "folder_prefetch_test.moc"
