@@ -26,8 +26,8 @@ public:
 
     // FileMenuCommands
     void newImage() override;
-    void open() override { commands_.openCommand(); }
-    void reopen() override { commands_.reopenCommand(); }
+    void open() override;    // main_window_prefetch.cpp
+    void reopen() override;
     void stepInFolder(int direction) override;  // main_window_folder.cpp
     void save() override;
     void saveAs() override;

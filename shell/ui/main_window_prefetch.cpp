@@ -1,5 +1,6 @@
-// Decoding ahead in the window: once a step's picture has been painted, the next one in the
-// direction of that step is decoded in the background, and a load of that file takes it.
+// Decoding ahead in the window: once the picture of a step or an Open has been painted, the
+// next one in the direction of the step is decoded in the background, and a load of that
+// file takes it.
 #include <QTimer>
 
 #include "platform/host.h"
@@ -9,6 +10,8 @@
 
 namespace {
 constexpr int kBusyRetryMs = 20;
+// Once the picture has been painted.
+constexpr int kDecodeStartMs = 10;
 }
 
 PicturePrefetch& MainWindow::prefetch() { return file_->prefetch(); }
@@ -19,10 +22,21 @@ void FileMenu::usePrefetch() {
     };
 }
 
+// A picture opened by name is followed by the next one of its folder, as a step is.
+void FileMenu::open() {
+    commands_.openCommand();
+    decodeNextLater(+1, kDecodeStartMs);
+}
+
+void FileMenu::reopen() {
+    commands_.reopenCommand();
+    decodeNextLater(+1, kDecodeStartMs);
+}
+
 void FileMenu::decodeNextLater(int direction, int ms) {
     const std::string shown = files_.currentPath;
     QTimer::singleShot(ms, &window_, [this, direction, shown] {
-        if (files_.currentPath != shown || files_.changed)
+        if (files_.isUntitled() || files_.currentPath != shown || files_.changed)
             return;  // the user has gone elsewhere
         if (!isIdle()) {
             decodeNextLater(direction, kBusyRetryMs);  // a file is being read: the engine is taken
