@@ -194,7 +194,8 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         }
         image.SetFormat(format);
         setProgressFile(options.output);
-        if (!saveFile(program.engine, image, options.output))
+        // The picture is not needed once written: the writer may give its memory back as it goes.
+        if (!saveFileDroppingImage(program.engine, image, options.output))
             return 1;
         return salvaged ? kExitSalvaged : 0;
     }

@@ -198,8 +198,22 @@ void setPendingTemp(const std::string& path) {
 }
 }  // namespace
 
-bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
+namespace {
+bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows);
+}
+
+bool saveFile(Engine& engine, DIBImage& image, const std::string& path) { return saveJob(engine, image, path, false); }
+
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path) {
+    const bool ok = saveJob(engine, image, path, true);
+    image.Clear();
+    return ok;
+}
+
+namespace {
+bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows) {
     FileJob job(path);
+    job.dropWrittenRows = dropWrittenRows;
     const std::string target = resolvedSaveTarget(path);
     std::string tempPath;
     // A device or a pipe is written in place: renaming a file over it would replace the node.
@@ -263,6 +277,7 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     setPendingTemp("");
     return ok;
 }
+}  // namespace
 
 const char* pendingSaveFile() { return pendingTemp; }
 

@@ -38,6 +38,9 @@ bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> by
 // Writes the image in the format held in the image. The file is replaced only when the
 // whole image was written; on failure the previous file stays as it was.
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
+// As saveFile, for a caller that has no more use for the image: its memory may be given back
+// while it is written, and it is empty afterwards.
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path);
 // The temporary file a save is writing, or "" when none: a signal handler may remove it
 // (the text stays valid and is changed only by saveFile).
 const char* pendingSaveFile();

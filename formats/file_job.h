@@ -48,6 +48,10 @@ struct FileJob {
     // The test took a file too short for its header only for the reader to refuse it: it is
     // no picture to list.
     bool probedTooShort = false;
+    // The caller drops the image once it is written: a writer may give the memory of the rows
+    // it has written back to the system, so that the picture and the encoder's own copy of it
+    // are not both held.
+    bool dropWrittenRows = false;
     // Set by the codec for the length of its read or write.
     CodecRun* codecRun = nullptr;
     // While the dispatcher runs the job: the image it reads or writes, and the job that was

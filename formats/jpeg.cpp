@@ -340,6 +340,15 @@ private:
         return false;
     }
     void fillSampleRow(int y, std::uint8_t* out) const;
+    // With optimised coding the encoder keeps the whole picture's coefficients until the end:
+    // the rows it has taken are given back, so that one copy of the picture is held, not two.
+    void dropRowsFrom(int y) {
+        // Rows are stored bottom-up: those written, from the top to y, end the block.
+        const Block& block = image_.Handle();
+        const std::uint64_t from = std::uint64_t(image_.RowPtr(y) - image_.BlockPtr());
+        image_.Handle().DiscardPages(from, block.size());
+    }
+    static constexpr int kDropRowsStep = 64;
 
     Engine& engine_;
     FileJob& file_;
@@ -398,6 +407,8 @@ bool JpegWriter::write() {
         if (!encoder_.writeRow())
             return fail();
         const int written = y + 1;
+        if (file_.dropWrittenRows && (written % kDropRowsStep == 0 || written == setup.height))
+            dropRowsFrom(y);
         if (written / kProgressStep != lastStep) {
             lastStep = written / kProgressStep;
             if (!reportProgress(written, setup.height))

@@ -1,5 +1,8 @@
 #include "platform/block.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <limits>
 
 namespace {
@@ -16,6 +19,16 @@ Block Block::Allocate(std::uint64_t bytes) {
     if (b.data_)
         b.size_ = bytes;
     return b;
+}
+
+void Block::DiscardPages(std::uint64_t from, std::uint64_t to) {
+    if (!data_ || from >= to || to > size_)
+        return;
+    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data_) + from + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data_) + to) / page * page;
+    if (begin < end)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 bool Block::Resize(std::uint64_t bytes) {

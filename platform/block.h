@@ -36,6 +36,9 @@ public:
     // A byte copy of this block; empty when this one is empty or memory runs out.
     Block Duplicate() const;
     void Free() { Block dead(std::move(*this)); }
+    // Gives the memory of the whole pages inside bytes [from, to) back to the system; they
+    // read as zeros afterwards. For a writer whose caller drops the block once it is written.
+    void DiscardPages(std::uint64_t from, std::uint64_t to);
 
     std::uint8_t* Lock() { ++locks_; return data_; }
     void Unlock() { if (locks_ > 0) --locks_; }
