@@ -17,15 +17,22 @@ std::optional<FileStamp> FileStamp::of(const std::string& path) {
                      std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
 }
 
+namespace {
+constexpr int kResizeNever = 101;
+}
+
 LoadConditions LoadConditions::of(const Settings& settings, const ScreenMetrics& screen) {
     LoadConditions c;
     c.options.reserve(std::size_t(IntOption::Count));
     for (int i = 0; i < int(IntOption::Count); ++i)
         c.options.push_back(settings.get(IntOption(i)));
     c.display = settings.displayClass();
-    c.screenWidth = screen.fullScreenWidth;
-    c.screenHeight = screen.fullScreenHeight;
-    c.menuHeight = screen.menuHeight;
+    // The screen shapes a load only through resize on load.
+    if (settings.ResizeOnLoad() != kResizeNever) {
+        c.screenWidth = screen.fullScreenWidth;
+        c.screenHeight = screen.fullScreenHeight;
+        c.menuHeight = screen.menuHeight;
+    }
     return c;
 }
 

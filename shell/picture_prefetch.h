@@ -38,8 +38,8 @@ struct FileStamp {
     static std::optional<FileStamp> of(const std::string& path);
 };
 
-// What shapes the result of a load besides the file: every option, the display class and the
-// box that resize on load fits the picture into.
+// What shapes the result of a load besides the file: every option, the display class and,
+// where resize on load is on, the box it fits the picture into.
 struct LoadConditions {
     std::vector<std::int16_t> options;
     DisplayClass display = DisplayClass::TrueColour;
