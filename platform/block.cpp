@@ -9,7 +9,20 @@ namespace {
 // No single block may exceed what a size_t can address; the image code also keeps
 // every block below this so that 64-bit offsets never wrap.
 constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 40;
+// A picture's block is touched page by page as it is filled: from this size on, large pages
+// cost the kernel one fault where small ones cost five hundred.
+constexpr std::uint64_t kLargeBlock = std::uint64_t(8) << 20;
+constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+
+void adviseLargePages(void* data, std::uint64_t bytes) {
+    if (bytes < kLargeBlock)
+        return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kLargePage * kLargePage;
+    if (begin < end)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+}  // namespace
 
 Block Block::Allocate(std::uint64_t bytes) {
     Block b;
@@ -18,6 +31,8 @@ Block Block::Allocate(std::uint64_t bytes) {
     b.data_ = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
     if (b.data_)
         b.size_ = bytes;
+    if (b.data_)
+        adviseLargePages(b.data_, bytes);
     return b;
 }
 
@@ -49,6 +64,7 @@ bool Block::Resize(std::uint64_t bytes) {
     auto* grown = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
     if (!grown)
         return false;
+    adviseLargePages(grown, bytes);  // before the copy touches the first pages
     if (data_)
         std::memcpy(grown, data_, static_cast<std::size_t>(size_));
     std::free(data_);
