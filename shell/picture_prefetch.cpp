@@ -115,9 +115,10 @@ void PicturePrefetch::decode(std::shared_ptr<Decode> job) {
     bool ok = false;
     Block block;
     int format = 0;
+    PictureSize stored;
     {
         DIBImage image;
-        ok = before && loadFile(engine, image, path);
+        ok = before && loadFile(engine, image, path, &stored);
         format = image.GetFormat();
         block = image.TakeHandle();
     }
@@ -127,6 +128,7 @@ void PicturePrefetch::decode(std::shared_ptr<Decode> job) {
     Picture& p = job->picture;
     p.stamp = before.value_or(FileStamp{});
     p.format = format;
+    p.stored = stored;
     p.usable = ok;
     if (ok)
         p.block = std::move(block);
@@ -138,8 +140,8 @@ bool PicturePrefetch::matches(const Picture& held, const std::string& path, cons
     return held.usable && held.path == path && held.conditions == now && FileStamp::of(path) == held.stamp;
 }
 
-bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen, DIBImage& image,
-                           const std::string& shownPath, bool keepShown) {
+bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen, DIBImage& image, PictureSize& stored,
+                           const Shown& shown) {
     const LoadConditions now = LoadConditions::of(*engine_.settings, screen);
     std::unique_ptr<Picture> found;
     {
@@ -154,9 +156,10 @@ bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen,
     stopAhead();
     kept_.reset();
     if (found && matches(*found, path, now)) {
-        if (keepShown && shownKnown_ && shownPath_ == shownPath && !image.IsEmpty()) {
+        if (shown.keep && shownKnown_ && shownPath_ == shown.path && !image.IsEmpty()) {
             kept_ = std::make_unique<Picture>();
             kept_->path = shownPath_;
+            kept_->stored = shown.stored;
             kept_->stamp = shownStamp_;
             kept_->conditions = shownConditions_;
             kept_->format = image.GetFormat();
@@ -166,6 +169,7 @@ bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen,
         image.Clear();
         image.SetFormat(found->format);
         image.SetHandle(std::move(found->block));
+        stored = found->stored;
         shownPath_ = path;
         shownStamp_ = found->stamp;
         shownConditions_ = found->conditions;

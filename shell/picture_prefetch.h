@@ -22,13 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "formats/dispatch.h"
 #include "platform/block.h"
 #include "platform/host.h"
 #include "services/display_class.h"
 
-class DIBImage;
 class Settings;
-struct Engine;
 
 // What identifies the content of a file on disk without reading it.
 struct FileStamp {
@@ -60,12 +59,19 @@ public:
     // Starts decoding path in the background, in place of any picture ahead held or being
     // decoded; nothing when path is the picture kept or reading it needs colour reduction.
     void decodeAhead(const std::string& path, const ScreenMetrics& screen);
+    // The picture in the image before a take: its file, whether it is still as read (so that
+    // it may be kept) and the size its file declares.
+    struct Shown {
+        std::string path;
+        bool keep = false;
+        PictureSize stored;
+    };
     // Puts the held picture of path into image when it still matches the file and the
-    // conditions, waiting for its decode when that is still running; false otherwise. With
-    // keepShown the image's picture (that of shownPath, unchanged since it was read) is kept
-    // as the one before. Whatever else is held is dropped, a running decode cancelled.
-    bool take(const std::string& path, const ScreenMetrics& screen, DIBImage& image, const std::string& shownPath,
-              bool keepShown);
+    // conditions, waiting for its decode when that is still running, and its file's declared
+    // size into stored; false otherwise. The shown picture, when it may be kept, is kept as
+    // the one before. Whatever else is held is dropped, a running decode cancelled.
+    bool take(const std::string& path, const ScreenMetrics& screen, DIBImage& image, PictureSize& stored,
+              const Shown& shown);
     // Drops everything held and cancels a running decode.
     void cancel();
 
@@ -81,6 +87,7 @@ private:
         LoadConditions conditions;
         Block block;
         int format = 0;
+        PictureSize stored;
         bool done = false;
         bool usable = false;
     };

@@ -18,8 +18,11 @@ constexpr int kDecodeStartMs = 10;
 PicturePrefetch& MainWindow::prefetch() { return file_->prefetch(); }
 
 void FileMenu::usePrefetch() {
-    commands_.takeReadyPicture = [this](const std::string& path, DIBImage& image) {
-        return prefetch_.take(path, host().screenMetrics(), image, files_.currentPath, keepShownOnStep_);
+    commands_.takeReadyPicture = [this](const std::string& path, DIBImage& image, PictureSize& stored) {
+        const DIBImage& shown = program_.mainImage;
+        const PictureSize shownStored{files_.shrunkFromWidth ? files_.shrunkFromWidth : shown.Width(),
+                                      files_.shrunkFromHeight ? files_.shrunkFromHeight : shown.Height()};
+        return prefetch_.take(path, host().screenMetrics(), image, stored, {files_.currentPath, keepShownOnStep_, shownStored});
     };
 }
 

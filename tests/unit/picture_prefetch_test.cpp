@@ -39,6 +39,7 @@ protected:
     ProgramState program;
     TempDir dir;
     PicturePrefetch prefetch{program.engine};
+    PictureSize stored;
     const std::string a = dir.file("a.bmp"), b = dir.file("b.bmp");
 
     void SetUp() override {
@@ -50,7 +51,7 @@ protected:
     bool decodeAndTake(const std::string& path, bool keepShown = true) {
         prefetch.decodeAhead(path, host.screen);
         prefetch.waitUntilIdle();
-        return prefetch.take(path, host.screen, program.mainImage, a, keepShown);
+        return prefetch.take(path, host.screen, program.mainImage, stored, {a, keepShown});
     }
     // What an ordinary read of the file gives.
     std::unique_ptr<DIBImage> readNow(const std::string& path) {
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(Prefetch, HandsOverWhatAnOrdinaryReadGivesAndKeepsTheOneBefore) {
     // The first take notes the shown file; the second finds it unchanged.
-    EXPECT_FALSE(prefetch.take(a, host.screen, program.mainImage, "untitled", false));
+    EXPECT_FALSE(prefetch.take(a, host.screen, program.mainImage, stored, {"untitled"}));
     ASSERT_TRUE(loadFile(program.engine, program.mainImage, a));
     ASSERT_TRUE(decodeAndTake(b));
     EXPECT_TRUE(sameBlock(program.mainImage, *readNow(b)));
@@ -70,7 +71,7 @@ TEST_F(Prefetch, HandsOverWhatAnOrdinaryReadGivesAndKeepsTheOneBefore) {
     EXPECT_TRUE(host.messages.empty());
     // Back to the one before: it was kept, and b is kept in its turn.
     EXPECT_TRUE(prefetch.holds(a));
-    ASSERT_TRUE(prefetch.take(a, host.screen, program.mainImage, b, true));
+    ASSERT_TRUE(prefetch.take(a, host.screen, program.mainImage, stored, {b, true}));
     EXPECT_TRUE(sameBlock(program.mainImage, *readNow(a)));
     EXPECT_TRUE(prefetch.holds(b));
     EXPECT_FALSE(prefetch.holds(a));
@@ -86,6 +87,22 @@ TEST_F(Prefetch, JpegDecodedOnTheWorkerIsTheOrdinaryRead) {
     ASSERT_TRUE(decodeAndTake(jpeg));
     EXPECT_TRUE(sameBlock(program.mainImage, *readNow(jpeg)));
     EXPECT_EQ(program.mainImage.GetFormat(), Jpeg);
+}
+
+// A picture shrunk on loading comes with the size its file declares, as a read tells it, so
+// that the window knows it was shrunk.
+TEST_F(Prefetch, AShrunkPictureComesWithItsStoredSize) {
+    program.settings.store(IntOption::ResizeOnLoad, 104);
+    host.screen = {6, 40, 0};
+    PictureSize read;
+    DIBImage direct;
+    ASSERT_TRUE(loadFile(program.engine, direct, b, &read));
+    ASSERT_LT(direct.Width(), 12);
+    ASSERT_TRUE(decodeAndTake(b));
+    EXPECT_EQ(program.mainImage.Width(), direct.Width());
+    EXPECT_EQ(stored.width, 12);
+    EXPECT_EQ(stored.height, 9);
+    EXPECT_EQ(read.width, 12);
 }
 
 // Any one of size, modification time and inode that differs from the decode's makes the file
@@ -128,7 +145,7 @@ TEST_F(Prefetch, AFileChangedSinceItsDecodeIsReadAgain) {
         ASSERT_TRUE(prefetch.holds(b));
         c.apply(b, dir.file("spare.bmp"));
         const Block before = program.mainImage.Duplicate();
-        EXPECT_FALSE(prefetch.take(b, host.screen, program.mainImage, a, true));
+        EXPECT_FALSE(prefetch.take(b, host.screen, program.mainImage, stored, {a, true}));
         // The image is left for the ordinary read, untouched.
         ASSERT_EQ(program.mainImage.Handle().size(), before.size());
         EXPECT_EQ(std::memcmp(program.mainImage.Handle().data(), before.data(), before.size()), 0);
@@ -141,13 +158,13 @@ TEST_F(Prefetch, ChangedOptionsOrScreenMakeTheFileReadAgain) {
     prefetch.decodeAhead(b, host.screen);
     prefetch.waitUntilIdle();
     program.settings.store(IntOption::ResizeOnLoad, 104);
-    EXPECT_FALSE(prefetch.take(b, host.screen, program.mainImage, a, true));
+    EXPECT_FALSE(prefetch.take(b, host.screen, program.mainImage, stored, {a, true}));
 
     prefetch.decodeAhead(b, host.screen);
     prefetch.waitUntilIdle();
     ScreenMetrics smaller = host.screen;
     smaller.fullScreenWidth /= 2;
-    EXPECT_FALSE(prefetch.take(b, smaller, program.mainImage, a, true));
+    EXPECT_FALSE(prefetch.take(b, smaller, program.mainImage, stored, {a, true}));
 }
 
 // The worker never speaks: a decode that met a damaged file is dropped, and the ordinary read
@@ -167,7 +184,7 @@ TEST_F(Prefetch, ADamagedFileIsLeftToTheOrdinaryRead) {
     prefetch.decodeAhead(damaged, host.screen);
     prefetch.waitUntilIdle();
     EXPECT_FALSE(prefetch.holds(damaged));
-    EXPECT_FALSE(prefetch.take(damaged, host.screen, program.mainImage, a, true));
+    EXPECT_FALSE(prefetch.take(damaged, host.screen, program.mainImage, stored, {a, true}));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.titles.empty());
 }
@@ -178,7 +195,7 @@ TEST_F(Prefetch, BoundedToTheNeighboursOfTheShownPicture) {
     writePicture(c, 0x00FFFF);
     prefetch.decodeAhead(b, host.screen);
     prefetch.waitUntilIdle();
-    EXPECT_FALSE(prefetch.take(c, host.screen, program.mainImage, a, true));
+    EXPECT_FALSE(prefetch.take(c, host.screen, program.mainImage, stored, {a, true}));
     EXPECT_FALSE(prefetch.holds(b));
 
     program.settings.store(IntOption::NeedQuantizeRead, 1);
