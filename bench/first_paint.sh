@@ -1,11 +1,14 @@
 #!/bin/bash
-# Time from start to the first paint of a 4000 x 3000 picture given on the command line,
+# Time from start to the first paint of a 4000 x 3000 picture (SIZE=WxH for another) given on the command line,
 # under a private Xvfb, beside feh and eog where they are installed (for those, the time
 # until their window is mapped with its picture title, which is a little early).
 # usage: bench/first_paint.sh PATH/TO/vuzad-azi [RUNS]
 set -u
 PROGRAM=${1:?usage: first_paint.sh PROGRAM [RUNS]}
 RUNS=${2:-5}
+SIZE=${SIZE:-4000x3000}
+W=${SIZE%x*}
+H=${SIZE#*x}
 WORK=$(mktemp -d)
 XVFB_PID=""
 trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; rm -rf "$WORK"' EXIT
@@ -19,9 +22,9 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 export VUZAD_AZI_HOME="$WORK/home"
 mkdir -p "$VUZAD_AZI_HOME"
 
-python3 - "$WORK/big.bmp" <<'PY'
+python3 - "$WORK/big.bmp" "$W" "$H" <<'PY'
 import struct, sys
-w, h = 4000, 3000
+w, h = int(sys.argv[2]), int(sys.argv[3])
 row = bytes((x * 7) & 255 for x in range(w * 3))
 data = row * h
 head = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
@@ -33,7 +36,7 @@ if command -v convert >/dev/null && convert "$WORK/big.bmp" -quality 85 "$WORK/b
     "$PROGRAM" --convert "$WORK/big.jpg" "$WORK/check.bmp" >/dev/null 2>&1; then
     PICTURE="$WORK/big.jpg"
 fi
-echo "picture: $(basename "$PICTURE") 4000x3000"
+echo "picture: $(basename "$PICTURE") ${W}x${H}"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
@@ -57,7 +60,7 @@ sed -n 's/.*scrolled across and down in \([0-9]*\) ms.*/\1/p' "$WORK/traces" | m
 for viewer in "$PROGRAM" feh eog; do
     command -v "$viewer" >/dev/null || { echo "$viewer: not installed"; continue; }
     pattern="big"
-    [ "$viewer" = "$PROGRAM" ] && pattern="big.*(4000x3000"
+    [ "$viewer" = "$PROGRAM" ] && pattern="big.*(${W}x${H}"
     for _ in $(seq "$RUNS"); do
         start=$(date +%s%N)
         "$viewer" "$PICTURE" >/dev/null 2>&1 &

@@ -146,8 +146,9 @@ bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen,
     std::unique_ptr<Picture> found;
     {
         std::unique_lock lock(mutex_);
-        if (ahead_ && ahead_->picture.path == path) {
-            finished_.wait(lock, [&] { return ahead_->picture.done; });
+        // A decode still running is given up rather than waited for: the ordinary read shows
+        // its progress and can be cancelled, where a wait here could not.
+        if (ahead_ && ahead_->picture.path == path && ahead_->picture.done) {
             found = std::make_unique<Picture>(std::move(ahead_->picture));
         } else if (kept_ && kept_->path == path) {
             found = std::move(kept_);

@@ -66,9 +66,9 @@ public:
         bool keep = false;
         PictureSize stored;
     };
-    // Puts the held picture of path into image when it still matches the file and the
-    // conditions, waiting for its decode when that is still running, and its file's declared
-    // size into stored; false otherwise. The shown picture, when it may be kept, is kept as
+    // Puts the held picture of path into image when its decode has finished and it still
+    // matches the file and the conditions, and its file's declared size into stored; false
+    // otherwise. The shown picture, when it may be kept, is kept as
     // the one before. Whatever else is held is dropped, a running decode cancelled.
     bool take(const std::string& path, const ScreenMetrics& screen, DIBImage& image, PictureSize& stored,
               const Shown& shown);

@@ -10,7 +10,6 @@
 
 #include "platform/qt/desktop_host.h"
 #include "platform/qt/qt_text_rasterizer.h"
-#include "shell/ui/main_window_file.h"
 #include "platform/qt/size_query_server.h"
 #include "platform/size_query.h"
 #include "shell/command_table.h"
@@ -122,7 +121,6 @@ int runDesktopProgram(int argc, char** argv) {
     desktopHost.setMainWindow(&window);
     loadSettingsAtStartup(program.settings);
     window.settingsChanged();
-    decodeFirstPicture(window, options.files);
     program.areaImage.SetUndoEnabled(false);
     window.finishStarting();
     window.show();

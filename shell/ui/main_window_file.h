@@ -60,9 +60,6 @@ private:
     bool keepShownOnStep_ = false;  // a step leaves an unchanged picture: it may be kept
 };
 
-// Starts decoding the first of the files named at start-up (main_window_prefetch.cpp).
-void decodeFirstPicture(MainWindow& window, const std::vector<std::string>& files);
-
 // A file dialog over the window (the picture files, the name lists); false on Cancel.
 bool runFileDialog(MainWindow& window, FileDialog::Mode mode, const char* caption, const std::vector<FileType>& types,
                    std::string& path, int& type, const std::string& directory);

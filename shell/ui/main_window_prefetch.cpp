@@ -2,7 +2,6 @@
 // next one in the direction of the step is decoded in the background, and a load of that
 // file takes it.
 #include <QTimer>
-#include <filesystem>
 
 #include "platform/host.h"
 #include "services/progress.h"
@@ -53,13 +52,3 @@ void FileMenu::decodeNextLater(int direction, int ms) {
     });
 }
 
-// The first picture of the command line is decoded while the window is made and shown; its
-// open then takes it as a step takes the next one.
-void decodeFirstPicture(MainWindow& window, const std::vector<std::string>& files) {
-    if (files.empty())
-        return;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(files.front(), error);
-    if (!error && !files.front().empty())
-        window.prefetch().decodeAhead(full.string(), host().screenMetrics());
-}
