@@ -344,9 +344,8 @@ private:
     // the rows it has taken are given back, so that one copy of the picture is held, not two.
     void dropRowsFrom(int y) {
         // Rows are stored bottom-up: those written, from the top to y, end the block.
-        const Block& block = image_.Handle();
-        const std::uint64_t from = std::uint64_t(image_.RowPtr(y) - image_.BlockPtr());
-        image_.Handle().DiscardPages(from, block.size());
+        Block& block = image_.Handle();
+        block.DiscardPages(std::uint64_t(image_.RowPtr(y) - image_.BlockPtr()), block.size());
     }
     static constexpr int kDropRowsStep = 64;
 

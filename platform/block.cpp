@@ -29,10 +29,10 @@ Block Block::Allocate(std::uint64_t bytes) {
     if (bytes == 0 || bytes > kMaxBlock || bytes > std::numeric_limits<std::size_t>::max())
         return b;
     b.data_ = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
-    if (b.data_)
+    if (b.data_) {
         b.size_ = bytes;
-    if (b.data_)
         adviseLargePages(b.data_, bytes);
+    }
     return b;
 }
 
