@@ -3,7 +3,6 @@
 #include <atomic>
 #include <sys/stat.h>
 
-#include "core/dibimage.h"
 #include "formats/dispatch.h"
 #include "formats/engine.h"
 #include "services/long_operation.h"
@@ -112,26 +111,19 @@ void PicturePrefetch::decode(std::shared_ptr<Decode> job) {
     engine.settings = &job->settings;  // no colour mapper, and GIF tables of each read's own
     const std::string& path = job->picture.path;
     const std::optional<FileStamp> before = FileStamp::of(path);
-    bool ok = false;
-    Block block;
-    int format = 0;
     PictureSize stored;
-    {
-        DIBImage image;
-        ok = before && loadFile(engine, image, path, &stored);
-        format = image.GetFormat();
-        block = image.TakeHandle();
-    }
+    auto image = std::make_unique<DIBImage>();
+    bool ok = before && loadFile(engine, *image, path, &stored);
     // A file written while it was read may have given a mixture: it is read again when shown.
     ok = ok && !quiet.said() && !job->cancelled && FileStamp::of(path) == before;
+    if (!ok)
+        image.reset();  // here, under this thread's host
     std::lock_guard lock(mutex_);
     Picture& p = job->picture;
     p.stamp = before.value_or(FileStamp{});
-    p.format = format;
     p.stored = stored;
     p.usable = ok;
-    if (ok)
-        p.block = std::move(block);
+    p.image = std::move(image);
     p.done = true;
     finished_.notify_all();
 }
@@ -157,19 +149,19 @@ bool PicturePrefetch::take(const std::string& path, const ScreenMetrics& screen,
     stopAhead();
     kept_.reset();
     if (found && matches(*found, path, now)) {
-        if (shown.keep && shownKnown_ && shownPath_ == shown.path && !image.IsEmpty()) {
+        const bool keep = shown.keep && shownKnown_ && shownPath_ == shown.path && !image.IsEmpty();
+        // The shown picture goes where the held one was: kept as the one before, or dropped.
+        image.SwapPicture(*found->image);
+        image.RebuildPalette();
+        if (keep) {
             kept_ = std::make_unique<Picture>();
             kept_->path = shownPath_;
             kept_->stored = shown.stored;
             kept_->stamp = shownStamp_;
             kept_->conditions = shownConditions_;
-            kept_->format = image.GetFormat();
-            kept_->block = image.TakeHandle();
+            kept_->image = std::move(found->image);
             kept_->done = kept_->usable = true;
         }
-        image.Clear();
-        image.SetFormat(found->format);
-        image.SetHandle(std::move(found->block));
         stored = found->stored;
         shownPath_ = path;
         shownStamp_ = found->stamp;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "formats/dispatch.h"
-#include "platform/block.h"
+#include "core/dibimage.h"
 #include "platform/host.h"
 #include "services/display_class.h"
 
@@ -85,8 +85,7 @@ private:
         std::string path;
         FileStamp stamp;
         LoadConditions conditions;
-        Block block;
-        int format = 0;
+        std::unique_ptr<DIBImage> image;  // pixels, format, colours and metadata
         PictureSize stored;
         bool done = false;
         bool usable = false;

@@ -77,16 +77,21 @@ TEST_F(Prefetch, HandsOverWhatAnOrdinaryReadGivesAndKeepsTheOneBefore) {
     EXPECT_FALSE(prefetch.holds(a));
 }
 
-TEST_F(Prefetch, JpegDecodedOnTheWorkerIsTheOrdinaryRead) {
+TEST_F(Prefetch, JpegDecodedOnTheWorkerIsTheOrdinaryReadMetadataAndAll) {
     const std::string jpeg = dir.file("c.jpg");
     writePicture(jpeg + ".bmp", 0x3366CC, 300, 200);
     DIBImage source;
     ASSERT_TRUE(loadFile(program.engine, source, jpeg + ".bmp"));
     source.SetFormat(Jpeg);
+    source.Metadata().comments = {"taken on the worker"};
     ASSERT_TRUE(saveFile(program.engine, source, jpeg));
     ASSERT_TRUE(decodeAndTake(jpeg));
-    EXPECT_TRUE(sameBlock(program.mainImage, *readNow(jpeg)));
+    const auto ordinary = readNow(jpeg);
+    EXPECT_TRUE(sameBlock(program.mainImage, *ordinary));
     EXPECT_EQ(program.mainImage.GetFormat(), Jpeg);
+    // What the file holds beside its pixels comes along, for a later save to keep.
+    ASSERT_EQ(ordinary->Metadata().comments, std::vector<std::string>{"taken on the worker"});
+    EXPECT_EQ(program.mainImage.Metadata().comments, ordinary->Metadata().comments);
 }
 
 // A picture shrunk on loading comes with the size its file declares, as a read tells it, so
