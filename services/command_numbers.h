@@ -36,6 +36,10 @@ enum Command : int {
     // Next and previous in the folder
     kCmdNextInFolder = 914, kCmdPreviousInFolder = 915,
     kCmdImageInformation = 916,
+    // Keys of the present-day set whose command depends on the moment: Left and Right step
+    // when there is nothing to scroll, Escape ends a slideshow or drops the area, Delete
+    // erases the area.
+    kCmdLeftKey = 917, kCmdRightKey = 918, kCmdEscapeKey = 919, kCmdDeleteKey = 920,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,

@@ -67,6 +67,9 @@ enum class OptionSection { Options, Functions };
     X(ContaBackB, Options, Basic, 0, 0, 255)            \
     X(AutoQuantize, Options, Basic, 1, 0, 1)            \
     X(LockRGBGamma, Options, Basic, 1, 0, 1)            \
+    X(PresentKeys, Options, Basic, 1, 0, 1)             \
+    X(FitLarge, Options, Basic, 1, 0, 1)                \
+    X(DesktopDialogs, Options, Basic, 0, 0, 1)          \
     X(DlgX, Options, Sticky, 60, -32768, 32767)         \
     X(DlgY, Options, Sticky, 60, -32768, 32767)         \
     X(BigDlgX, Options, Sticky, 40, -32768, 32767)      \

@@ -52,7 +52,8 @@ constexpr O kSavedBeforeTmpPath[] = {
     O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
     O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::UseTmpFiles};
 constexpr O kSavedAfterText[] = {O::CenterPrinterPage, O::FitPrinterPage, O::PercentColsPrint, O::PercentRowsPrint,
-                                 O::ContaDim, O::ContaBackR, O::ContaBackG, O::ContaBackB};
+                                 O::ContaDim, O::ContaBackR, O::ContaBackG, O::ContaBackB,
+                                 O::PresentKeys, O::FitLarge, O::DesktopDialogs};
 constexpr O kStickyBeforeFunctions[] = {O::DlgX, O::DlgY, O::BigDlgX, O::BigDlgY, O::LockRGBGamma};
 constexpr O kStickyAfterFilters[] = {O::TBarCaption, O::TBarRight, O::CBackR, O::CBackG, O::CBackB, O::AutoQuantize};
 
@@ -405,6 +406,11 @@ bool readSettings(Settings& s, const Profile& p) {
                            std::uint32_t(p.getInt(kOptions, "ContaBackG", 255) & 0xFF) << 8 |
                            std::uint32_t(p.getInt(kOptions, "ContaBackB", 255) & 0xFF) << 16);
     readOption(s, p, O::AutoQuantize);
+    readOption(s, p, O::FitLarge);
+    readOption(s, p, O::DesktopDialogs);
+    // A file written before the present-day keys existed keeps its keys as they were: there
+    // Ctrl+S and Ctrl+C place the window. A new file starts with them on.
+    s.store(O::PresentKeys, readInt(p, kOptions, "PresentKeys", 0));
     return true;
 }
 

@@ -139,6 +139,10 @@ const std::vector<CommandInfo> kOtherCommands = {
     {kCmdQuerySize, nullptr, Enable::Always, nullptr},
     {kCmdRunPicked, nullptr, Enable::Always, run<&Runs::runPicked>},
     {kCmdActivate, nullptr, Enable::Always, [](const CommandTargets& t, int, long param) { t.window.activated(param != 0); }},
+    {kCmdLeftKey, nullptr, Enable::Always, runWithNumber<&Window::presentDayKey>},
+    {kCmdRightKey, nullptr, Enable::Always, runWithNumber<&Window::presentDayKey>},
+    {kCmdEscapeKey, nullptr, Enable::Always, runWithNumber<&Window::presentDayKey>},
+    {kCmdDeleteKey, nullptr, Enable::Always, runWithNumber<&Window::presentDayKey>},
     // Control numbers of the Interface Options dialog arrive here and do nothing.
     {kCtlDropSlideshow, nullptr, Enable::Always, nothing}, {kCtlDropBatch, nullptr, Enable::Always, nothing},
     {kCtlDropPrinter, nullptr, Enable::Always, nothing}, {kCtlDropContactSheet, nullptr, Enable::Always, nothing},

@@ -105,6 +105,8 @@ public:
     virtual void openCommandLine() = 0;
     virtual void cancelOperation() = 0;
     virtual void activated(bool active) = 0;
+    // kCmdLeftKey to kCmdDeleteKey.
+    virtual void presentDayKey(int command) = 0;
 };
 
 // The targets one dispatch reaches.

@@ -7,13 +7,16 @@
 WindowPosition positionFor(const PlacementInput& in, int width, int height) {
     const int dl = in.desktopLeft, dt = in.desktopTop, dr = in.desktopRight, db = in.desktopBottom;
     const int fx = in.frameX, fy = in.frameY;
+    // The corner modes put the side and bottom borders just outside the screen so the client
+    // area reaches the edge; the top of the frame stays on it, or the title bar, and with it
+    // the window manager's buttons, would be out of reach.
+    const bool top = in.posMode == kCmdPosTopLeft || in.posMode == kCmdPosTopRight;
     width = std::min(width, dr - dl + 2 * fx);
-    height = std::min(height, db - dt + 2 * fy);
-    // The corner modes put the frame just outside the screen so the client area reaches the edge.
+    height = std::min(height, db - dt + (top ? fy : 2 * fy));
     switch (in.posMode) {
-    case kCmdPosTopLeft: return {dl - fx, dt - fy, width, height};
+    case kCmdPosTopLeft: return {dl - fx, dt, width, height};
     case kCmdPosBottomLeft: return {dl - fx, db + fy - height, width, height};
-    case kCmdPosTopRight: return {dr + fx - width, dt - fy, width, height};
+    case kCmdPosTopRight: return {dr + fx - width, dt, width, height};
     case kCmdPosBottomRight: return {dr + fx - width, db + fy - height, width, height};
     case kCmdPosCentre: return {dl + (dr - dl - width) / 2, dt + (db - dt - height) / 2, width, height};
     default: return {in.windowLeft, in.windowTop, width, height};

@@ -22,17 +22,19 @@ ToolRect toolButtonRect(int index) {
 }
 
 ToolRect fullToolbarRect(const ToolbarFrame& f, bool leftSide) {
-    int x;
-    if (leftSide)
-        x = std::min(f.desktopRight - kToolbarWidth, std::max(0, f.frameLeft + f.frameX - kToolbarWidth));
-    else
-        x = std::max(0, std::min(f.desktopRight - kToolbarWidth, f.frameRight - f.frameX));
+    // Beside the window, never over its client area: a side the screen has no room on gives
+    // way to the other one; with room on neither it stays on its own side, off the screen's edge.
+    const int leftX = f.frameLeft + f.frameX - kToolbarWidth, rightX = f.frameRight - f.frameX;
+    const bool leftFits = leftX >= 0, rightFits = rightX + kToolbarWidth <= f.desktopRight;
+    const bool onLeft = leftSide ? leftFits || !rightFits : leftFits && !rightFits;
     const int y = std::max(0, std::min(f.desktopBottom - kToolbarHeight, f.clientTop));
-    return {x, y, kToolbarWidth, kToolbarHeight};
+    return {onLeft ? leftX : rightX, y, kToolbarWidth, kToolbarHeight};
 }
 
 ToolRect collapsedToolbarRect(const ToolbarFrame& f) {
-    const int x = f.frameRight - 2 * f.captionButtonWidth - f.frameX - kToolButtonWidth;
+    // Left of the caption's buttons: a window manager commonly gives three (minimise,
+    // maximise, close), and the button keeps half a button's gap from them.
+    const int x = f.frameRight - f.frameX - 3 * f.captionButtonWidth - f.captionButtonWidth / 2 - kToolButtonWidth;
     // Without a caption of its own the button sits at the right end of the menu bar.
     const int y = f.captionHeight > 0 ? f.frameTop + f.frameY - (kToolButtonWidth - f.captionHeight) / 2
                                       : f.clientTop - kToolButtonHeight;

@@ -46,7 +46,7 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     setCentralWidget(view_);
     view_->onZoomChanged = [this] { updateTitle(); };
     buildMenus();
-    buildAccelerators();
+    applyKeySet();
     connectSettings();
     file_ = std::make_unique<FileMenu>(*this);
     edit_ = std::make_unique<EditMenu>(*this);
@@ -110,24 +110,6 @@ void MainWindow::buildMenus() {
     progressAction_->setObjectName(actionName(kCmdCancelOperation));
     progressAction_->setData(int(kCmdCancelOperation));
     connect(progressAction_, &QAction::triggered, this, [this] { dispatch(kCmdCancelOperation); });
-}
-
-void MainWindow::buildAccelerators() {
-    for (const Accelerator& accelerator : accelerators()) {
-        auto* key = new QAction(this);
-        key->setObjectName(QStringLiteral("key%1_%2").arg(accelerator.command).arg(QString::fromUtf8(accelerator.key)));
-        key->setShortcut(QKeySequence(QString::fromUtf8(accelerator.key)));
-        key->setShortcutContext(Qt::WindowShortcut);
-        key->setData(accelerator.command);
-        const int number = accelerator.command;
-        connect(key, &QAction::triggered, this, [this, number] {
-            // A key of a grayed menu item does nothing, as the item would.
-            if (QAction* item = action(number); item && !item->isEnabled())
-                return;
-            dispatch(number);
-        });
-        addAction(key);
-    }
 }
 
 void MainWindow::connectSettings() {
@@ -431,6 +413,7 @@ void MainWindow::setPositionMode(int command) {
 
 // The options just read or reset take effect on the window at once.
 void MainWindow::settingsChanged() {
+    applyKeySet();
     view_->showScrollBars(program_.settings.ShowSBars() != 0);
     program_.mainImage.SetUndoEnabled(program_.settings.EnableUndo() != 0);
     program_.useBackgroundColor();

@@ -15,6 +15,7 @@
 #include "formats/file_commands.h"
 #include "platform/qt/desktop_window.h"
 #include "shell/command_table.h"
+#include "shell/key_sets.h"
 #include "shell/placement.h"
 #include "shell/program_state.h"
 #include "shell/ui/help_window.h"
@@ -117,6 +118,11 @@ public:
     void openCommandLine() override;
     void cancelOperation() override;
     void activated(bool active) override;
+    void presentDayKey(int command) override;  // main_window_keys.cpp
+
+    // The keys of the set the Interface options choose, and the menus showing them.
+    void applyKeySet();
+    KeySet keySet() const { return keySet_; }
 
     // The toolbar (main_window_toolbar.cpp)
     Toolbar* toolbar() const { return toolbar_; }
@@ -133,7 +139,6 @@ protected:
 private:
     CommandTargets targets();
     void buildMenus();
-    void buildAccelerators();
     void measureMenuWidths();
     void connectSettings();
     // The selection drawn over the view and the mouse that makes it (main_window_view.cpp).
@@ -156,6 +161,9 @@ private:
     ImageView* view_ = nullptr;
     std::vector<QMenu*> popups_;          // the five pop-ups of the main menu
     std::map<int, QAction*> actions_;     // menu items by command number
+    std::vector<QAction*> keyActions_;    // the accelerators in force
+    KeySet keySet_ = KeySet::Classic;
+    bool keysBuilt_ = false;
     QAction* progressAction_ = nullptr;   // the one item of the progress menus (600)
     bool progressShown_ = false;
     bool shortTitles_ = false;

@@ -38,6 +38,7 @@ void OptionsMenu::zoom(int command) {
 void OptionsMenu::interfaceOptions() {
     InterfaceOptionsDialog dialog(&window_, program_.settings, [this] { window_.placeWindow(); });
     runDialog(dialog, DialogPlacement::Big, &window_, program_.settings);
+    window_.applyKeySet();
 }
 
 void OptionsMenu::quantizing() {
@@ -76,9 +77,16 @@ void OptionsMenu::memoryOptions() {
 }
 
 // Load all! and Default! change only the record: scroll bars, undo keeping, the background
-// colour and the window take the options read at start-up, or when their own command sets them.
-void OptionsMenu::loadAllSettings() { loadSettings(program_.settings); }
+// colour and the window take the options read at start-up, or when their own command sets them;
+// the keys follow at once, so the menus never show keys that are not in force.
+void OptionsMenu::loadAllSettings() {
+    loadSettings(program_.settings);
+    window_.applyKeySet();
+}
 
 void OptionsMenu::saveAllSettings() { saveSettings(program_.settings); }
 
-void OptionsMenu::defaultSettings() { resetSettings(program_.settings, false); }
+void OptionsMenu::defaultSettings() {
+    resetSettings(program_.settings, false);
+    window_.applyKeySet();
+}

@@ -21,9 +21,11 @@ constexpr int kHelp = 998;
 
 // Radio groups of the Interface Options dialog.
 enum { kDropGroup = 1, kResizeGroup, kPosGroup, kClipGroup };
+// Check boxes of options that came after the dialog's first numbers.
+enum { kPresentKeysBox = 196, kFitLargeBox = 197, kDesktopDialogsBox = 198 };
 
 constexpr ControlRow kInterfaceRows[] = {
-    {0, K::Group, "General options:", 6, 4, 140, 110},
+    {0, K::Group, "General options:", 6, 4, 140, 146},
     {150, K::Check, "Enable &undo", 12, 16, 130, 10},
     {191, K::Check, "Auto quantize setup", 12, 28, 130, 10},
     {187, K::Check, "Window auto-&resize", 12, 40, 130, 10},
@@ -32,11 +34,14 @@ constexpr ControlRow kInterfaceRows[] = {
     {193, K::Check, "&Animate Selection Area frame", 12, 76, 130, 10},
     {122, K::Check, "Confirm all save operations", 12, 88, 130, 10},
     {123, K::Check, "Open icon after load", 12, 100, 130, 10},
-    {0, K::Group, "Drag&Drop destination:", 6, 118, 140, 58},
-    {111, K::Radio, "Slideshow", 12, 130, 130, 10, kDropGroup},
-    {114, K::Radio, "Contact sheet", 12, 141, 130, 10, kDropGroup},
-    {112, K::Radio, "Batch compression", 12, 152, 130, 10, kDropGroup},
-    {113, K::Radio, "Printer", 12, 163, 130, 10, kDropGroup},
+    {kPresentKeysBox, K::Check, "Present-day &keys", 12, 112, 130, 10},
+    {kFitLargeBox, K::Check, "&Fit large pictures", 12, 124, 130, 10},
+    {kDesktopDialogsBox, K::Check, "Desktop's file dialo&g", 12, 136, 130, 10},
+    {0, K::Group, "Drag&Drop destination:", 6, 154, 140, 58},
+    {111, K::Radio, "Slideshow", 12, 166, 130, 10, kDropGroup},
+    {114, K::Radio, "Contact sheet", 12, 177, 130, 10, kDropGroup},
+    {112, K::Radio, "Batch compression", 12, 188, 130, 10, kDropGroup},
+    {113, K::Radio, "Printer", 12, 199, 130, 10, kDropGroup},
     {0, K::Group, "Image resize on load:", 152, 4, 146, 36},
     {101, K::Radio, "Never", 158, 15, 66, 10, kResizeGroup},
     {102, K::Radio, "Only to shrink", 226, 15, 70, 10, kResizeGroup},
@@ -52,9 +57,9 @@ constexpr ControlRow kInterfaceRows[] = {
     {0, K::Group, "Clipboard copy format:", 152, 122, 146, 36},
     {140, K::Radio, "Device Independent", 158, 133, 136, 10, kClipGroup},
     {139, K::Radio, "Device Dependent", 158, 144, 136, 10, kClipGroup},
-    {1, K::DefaultButton, "OK", 152, 162, 46, 14},
-    {2, K::Button, "Cancel", 202, 162, 46, 14},
-    {kHelp, K::Button, "Help", 252, 162, 46, 14},
+    {1, K::DefaultButton, "OK", 152, 198, 46, 14},
+    {2, K::Button, "Cancel", 202, 198, 46, 14},
+    {kHelp, K::Button, "Help", 252, 198, 46, 14},
 };
 
 constexpr ControlRow kMemoryRows[] = {
@@ -116,12 +121,13 @@ void connectOkCancel(QDialog& dialog) {
 
 InterfaceOptionsDialog::InterfaceOptionsDialog(QWidget* owner, Settings& settings, std::function<void()> placeMain)
     : QDialog(owner), settings_(settings), placeMain_(std::move(placeMain)) {
-    buildDialog(*this, {.number = 59, .title = "Interface Options", .width = 304, .height = 180, .helpContext = 76,
+    buildDialog(*this, {.number = 59, .title = "Interface Options", .width = 304, .height = 216, .helpContext = 76,
                         .rows = kInterfaceRows});
     const std::pair<int, bool> boxes[] = {
         {150, settings.EnableUndo()},     {191, settings.AutoQuantize()},     {187, settings.AutoResize()},
         {188, settings.ShowSBars()},      {189, settings.ThickAreaFrame()},   {193, settings.AnimateAreaFrame()},
-        {122, settings.WarnAllSaves()},   {123, settings.PopupIcon()},
+        {122, settings.WarnAllSaves()},   {123, settings.PopupIcon()},      {kPresentKeysBox, settings.PresentKeys()},
+        {kFitLargeBox, settings.FitLarge()}, {kDesktopDialogsBox, settings.DesktopDialogs()},
     };
     for (const auto& [number, on] : boxes)
         setChecked(*this, number, on);
@@ -158,6 +164,9 @@ void InterfaceOptionsDialog::accept() {
     settings_.setWarnAllSaves(isChecked(*this, 122));
     settings_.setAnimateAreaFrame(isChecked(*this, 193));
     settings_.setPopupIcon(isChecked(*this, 123));
+    settings_.setPresentKeys(isChecked(*this, kPresentKeysBox));
+    settings_.setFitLarge(isChecked(*this, kFitLargeBox));
+    settings_.setDesktopDialogs(isChecked(*this, kDesktopDialogsBox));
     QDialog::accept();
 }
 

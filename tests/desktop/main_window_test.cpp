@@ -476,6 +476,8 @@ private slots:
     }
 
     void positionModeBottomRight() {
+        settings().setPresentKeys(0);  // Ctrl+C centres the window in the classic keys
+        window().applyKeySet();
         QVERIFY(program_->mainImage.Create(200, 100, true, nullptr, 0, 0));
         window().placeWindow();
         QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ControlModifier);

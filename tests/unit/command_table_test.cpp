@@ -105,6 +105,7 @@ struct RecordingWindow : WindowCommands {
     void openCommandLine() override { log("window.commandLine"); }
     void cancelOperation() override { log("window.cancel"); }
     void activated(bool active) override { log(active ? "window.active" : "window.inactive"); }
+    void presentDayKey(int command) override { log("window.key" + std::to_string(command)); }
 };
 
 // Every target, recording into one log.

@@ -93,9 +93,9 @@ TEST(Placement, PositionModesPutTheClientAgainstTheScreenEdges) {
         int mode;
         int left, top;
     } const cases[] = {
-        {kCmdPosTopLeft, -4, -4},
+        {kCmdPosTopLeft, -4, 0},  // the title bar stays on the screen
         {kCmdPosBottomLeft, -4, 768 + 4 - (100 + ny)},
-        {kCmdPosTopRight, 1024 + 4 - (200 + nx), -4},
+        {kCmdPosTopRight, 1024 + 4 - (200 + nx), 0},
         {kCmdPosBottomRight, 1024 + 4 - (200 + nx), 768 + 4 - (100 + ny)},
         {kCmdPosCentre, (1024 - (200 + nx)) / 2, (768 - (100 + ny)) / 2},
         {kCmdPosSame, 10, 10},

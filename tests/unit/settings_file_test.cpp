@@ -84,7 +84,7 @@ std::vector<std::string> expectedOptionKeys() {
     for (const char* f : fields)
         if (std::string(f) != "Text" && std::string(f) != "Direction") keys.push_back(std::string("Contact") + f);
     for (const char* k : {"CenterPrinterPage", "FitPrinterPage", "PercentColsPrint", "PercentRowsPrint", "ContaDim",
-                          "ContaBackR", "ContaBackG", "ContaBackB", "DlgX", "DlgY", "BigDlgX", "BigDlgY",
+                          "ContaBackR", "ContaBackG", "ContaBackB", "PresentKeys", "FitLarge", "DesktopDialogs", "DlgX", "DlgY", "BigDlgX", "BigDlgY",
                           "LockRGBGamma", "NFunctions", "TBarCaption", "TBarRight", "CBackR", "CBackG", "CBackB",
                           "AutoQuantize"})
         keys.push_back(k);
@@ -281,6 +281,35 @@ TEST_F(SettingsFileTest, MissingAndOutOfRangeValues) {
     EXPECT_EQ(a.bold, 2);  // flags are taken as they are
     EXPECT_EQ(s.textAttributes(TextRecord::Contact).strike, -1);
     EXPECT_EQ(a.text.size(), 129u);
+}
+
+// A stored file from before the present-day keys keeps the keys it had (Ctrl+S, Ctrl+C place
+// the window there); a new file and Default! have them on; the view and dialog options missing
+// from a file take their defaults.
+TEST_F(SettingsFileTest, PresentDayKeysStayOffForAFileWithoutThem) {
+    ::setenv("VUZAD_AZI_HOME", (dir_.path() + "/fresh").c_str(), 1);
+    Settings fresh;
+    EXPECT_FALSE(loadSettings(fresh));
+    EXPECT_EQ(fresh.PresentKeys(), 1);
+    ASSERT_TRUE(loadSettings(fresh));  // the file just written says so too
+    EXPECT_EQ(fresh.PresentKeys(), 1);
+
+    ::setenv("VUZAD_AZI_HOME", dir_.path().c_str(), 1);
+    writeOurs("[Options]\nFitLarge=0\n");
+    Settings s;
+    ASSERT_TRUE(loadSettings(s));
+    EXPECT_EQ(s.PresentKeys(), 0);
+    EXPECT_EQ(s.FitLarge(), 0);
+    EXPECT_EQ(s.DesktopDialogs(), 0);
+    writeOurs("[Options]\nPresentKeys=1\nDesktopDialogs=1\n");
+    ASSERT_TRUE(loadSettings(s));
+    EXPECT_EQ(s.PresentKeys(), 1);
+    EXPECT_EQ(s.FitLarge(), 1);
+    EXPECT_EQ(s.DesktopDialogs(), 1);
+    writeOurs("[Options]\n");
+    ASSERT_TRUE(loadSettings(s));
+    resetSettings(s, false);
+    EXPECT_EQ(s.PresentKeys(), 1);
 }
 
 TEST_F(SettingsFileTest, DefaultKeepsTheStickyOptionsAndTables) {
