@@ -180,7 +180,9 @@ bool FileCommands::loadIntoMainImage(const std::string& name) {
 void FileCommands::openCommand() {
     if (!askSaveChanges())
         return;
-    std::string path = typeEntry(openFileTypes(), files_.openType).pattern;
+    const FileType& type = typeEntry(openDialogTypes(), files_.openType);
+    // An entry of many kinds starts with an empty name box, the list showing them all.
+    std::string path = *type.extension ? type.pattern : "";
     path = path.substr(0, path.find(';'));
     if (!ui_.runOpenDialog(path, files_.openType, files_.dialogDirectory))
         return;

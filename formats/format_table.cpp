@@ -206,6 +206,22 @@ const std::vector<FileType>& openFileTypes() {
     return types;
 }
 
+const std::vector<FileType>& openDialogTypes() {
+    static const std::string pattern = [] {
+        std::string all;
+        for (const FileType& type : openFileTypes())
+            all += (all.empty() ? "" : ";") + std::string(type.pattern);
+        return all;
+    }();
+    static const std::string description = "All pictures (" + pattern + ")";
+    static const std::vector<FileType> types = [] {
+        std::vector<FileType> list = {FileType{description.c_str(), pattern.c_str(), "", NoFormat}};
+        list.insert(list.end(), openFileTypes().begin(), openFileTypes().end());
+        return list;
+    }();
+    return types;
+}
+
 const std::vector<FileType>& saveFileTypes() {
     static const std::vector<FileType> types = dialogTypes(true);
     return types;

@@ -94,4 +94,7 @@ std::string typeNameList();
 std::vector<std::string> formatMimeTypes();
 // The entries of the open and save dialogs' type lists (index 0 is entry 1).
 const std::vector<FileType>& openFileTypes();
+// The open dialog's list: "All pictures" (every name the rows read, no extension of its own)
+// and then the rows'.
+const std::vector<FileType>& openDialogTypes();
 const std::vector<FileType>& saveFileTypes();

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "services/natural_order.h"
+
 struct Engine;
 
-// a before b in natural order: runs of digits by value, other characters without case; names
-// equal that way are ordered by their bytes, so the order is total.
-bool naturalLess(const std::string& a, const std::string& b);
 
 // Reads a folder's names once and decides by content only the files a step passes over, so a
 // step in a large folder costs about as much as opening the picture; the place in the folder

@@ -7,10 +7,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "formats/file_checks.h"
 #include "platform/qt/dialogs/dialog_builder.h"
+#include "services/natural_order.h"
 
 namespace {
 using K = ControlKind;
@@ -77,7 +79,9 @@ int FileDialog::typeIndex() const { return typeList_->currentIndex() + 1; }
 
 void FileDialog::typeChanged() {
     const FileType& type = types_[std::size_t(typeList_->currentIndex())];
-    name_->setText(QString::fromStdString(withTypeExtension(name_->text().toStdString(), type)));
+    // A type without an extension of its own (all pictures) leaves the name as it is.
+    if (*type.extension)
+        name_->setText(QString::fromStdString(withTypeExtension(name_->text().toStdString(), type)));
     filter_.clear();
     refreshLists();
 }
@@ -95,7 +99,13 @@ void FileDialog::refreshLists() {
     folderLabel_->setToolTip(directory_);
     files_->clear();
     QStringList patterns = currentFilter().split(';', Qt::SkipEmptyParts);
-    files_->addItems(dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+    // Names in natural order, "img2" before "img10", as Next in folder steps through them.
+    std::vector<std::string> names;
+    for (const QString& entry : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        names.push_back(entry.toStdString());
+    std::sort(names.begin(), names.end(), naturalLess);
+    for (const std::string& name : names)
+        files_->addItem(QString::fromStdString(name));
     folders_->clear();
     if (!dir.isRoot())
         folders_->addItem("[..]");

@@ -53,6 +53,8 @@ public:
     // window pixels on the viewport.
     QPoint toWindowPixels(QPoint device) const;
     QRect toDevice(const QRect& windowRect) const;
+    // Where a fit leaves room around the picture, half of it on each side.
+    QPoint fitMargin() const;
 
     // The colour the surround is filled with.
     static QColor surroundColor() { return QColor(192, 192, 192); }

@@ -23,9 +23,19 @@ QPoint ImageView::imageScroll() const {
     return {floorDiv(s.x() / zoom_), floorDiv(s.y() / zoom_)};
 }
 
+// A fitted picture smaller than the client area in one direction stands in its middle.
+QPoint ImageView::fitMargin() const {
+    if (!fit_ || zoom_ == 1)
+        return {};
+    const QSize client = viewport()->size();
+    const int shownW = floorDiv(image_.Width() * zoom_), shownH = floorDiv(image_.Height() * zoom_);
+    return {std::max(0, (client.width() - shownW) / 2), std::max(0, (client.height() - shownH) / 2)};
+}
+
 QPoint ImageView::toWindowPixels(QPoint device) const {
     if (zoom_ == 1)
         return device;
+    device -= fitMargin();
     const QPoint s = scrollPosition();
     return QPoint(floorDiv((device.x() + s.x()) / zoom_), floorDiv((device.y() + s.y()) / zoom_)) - imageScroll();
 }
@@ -38,7 +48,7 @@ QRect ImageView::toDevice(const QRect& r) const {
     const int top = floorDiv((r.top() + i.y()) * zoom_) - s.y();
     const int right = floorDiv((r.left() + r.width() + i.x()) * zoom_) - s.x();
     const int bottom = floorDiv((r.top() + r.height() + i.y()) * zoom_) - s.y();
-    return QRect(left, top, right - left, bottom - top);
+    return QRect(left, top, right - left, bottom - top).translated(fitMargin());
 }
 
 void ImageView::setZoom(double zoom) {

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
@@ -268,7 +269,7 @@ PlacementInput MainWindow::placementInput() const {
     in.minimised = isMinimized();
     in.maximised = isMaximized() || isFullScreen();
     in.popupIcon = settings.PopupIcon() != 0;
-    in.autoResize = settings.AutoResize() != 0;
+    in.autoResize = settings.AutoResize() != 0 && !userSized_;
     in.showScrollBars = settings.ShowSBars() != 0;
     in.posMode = settings.PosMode();
 
@@ -309,8 +310,10 @@ void MainWindow::placeWindow() {
             showNormal();
         if (p.setGeometry) {
             move(p.left, p.top);
-            resize(p.width - 2 * in.frameX, p.height - in.captionHeight - 2 * in.frameY);
+            placedSize_ = QSize(p.width - 2 * in.frameX, p.height - in.captionHeight - 2 * in.frameY);
+            resize(placedSize_);
         }
+        placedScrolls_ = p.rangeX > 0 || p.rangeY > 0;
         setMenuTitles(p.shortTitles);
         view_->setScrollState(p.rangeX, p.rangeY, p.pageX, p.pageY);
     }
@@ -334,8 +337,12 @@ void MainWindow::finishStarting() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!starting_ && !placing_ && !isMinimized())
-        placeWindow();
+    if (starting_ || placing_ || isMinimized())
+        return;
+    // A size the placement did not ask for is the user's (or the window manager's for them).
+    if (event->size() != placedSize_)
+        userSized_ = true;
+    placeWindow();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -380,6 +387,12 @@ void MainWindow::openAfterStart(std::vector<std::string> names) {
 void MainWindow::openCommandLine() {
     std::vector<std::string> names = std::move(commandLine_);
     commandLine_.clear();
+    // With SSCycle the names are a run that repeats, as it always was; else the first is shown
+    // and the others wait for Next and Previous.
+    if (program_.settings.SSCycle() == 0) {
+        file_->openStartingNames(names);
+        return;
+    }
     // The names stay as the shell split them, spaces and all.
     NameRun run{program_.run, [this](const std::string& name) { return fileCommands().openNamedFile(name); },
                 [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },

@@ -57,6 +57,9 @@ public:
     MenuState menuState() const;
 
     void placeWindow();
+    // A picture has been read into the main image: the window follows it again (the user's
+    // size lasts until now), and one larger than the window opens fitted.
+    void pictureLoaded();
     void updateTitle();
     void repaintNow();
     void redrawMain();
@@ -169,6 +172,10 @@ private:
     bool shortTitles_ = false;
     bool starting_ = true;
     bool placing_ = false;
+    // The user resized or maximised the window: its size stands until the next picture.
+    bool userSized_ = false;
+    QSize placedSize_;          // the client size the last placement asked for
+    bool placedScrolls_ = false;  // whether the picture was larger than that placement
     bool exited_ = false;
     int fullMenuWidth_ = 0, shortMenuWidth_ = 0;
     std::vector<std::string> commandLine_;

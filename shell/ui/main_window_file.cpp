@@ -8,6 +8,7 @@
 #include "formats/dispatch.h"
 #include "formats/metadata/picture_info.h"
 #include "formats/ui/picture_info_dialog.h"
+#include "platform/qt/desktop_file_dialog.h"
 #include "platform/qt/dialogs/dialog_frame.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/main_window_edit.h"
@@ -35,7 +36,9 @@ void FileMenu::saveAs() {
 void FileMenu::exit() { window_.exitCommand(); }
 
 bool FileMenu::runOpenDialog(std::string& path, int& type, const std::string& directory) {
-    return runFileDialog(window_, FileDialog::Open, "Open Image File", openFileTypes(), path, type, directory);
+    if (program_.settings.DesktopDialogs())
+        return runDesktopOpenDialog(&window_, "Open Image File", openDialogTypes(), path, type, directory);
+    return runFileDialog(window_, FileDialog::Open, "Open Image File", openDialogTypes(), path, type, directory);
 }
 
 bool FileMenu::runSaveDialog(std::string& path, int& type, const std::string& directory) {
@@ -43,7 +46,8 @@ bool FileMenu::runSaveDialog(std::string& path, int& type, const std::string& di
 }
 
 void FileMenu::repaintNow() { window_.repaintNow(); }
-void FileMenu::placeWindow() { window_.placeWindow(); }
+// The file commands place the window once a picture has been read.
+void FileMenu::placeWindow() { window_.pictureLoaded(); }
 void FileMenu::updateTitle() { window_.updateTitle(); }
 
 // The freedesktop trash of the file's own disk, or of the home folder. Qt does not make a

@@ -9,6 +9,7 @@
 #include "formats/file_commands.h"
 #include "formats/ui/file_dialog.h"
 #include "shell/folder_walk.h"
+#include "shell/given_files.h"
 #include "shell/menu_targets.h"
 #include "shell/picture_prefetch.h"
 
@@ -23,6 +24,9 @@ public:
     PicturePrefetch& prefetch() { return prefetch_; }
     // The title with the file's place among its folder's pictures, "[3 of 41]", once counted.
     std::string titleWithFolderPlace(const std::string& title) const;
+    // The names of the command line: a folder opens at its first picture; of several names the
+    // first is shown and Next and Previous step through them (main_window_folder.cpp).
+    void openStartingNames(const std::vector<std::string>& names);
 
     // FileMenuCommands
     void newImage() override;
@@ -49,12 +53,14 @@ private:
     // main_window_prefetch.cpp
     void usePrefetch();
     void decodeNextLater(int direction, int ms);
+    void placeInFolderOf(const std::string& path);
 
     MainWindow& window_;
     ProgramState& program_;
     FileState& files_;
     FileCommands commands_;
     FolderWalk folderWalk_;
+    GivenFiles given_;
     std::string folderPlaceOf_;  // the file the title's "[3 of 41]" belongs to
     PicturePrefetch prefetch_;
     bool keepShownOnStep_ = false;  // a step leaves an unchanged picture: it may be kept

@@ -21,6 +21,16 @@ void FileMenu::stepInFolder(int direction) {
     const bool unchanged = !files_.changed && !program_.mainImage.HasUndo();
     if (!commands_.askSaveChanges())
         return;
+    if (given_.count() > 1 && given_.holds(files_.currentPath)) {
+        // A file of the list that cannot be read is passed over, as a folder's other files are.
+        files_.changed = false;
+        for (int tries = 1; tries < given_.count(); ++tries)
+            if (commands_.openNamedFile(given_.step(direction)))
+                break;
+        window_.updateTitle();
+        window_.refreshMenuState();
+        return;
+    }
     folderWalk_.locate(files_.currentPath);
     const std::string target = folderWalk_.step(program_.engine, direction);
     if (target.empty())
@@ -30,15 +40,38 @@ void FileMenu::stepInFolder(int direction) {
     const bool opened = commands_.openNamedFile(target);
     keepShownOnStep_ = false;
     if (opened) {
-        folderWalk_.locate(target);
-        folderPlaceOf_ = files_.currentPath;
-        if (!folderWalk_.counted())
-            countFolderLater(kCountStartMs);
+        placeInFolderOf(target);
         decodeNextLater(direction, kCountStartMs);
     } else {
         folderWalk_.forget();  // the folder has changed under the listing
         folderPlaceOf_.clear();
     }
+    window_.updateTitle();
+    window_.refreshMenuState();
+}
+
+void FileMenu::placeInFolderOf(const std::string& path) {
+    folderWalk_.locate(path);
+    folderPlaceOf_ = files_.currentPath;
+    if (!folderWalk_.counted())
+        countFolderLater(kCountStartMs);
+}
+
+void FileMenu::openStartingNames(const std::vector<std::string>& names) {
+    if (names.empty())
+        return;
+    std::vector<std::string> starting;
+    for (const std::string& name : names)
+        starting.push_back(startingName(program_.engine, name));
+    if (starting.size() > 1)
+        given_.set(starting);
+    else
+        given_.clear();
+    files_.changed = false;
+    // The title has the place from the first picture on: in the list at once, in the folder
+    // once it is counted.
+    if (commands_.openNamedFile(starting.front()) && starting.size() == 1)
+        placeInFolderOf(files_.currentPath);
     window_.updateTitle();
     window_.refreshMenuState();
 }
@@ -61,6 +94,8 @@ void FileMenu::countFolderLater(int ms) {
 }
 
 std::string FileMenu::titleWithFolderPlace(const std::string& title) const {
+    if (given_.count() > 1 && given_.holds(files_.currentPath))
+        return ::titleWithFolderPlace(title, files_.currentName, given_.place(), given_.count());
     if (folderPlaceOf_.empty() || folderPlaceOf_ != files_.currentPath)
         return title;
     return ::titleWithFolderPlace(title, files_.currentName, folderWalk_.place(), folderWalk_.count());

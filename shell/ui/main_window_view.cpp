@@ -25,3 +25,11 @@ void MainWindow::connectSelection() {
 }
 
 void MainWindow::scroll(int command) { view_->scrollByCommand(command); }
+
+void MainWindow::pictureLoaded() {
+    userSized_ = false;
+    placeWindow();
+    // The view's zoom only: the picture itself stays as it was read.
+    if (program_.settings.FitLarge() && !program_.mainImage.IsEmpty() && placedScrolls_)
+        view_->fitToWindow();
+}

@@ -176,6 +176,7 @@ private slots:
     void drawingPastTheEdgeScrollsByHalfAPage() {
         const QString path = dir_->filePath("big.bmp");
         writeTwoColorBmp(path.toStdString(), 2000, 1500, 0xFF0000, 0x0000FF);
+        settings().setFitLarge(0);  // at its own size, so that there is something to scroll
         QVERIFY(window().fileCommands().openNamedFile(path.toStdString()));
         ImageView* view = window().view();
         QVERIFY(view->rangeX() > 0);

@@ -70,7 +70,7 @@ for side in right left; do
     # The window is placed once the image is read; the toolbar follows it there.
     ok=""
     for _ in $(seq 100); do
-        main=$(find_window '"pic.bmp (240x160')
+        main=$(find_window '"pic.bmp [')  # its place in the folder, which the screenshots join
         bar=$(find_window '54x365')
         if [ -n "$main" ] && [ -n "$bar" ] && xwininfo -id "$bar" | grep -q IsViewable; then
             read -r mx my mw mh <<<"$(geometry "$main")"

@@ -105,7 +105,9 @@ check_window() {  # file title width height top-colour bottom-colour [extra args
 
 export VUZAD_AZI_HOME="$WORK/home"
 mkdir -p "$VUZAD_AZI_HOME"
-check_window Truecolour.bmp "truecolour.bmp (200x100x16.7 million) - Vuzad Azi 1.2" 200 100 "255,0,0" "0,0,255"
+# The title gives the picture's place in its folder (palette.bmp comes first; by the second
+# start the screenshot has joined them).
+check_window Truecolour.bmp "truecolour.bmp [2 of 2] (200x100x16.7 million) - Vuzad Azi 1.2" 200 100 "255,0,0" "0,0,255"
 [ -f "$VUZAD_AZI_HOME/rarovu.ini" ] || fail "no settings file written at start-up"
 
 # A palette display with options fit for it: no start-up question, the image comes up. The
@@ -114,7 +116,7 @@ export VUZAD_AZI_HOME="$WORK/palette-home"
 mkdir -p "$VUZAD_AZI_HOME"
 printf '[Vuzad Azi for Windows]\nAuthor=Vuzad Azi developers\nCopyright=Vuzad Azi\nVersion=1.2\n\n[Options]\nNeedQuantizeRead=1\nUseSysPalette=0\nTBarRight=1\n' \
     >"$VUZAD_AZI_HOME/rarovu.ini"
-check_window palette.bmp "palette.bmp (160x120x256) - Vuzad Azi 1.2" 160 120 "0,255,0" "255,255,0" --display palette
+check_window palette.bmp "palette.bmp [1 of 3] (160x120x256) - Vuzad Azi 1.2" 160 120 "0,255,0" "255,255,0" --display palette
 
 if [ "$failures" -ne 0 ]; then
     cat "$WORK/app.log"
