@@ -231,6 +231,13 @@ void EditCommands::cut(ClipboardPort& clipboard) {
     selection.undefine();
 }
 
+void EditCommands::eraseArea() {
+    Selection& selection = program_.selection;
+    if (!selection.exists() || (!selection.isDetached() && !selection.detachArea(true)))
+        return;
+    selection.undefine();
+}
+
 void EditCommands::paste(ClipboardPort& clipboard) {
     DIBImage incoming;
     if (!clipboard.take(incoming) || incoming.IsEmpty())

@@ -50,6 +50,9 @@ public:
     void cut(ClipboardPort& clipboard);
     void paste(ClipboardPort& clipboard);
     void deleteImage();
+    // The area's pixels give way to the background colour, as a cut leaves them, and the area
+    // goes; the clipboard keeps what it had. Nothing without an area.
+    void eraseArea();
     // Brings an image in: into the selection (scaled to it when scaled), as a new detached
     // area over the main image, or as the main image when there is none.
     void insertImage(DIBImage& image, bool scaled);

@@ -16,7 +16,7 @@ const std::vector<Accelerator> kPresentDayKeys = {
 const std::vector<Accelerator> kPresentDayShown = {
     {"Ctrl+O", kCmdOpen},   {"Ctrl+S", kCmdSave},  {"Ctrl+Shift+S", kCmdSaveAs}, {"Ctrl+Q", kCmdExit},
     {"Ctrl+Z", kCmdUndo},   {"Ctrl+X", kCmdCut},   {"Ctrl+C", kCmdCopy},          {"Ctrl+V", kCmdPaste},
-    {"Del", kCmdDelete},    {"F11", kCmdFullScreen},
+    {"F11", kCmdFullScreen},
 };
 }  // namespace
 

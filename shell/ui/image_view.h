@@ -46,6 +46,8 @@ public:
     bool fitting() const { return fit_; }
     void setZoom(double zoom);
     void fitToWindow();
+    // Another picture: one image pixel per device pixel again (the placement sets the ranges).
+    void forgetZoom();
     std::function<void()> onZoomChanged;
     // The scroll position in image pixels: the offset of window pixels from image pixels.
     QPoint imageScroll() const;

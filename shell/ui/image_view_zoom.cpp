@@ -62,6 +62,14 @@ void ImageView::fitToWindow() {
     applyZoom(z, QPointF(0, 0));
 }
 
+void ImageView::forgetZoom() {
+    const bool changed = zoom_ != 1;
+    zoom_ = 1;
+    fit_ = false;
+    if (changed && onZoomChanged)
+        onZoomChanged();
+}
+
 // Keeps the image point under keepAt where it is, as far as the scroll ranges allow.
 void ImageView::applyZoom(double zoom, QPointF keepAt) {
     const QPoint s = scrollPosition();

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "services/progress.h"
+#include "shell/edit_commands.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
 
@@ -69,9 +70,13 @@ void MainWindow::presentDayKey(int command) {
             runIfEnabled(kCmdUndefineArea);
         break;
     case kCmdDeleteKey:
-        // Only an area: without one Edit > Delete would empty the whole picture.
-        if (area)
-            runIfEnabled(kCmdDelete);
+        // The area's pixels, as other programs delete a selection; without an area the key
+        // does nothing (Edit > Delete would empty the whole picture).
+        if (area) {
+            edits().eraseArea();
+            redrawMain();
+            updateTitle();
+        }
         break;
     default: break;
     }

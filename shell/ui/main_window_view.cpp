@@ -28,6 +28,7 @@ void MainWindow::scroll(int command) { view_->scrollByCommand(command); }
 
 void MainWindow::pictureLoaded() {
     userSized_ = false;
+    view_->forgetZoom();
     placeWindow();
     // The view's zoom only: the picture itself stays as it was read.
     if (program_.settings.FitLarge() && !program_.mainImage.IsEmpty() && placedScrolls_)

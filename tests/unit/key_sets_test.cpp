@@ -54,7 +54,7 @@ TEST(KeySets, MenusShowTheKeyInForce) {
         {kCmdSave, "&Save", "&Save\tCtrl+S"},
         {kCmdSaveAs, "Save &as...", "Save &as...\tCtrl+Shift+S"},
         {kCmdFullScreen, "&Full screen!\tCtrl+F", "&Full screen!\tF11"},
-        {kCmdDelete, "&Delete\tCtrl+Del", "&Delete\tDel"},
+        {kCmdDelete, "&Delete\tCtrl+Del", "&Delete\tCtrl+Del"},  // Del erases the area instead
         {kCmdResize, "Re&size...\tCtrl+R", "Re&size...\tCtrl+R"},
     };
     for (const Case& c : cases) {
@@ -75,7 +75,7 @@ TEST(KeySets, MenusShowTheKeyInForce) {
             if (key == "BkSp" || key == "Alt+BkSp")
                 key.replace(key.find("BkSp"), 4, "Backspace");
             const int command = commandOf(keys, key);
-            EXPECT_TRUE(command == info.number || (info.number == kCmdDelete && command == kCmdDeleteKey)) << text;
+            EXPECT_EQ(command, info.number) << text;
         }
     }
 }
