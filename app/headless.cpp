@@ -59,7 +59,7 @@ void printUsage(std::FILE* to, bool withOperations = false) {
         "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n"
         "       vuzad-azi --query-size\n"
         "       vuzad-azi --help | --version\n"
-        "       vuzad-azi [FILE...]   (the desktop program)\n"
+        "       vuzad-azi [FILE... | FOLDER]   (the desktop program: the first file shown, Next steps on)\n"
         "a save keeps the picture's EXIF, XMP, IPTC, comments and colour profile where the format has a place\n"
         "  (--set KeepMetadata=1 all, 0 none, 2 all but the location), with orientation and size made true\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
