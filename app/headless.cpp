@@ -63,7 +63,10 @@ void printUsage(std::FILE* to, bool withOperations = false) {
         "a save keeps the picture's EXIF, XMP, IPTC, comments and colour profile where the format has a place\n"
         "  (--set KeepMetadata=1 all, 0 none, 2 all but the location), with orientation and size made true\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
-        "             3 done, but a question about a damaged input was answered to go on\n",
+        "             3 done, but a question about a damaged input was answered to go on\n"
+        "colour: a picture with a colour profile is converted to sRGB on reading (ColorManage=0 keeps it\n"
+        "        as stored; ColorIntent=1 relative colorimetric with black-point compensation, 0 perceptual);\n"
+        "        a JPEG only turned, mirrored or cropped on block edges is saved without compressing again\n",
         to);
     if (!withOperations)
         return;

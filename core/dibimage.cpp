@@ -73,6 +73,7 @@ void DIBImage::Clear() {
     block_.Free();
     compactColors_ = false;
     metadata_ = {};
+    origin_ = ImageOrigin{};
     RebuildPalette();
 }
 
@@ -354,6 +355,7 @@ void DIBImage::SwapPicture(DIBImage& other) {
     std::swap(format_, other.format_);
     std::swap(compactColors_, other.compactColors_);
     std::swap(metadata_, other.metadata_);
+    std::swap(origin_, other.origin_);
 }
 
 void DIBImage::SetUndoEnabled(bool enabled) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/image_metadata.h"
+#include "core/image_origin.h"
 #include "core/palette.h"
 #include "core/rect.h"
 #include "platform/block.h"
@@ -121,6 +122,10 @@ public:
     // What the file held beside the pixels; a new or cleared image holds nothing.
     const ImageMetadata& Metadata() const { return metadata_; }
     ImageMetadata& Metadata() { return metadata_; }
+    // The colour profile the reader converted by and the JPEG source for lossless turns;
+    // emptied with the image.
+    ImageOrigin& Origin() { return origin_; }
+    const ImageOrigin& Origin() const { return origin_; }
 
     // Undo primitives
     void DropUndo();
@@ -163,6 +168,11 @@ public:
     std::uint8_t* RowPtr(int y) const { return bits_ + std::uint64_t(Height() - 1 - y) * RowBytes(); }
 
 private:
+    // The pixel work of the flips and the quarter turn, without the JPEG source's record.
+    bool mirrorEachRow();
+    bool reverseRowOrder();
+    bool turnQuarter(bool clockwise);
+    bool redimensionPixels(const Rect& rect);
     const BitmapInfoHeader* header() const { return reinterpret_cast<const BitmapInfoHeader*>(block_.data()); }
 
     Block block_;
@@ -180,6 +190,7 @@ private:
     std::uint32_t fillColor_ = 0x00FFFFFF;
     int fillIndex_ = 0;
     int format_ = 0;
+    ImageOrigin origin_;
     bool compactColors_ = false;
     ImageMetadata metadata_;
     bool undoEnabled_ = true;

@@ -6,6 +6,14 @@
 #include "core/image_lock.h"
 
 bool DIBImage::FlipHorizontal() {
+    const bool wasSource = jpegSourceStillHolds(*this);
+    if (!mirrorEachRow())
+        return false;
+    noteTurn(*this, wasSource, PictureTurn{}.thenFlipH());
+    return true;
+}
+
+bool DIBImage::mirrorEachRow() {
     ImageLock lock(*this);
     if (!lock)
         return false;
@@ -20,6 +28,14 @@ bool DIBImage::FlipHorizontal() {
 }
 
 bool DIBImage::FlipVertical() {
+    const bool wasSource = jpegSourceStillHolds(*this);
+    if (!reverseRowOrder())
+        return false;
+    noteTurn(*this, wasSource, PictureTurn{}.thenFlipV());
+    return true;
+}
+
+bool DIBImage::reverseRowOrder() {
     ImageLock lock(*this);
     if (!lock)
         return false;
@@ -67,6 +83,15 @@ void rotatePixels(const std::uint8_t* in, std::uint64_t inStride, int w, int h, 
 }  // namespace
 
 bool DIBImage::Rotate(bool clockwise) {
+    const bool wasSource = jpegSourceStillHolds(*this);
+    if (!turnQuarter(clockwise))
+        return false;
+    // A quarter turn clockwise is a transposition then a left-right flip.
+    noteTurn(*this, wasSource, PictureTurn{.transposed = true, .flippedH = clockwise, .flippedV = !clockwise});
+    return true;
+}
+
+bool DIBImage::turnQuarter(bool clockwise) {
     ImageLock lock(*this);
     if (!lock)
         return false;

@@ -18,6 +18,16 @@ void pasteSameLayout(DIBImage& destination, int x, int y, const DIBImage& source
 bool DIBImage::Redimension(int width, int height) { return RedimensionToRect({0, 0, width - 1, height - 1}); }
 
 bool DIBImage::RedimensionToRect(const Rect& rect) {
+    // A rectangle inside the picture is a crop, which a JPEG source can follow.
+    const bool crop = rect.left >= 0 && rect.top >= 0 && rect.right < Width() && rect.bottom < Height();
+    const bool wasSource = crop && jpegSourceStillHolds(*this);
+    if (!redimensionPixels(rect))
+        return false;
+    noteCrop(*this, wasSource, rect);
+    return true;
+}
+
+bool DIBImage::redimensionPixels(const Rect& rect) {
     ImageLock lock(*this);
     if (!lock)
         return false;

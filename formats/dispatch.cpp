@@ -1,4 +1,5 @@
 #include "formats/dispatch.h"
+#include "formats/color_on_read.h"
 
 #include <algorithm>
 #include <atomic>
@@ -162,8 +163,12 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored 
         *stored = PictureSize{image.Width(), image.Height()};
     if (ok)
         admitMetadata(image.Metadata(), path);
-    if (ok)
+    if (ok) {
+        convertToSrgbOnRead(engine, image, path);
+        // The JPEG source is what the read made; a resize below already differs from it.
+        sealJpegSource(image);
         ok = resizeOnLoad(engine, image);
+    }
     image.RebuildPalette();
     return ok;
 }

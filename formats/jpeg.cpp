@@ -11,12 +11,15 @@
 #include <optional>
 #include <unistd.h>
 
+#include "core/color_profile.h"
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include "formats/color_on_read.h"
 #include "formats/exif_orientation.h"
 #include "formats/format_table.h"
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
+#include "formats/jpeg_lossless.h"
 #include "formats/jpeg_reduce.h"
 #include "formats/jpeg_scan_bytes.h"
 #include "formats/metadata/jpeg_metadata.h"
@@ -118,8 +121,14 @@ void abortJpegWrite(FileJob& file) {
     restoreTitle();
 }
 
-// Puts one decoded row into a 24-bit row: grey spread to blue = green = red, colour copied.
-void storeRow(const std::uint8_t* samples, int components, std::uint8_t* out, int width) {
+// Puts one decoded row into a 24-bit row: grey spread to blue = green = red, colour copied,
+// inks through their profile.
+void storeRow(const std::uint8_t* samples, int components, std::uint8_t* out, int width,
+              const ColorTransform& inks) {
+    if (components == 4) {
+        inks.apply(samples, out, std::size_t(width));
+        return;
+    }
     if (components == 3) {
         std::memcpy(out, samples, std::size_t(width) * 3);
         return;
@@ -134,8 +143,14 @@ public:
         : engine_(engine), file_(file), image_(image), job_(job), decoder_(job.decoder) {}
 
     bool read();
+    // True when the picture holds every pixel of the file at its size and colours, so that a
+    // save may transform the file's data in place of encoding the pixels.
+    bool keptWholePicture() const { return wholePicture_; }
 
 private:
+    // The file's colour profile: kept with the image, and for CMYK inks the transform here.
+    void takeColorProfile(JpegDecodeSetup& setup);
+    void storeColorProfile();
     // The failure path: everything the abort routine undoes, then false.
     bool fail() {
         abortJpegRead(file_);
@@ -169,8 +184,31 @@ private:
     JpegDecoder& decoder_;
     bool reduce_ = false;
     bool histogram_ = false;
+    bool wholePicture_ = false;
     int lastStep_ = 0;
+    std::vector<std::uint8_t> profile_;
+    ColorTransform inks_;
 };
+
+void JpegReader::takeColorProfile(JpegDecodeSetup& setup) {
+    bool damaged = false;
+    decoder_.iccProfile(profile_, damaged);
+    if (damaged && settingsOf(engine_).ColorManage())
+        warnUnusableProfile(file_.fileName, "its pieces do not fit together");
+    if (profile_.empty() || !decoder_.cmyk() || setup.grey)
+        return;
+    inks_ = readerColorTransform(engine_, profile_,
+                                 decoder_.cmykInverted() ? ColorInput::CmykInverted : ColorInput::Cmyk,
+                                 file_.fileName);
+    setup.keepCmyk = bool(inks_);
+}
+
+void JpegReader::storeColorProfile() {
+    ImageOrigin& origin = image_.Origin();
+    origin.colorProfile = std::move(profile_);
+    // Inks converted here are sRGB already; the rest is converted after the read.
+    origin.pixelsInProfile = !inks_;
+}
 
 bool JpegReader::read() {
     const Settings& s = settingsOf(engine_);
@@ -182,10 +220,13 @@ bool JpegReader::read() {
     image_.SetFormat(Jpeg);
     if (!openDecoder(decoder_, file_.in, memory) || !decoder_.readHeader())
         return fail();
-    if (!decoder_.configure(decodeSetupFrom(s)))
+    JpegDecodeSetup setup = decodeSetupFrom(s);
+    takeColorProfile(setup);
+    if (!decoder_.configure(setup))
         return fail();
 
     const int width = decoder_.outputWidth(), height = decoder_.outputHeight();
+    const bool fullSize = width == decoder_.imageWidth() && height == decoder_.imageHeight();
     // Checked before the codec takes its buffers: sides above 32767 never become an image.
     if (width < 1 || height < 1)
         return failMemory();
@@ -217,6 +258,8 @@ bool JpegReader::read() {
     job_.imageLock.reset();
     job_.decodeLock.reset();
     job_.decodeImage.Clear();
+    storeColorProfile();
+    wholePicture_ = !reduce_ && !setup.grey && fullSize;
     restoreTitle();
     return true;
 }
@@ -305,7 +348,7 @@ bool JpegReader::decodeRows() {
         if (!decoder_.readRows(count))
             return fail();
         for (int i = 0; i < count; ++i) {
-            storeRow(decoder_.SampleRow(i), components, target.RowPtr(first + i), width);
+            storeRow(decoder_.SampleRow(i), components, target.RowPtr(first + i), width, inks_);
             if (reduce_)
                 reduceJpegRow(engine_, image_, job_.decodeImage, first + i);
         }
@@ -458,20 +501,71 @@ ImageMetadata metadataOf(FileJob& file) {
     return metadata;
 }
 
+// The file's data is kept with a picture that holds all of it, so that turns and crops at block
+// edges can be saved without decoding; the EXIF turn below is the first of them.
+void keepSourceForLosslessTurns(FileJob& file, DIBImage& image, int orientation) {
+    JpegSource& source = image.Origin().jpeg;
+    source.bytes = keepJpegSource(file.in, file.fileName);
+    if (!source.present())
+        return;
+    source.storedWidth = image.Width();
+    source.storedHeight = image.Height();
+    source.orientationApplied = orientation != 1;
+}
+
 bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     const int orientation = orientationToApply(engine, file);
     ImageMetadata metadata = metadataOf(file);
     JpegRead job;
     RunOnJob running(file, job);
-    if (!JpegReader(engine, file, image, job).read())
+    JpegReader reader(engine, file, image, job);
+    if (!reader.read())
         return false;
+    if (reader.keptWholePicture())
+        keepSourceForLosslessTurns(file, image, orientation);
     // Without memory for a quarter turn the picture stays as stored: still the whole picture.
     metadata.turnedOnRead = orientation != 1 && applyExifOrientation(image, orientation);
     image.Metadata() = std::move(metadata);
     return true;
 }
 
+// A picture still the file's, only turned or cropped since, is saved from the file's data.
+// False, with nothing written, when it cannot be; the pixels are encoded then.
+bool tryLosslessSave(Engine& engine, FileJob& file, DIBImage& image, bool& ok) {
+    if (settingsOf(engine).SaveJpegGS() || !file.out.isOpen() || !jpegSourceStillHolds(image))
+        return false;
+    // A picture neither turned nor cropped is encoded as before, at the quality asked for: a
+    // conversion or a batch run to a smaller JPEG file does what it says.
+    const JpegSource& source = image.Origin().jpeg;
+    if (source.turn.isIdentity() && !source.cropped && !source.orientationApplied)
+        return false;
+    // The coded data stays in the file's colours, so its profile goes with it whatever became of
+    // the pixels; stripping everything would leave them without it, so that is encoded in sRGB.
+    const int keep = keepMetadataMode(engine.settings);
+    if (keep == kStripMetadata && !image.Metadata().icc.empty())
+        return false;
+    std::vector<std::uint8_t> transformed;
+    if (!transformJpegLosslessly(source, transformed))
+        return false;
+    ImageMetadata fileOwn = image.Metadata();
+    fileOwn.iccDescribesPixels = true;
+    ImageMetadata metadata = metadataForSave(fileOwn, image.Width(), image.Height(), keep);
+    if (keep != kStripMetadata)
+        metadata.icc = image.Metadata().icc;  // a CMYK or grey file's data keeps its profile too
+    std::string leftOut;
+    insertSegments(transformed, jpegSegmentsFor(metadata, &leftOut));
+    ok = std::fwrite(transformed.data(), 1, transformed.size(), file.out.stream()) == transformed.size();
+    if (!ok) {
+        showWarning("Error writing:\n\n%s", file.fileName.c_str());
+        file.out.close();
+    }
+    return true;
+}
+
 bool writeJpeg(Engine& engine, FileJob& file, DIBImage& image) {
+    bool ok = false;
+    if (tryLosslessSave(engine, file, image, ok))
+        return ok;
     JpegWrite job;
     RunOnJob running(file, job);
     return JpegWriter(engine, file, image, job).write();

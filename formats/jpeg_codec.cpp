@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -209,6 +210,7 @@ struct JpegDecoderState {
     bool failed = false;
     bool cmyk = false;       // four components converted here
     bool greyFromCmyk = false;
+    bool keepCmyk = false;   // handed out as stored
     JSAMPARRAY rows = nullptr;
     int rowCount = 0;
 };
@@ -262,6 +264,8 @@ bool JpegDecoder::openSource(std::FILE* stream, const std::uint8_t* bytes, std::
         jpeg_stdio_src(&s_->cinfo, stream);
     else
         jpeg_mem_src(&s_->cinfo, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(size));
+    // The colour profile's segments are kept for iccProfile; the codec's pool bounds them.
+    jpeg_save_markers(&s_->cinfo, JPEG_APP0 + 2, 0xFFFF);
     return true;
 }
 
@@ -283,9 +287,47 @@ int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_wi
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }
 
+bool JpegDecoder::iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) const {
+    profile.clear();
+    damaged = false;
+    if (!isOpen() || s_->failed)
+        return false;
+    static constexpr char kTag[12] = "ICC_PROFILE";
+    bool present = false;
+    for (jpeg_saved_marker_ptr m = s_->cinfo.marker_list; m; m = m->next)
+        present |= m->marker == JPEG_APP0 + 2 && m->data_length >= 14 && std::memcmp(m->data, kTag, 12) == 0;
+    if (!present)
+        return false;
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    // Reads only the saved segments, so it cannot meet a codec error; pieces that do not fit
+    // together are the profile's damage, told by the reader once, never the picture's question.
+    const JpegReport report = s_->err.report;
+    const long warnings = s_->err.pub.num_warnings;
+    s_->err.report = JpegReport::Silent;
+    const bool read = jpeg_read_icc_profile(const_cast<jpeg_decompress_struct*>(&s_->cinfo), &data, &length);
+    s_->err.report = report;
+    s_->err.pub.num_warnings = warnings;
+    if (!read || !data) {
+        std::free(data);
+        damaged = true;
+        return false;
+    }
+    profile.assign(data, data + length);
+    std::free(data);
+    return true;
+}
+
+bool JpegDecoder::cmyk() const {
+    return isOpen() && (s_->cinfo.jpeg_color_space == JCS_CMYK || s_->cinfo.jpeg_color_space == JCS_YCCK);
+}
+bool JpegDecoder::cmykInverted() const { return isOpen() && s_->cinfo.saw_Adobe_marker; }
+
 int JpegDecoder::outputComponents() const {
     if (!isOpen())
         return 0;
+    if (s_->cmyk && s_->keepCmyk)
+        return 4;
     if (s_->cmyk)
         return s_->greyFromCmyk ? 1 : 3;
     return s_->cinfo.out_color_components;
@@ -303,6 +345,7 @@ bool JpegDecoder::configure(const JpegDecodeSetup& setup) {
     c.two_pass_quantize = FALSE;
     c.dither_mode = JDITHER_NONE;
     s_->cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    s_->keepCmyk = s_->cmyk && setup.keepCmyk && !setup.grey;
     s_->greyFromCmyk = s_->cmyk && setup.grey;
     if (s_->cmyk)
         c.out_color_space = JCS_CMYK;
@@ -358,7 +401,7 @@ bool JpegDecoder::readRows(int& count) {
         return false;
     }
     count = int(jpeg_read_scanlines(&s_->cinfo, s_->rows, JDIMENSION(s_->rowCount)));
-    if (s_->cmyk) {
+    if (s_->cmyk && !s_->keepCmyk) {
         const int width = int(s_->cinfo.output_width);
         const bool inverted = s_->cinfo.saw_Adobe_marker;
         for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 enum class JpegDct : int { IntAccurate = 0, IntFast = 1, Float = 2 };
 
@@ -17,6 +18,8 @@ struct JpegDecodeSetup {
     bool fastUpsampling = false;  // chroma not smoothed
     JpegDct dct = JpegDct::IntAccurate;
     bool grey = false;
+    // A CMYK file's four inks handed out as stored, for its colour profile to convert.
+    bool keepCmyk = false;
 };
 
 // What the writer asks of the compressor. Input rows are always 3 bytes blue, green, red.
@@ -60,11 +63,18 @@ public:
     bool dataEnded() const;
     // True once the codec has warned of anything (damaged data, a marker out of place).
     bool warned() const;
+    // The ICC profile of the APP2 segments, put together in their order; false when there is
+    // none, or (damaged set) when its pieces do not fit together.
+    bool iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) const;
+    // True for four-component files, and for those whose inks are stored inverted (Adobe's).
+    bool cmyk() const;
+    bool cmykInverted() const;
     // Sets the decoding parameters and works out the output size.
     bool configure(const JpegDecodeSetup& setup);
     int outputWidth() const;
     int outputHeight() const;
-    // 1 (grey) or 3 (blue, green, red) bytes per pixel in the rows handed out.
+    // 1 (grey), 3 (blue, green, red) or, with keepCmyk, 4 (the inks) bytes per pixel in the
+    // rows handed out.
     int outputComponents() const;
     bool start();
     // In place of Start, after Configure: decodes the first 1/part of the first scan's block

@@ -29,6 +29,7 @@
 #include "formats/metadata/metadata_for_save.h"
 #include "formats/metadata/png_metadata.h"
 #include "formats/picture_budget.h"
+#include "formats/png_color.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -135,6 +136,7 @@ private:
     Block decoded_;
     std::optional<ImageLock> lock_;
     ImageMetadata metadata_;
+    ImageOrigin color_;  // the file's colour, put on the image once it is complete
 };
 
 bool PngReader::read() {
@@ -156,14 +158,19 @@ bool PngReader::read() {
             decodeRows();
         coverIndexesPastThePalette();
         metadata_ = pngMetadataOf(ctx_.get());
+        readPngColor(ctx_.get(), color_);
     });
     finish();
     if (ok && !applyReadingReduction(engine_, image_)) {
         reportNoMemory();
         return false;
     }
-    if (ok)
+    if (ok) {
         image_.Metadata() = std::move(metadata_);
+        image_.Origin().colorProfile = std::move(color_.colorProfile);
+        image_.Origin().profileMadeFromChunks = color_.profileMadeFromChunks;
+        image_.Origin().pixelsInProfile = true;
+    }
     return ok;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <webp/decode.h>
 #include <webp/encode.h>
 
@@ -69,10 +70,12 @@ private:
     void decodeOpaque();
     void decodeWithAlpha();
     void finish();
+    void takeColorProfile();
 
     Engine& engine_;
     FileJob& job_;
     DIBImage& image_;
+    std::vector<std::uint8_t> profile_;  // the ICCP chunk's
     Block fileBytes_;  // the whole file, when it is read from a file
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
@@ -92,6 +95,7 @@ bool WebPReader::read() {
             stopNaming(kUnsupported, job_.fileName);  // a library of another interface version
         takeBytes();
         readFeatures();
+        takeColorProfile();
         checkPictureFits();
         if (config_.input.has_alpha)
             decodeWithAlpha();
@@ -104,9 +108,31 @@ bool WebPReader::read() {
         reportNoMemory();
         return false;
     }
-    if (ok)
+    if (ok) {
         image_.Metadata() = std::move(metadata_);
+        image_.Origin().colorProfile = std::move(profile_);
+        image_.Origin().pixelsInProfile = true;
+    }
     return ok;
+}
+
+// An extended file's chunks after the RIFF header, each its four-letter name, its size (little
+// end first) and its data padded to an even length; the ICCP chunk holds the profile.
+void WebPReader::takeColorProfile() {
+    constexpr std::size_t kRiffHeader = 12, kChunkHeader = 8;
+    std::size_t at = kRiffHeader;
+    while (at + kChunkHeader <= size_) {
+        const std::uint8_t* chunk = data_ + at;
+        const std::size_t length = std::size_t(chunk[4]) | std::size_t(chunk[5]) << 8 | std::size_t(chunk[6]) << 16 |
+                                   std::size_t(chunk[7]) << 24;
+        if (length > size_ - at - kChunkHeader)
+            return;
+        if (std::memcmp(chunk, "ICCP", 4) == 0) {
+            profile_.assign(chunk + kChunkHeader, chunk + kChunkHeader + length);
+            return;
+        }
+        at += kChunkHeader + length + (length & 1);
+    }
 }
 
 void WebPReader::finish() {

@@ -9,7 +9,7 @@ sample=$(dirname "$bin")/vuzad-sample
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VUZAD_AZI_HOME=$work/home
-mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,settings,expression}
+mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,settings,expression,color_profile}
 "$sample" "$work/true.bmp" 13 7
 "$sample" "$work/pal.bmp" 9 5 --palette
 for pic in true pal; do
@@ -28,6 +28,11 @@ for f in "$out"/jpeg/*.jpg; do { printf '\000\001'; cat "$f"; } > "$work/seed" &
 # The fuzz target puts its own header first: the options and the sections after it.
 sed -n '/^\[Options\]/,$p' "$out/settings/defaults.ini" > "$out/settings/options.ini"
 printf '%s' 'x*2+1' > "$out/expression/linear"
+# Real profiles of every kind, where Debian's profile packages are installed.
+for f in /usr/share/color/icc/sRGB.icc /usr/share/color/icc/Gray.icc /usr/share/color/icc/colord/AdobeRGB1998.icc \
+         /usr/share/color/icc/colord/ProPhotoRGB.icc /usr/share/color/icc/ghostscript/default_cmyk.icc; do
+  if [ -r "$f" ]; then cp "$f" "$out/color_profile/"; fi
+done
 printf '%s' 'sqrt(x)*255/sqrt(255)' > "$out/expression/function"
 printf '%s' '(x<128)*x + (x>=128)*(255-x)' > "$out/expression/compare"
 printf '%s' 'sin(x/40)*y^2-log(1+x)' > "$out/expression/mixed"

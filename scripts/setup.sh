@@ -17,6 +17,7 @@ packages=(
   libspng-dev libwebp-dev
   libexiv2-dev liblcms2-dev libimage-exiftool-perl
   webp netpbm
+  liblcms2-dev libturbojpeg0-dev icc-profiles-free colord-data libimage-exiftool-perl
 )
 
 missing=()

@@ -51,6 +51,8 @@ enum class OptionSection { Options, Functions };
     X(JpegDCTTypePreview, Options, Basic, 1, 0, 2)      \
     X(JpegExifRotate, Options, Basic, 1, 0, 1)          \
     X(KeepMetadata, Options, Basic, 1, 0, 2)            \
+    X(ColorManage, Options, Basic, 1, 0, 1)             \
+    X(ColorIntent, Options, Basic, 1, 0, 1)             \
     X(SSCycle, Options, Basic, 0, 0, 1)                 \
     X(SSFullScreen, Options, Basic, 1, 0, 1)            \
     X(SSAuto, Options, Basic, 1, 0, 1)                  \

@@ -34,7 +34,7 @@ constexpr O kLoadedOptions[] = {
     O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::SaveJpegGS, O::JpegQuality, O::WarnJpegGsSave,
     O::JpegEntOpt, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
     O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
-    O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::DlgX, O::DlgY,
+    O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::ColorManage, O::ColorIntent, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::DlgX, O::DlgY,
     O::BigDlgX, O::BigDlgY, O::LockRGBGamma};
 constexpr O kFunctionChoices[] = {O::FunctionR, O::FunctionG, O::FunctionB};
 constexpr O kFunctionFlags[] = {O::UseFunctionR, O::UseFunctionG, O::UseFunctionB};
@@ -50,7 +50,7 @@ constexpr O kSavedBeforeTmpPath[] = {
     O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::JpegQuality, O::SaveJpegGS, O::JpegEntOpt,
     O::WarnJpegGsSave, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
     O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
-    O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::UseTmpFiles};
+    O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::ColorManage, O::ColorIntent, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::UseTmpFiles};
 constexpr O kSavedAfterText[] = {O::CenterPrinterPage, O::FitPrinterPage, O::PercentColsPrint, O::PercentRowsPrint,
                                  O::ContaDim, O::ContaBackR, O::ContaBackG, O::ContaBackB,
                                  O::PresentKeys, O::FitLarge, O::DesktopDialogs};

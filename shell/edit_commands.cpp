@@ -132,9 +132,14 @@ void EditCommands::crop() {
     if (cropping_ || !selection.exists())
         return;
     cropping_ = true;
+    // An area taken straight from its frame is a crop a JPEG source can follow; a moved or
+    // changed one is not.
+    const Rect frame = selection.frame();
+    const bool wasSource = !selection.isDetached() && jpegSourceStillHolds(program_.mainImage);
     if (selection.isDetached() || selection.detachArea(false)) {
         // The old main image becomes the undo copy, the area the new main image.
         program_.mainImage.ReplaceKeepingUndo(program_.areaImage);
+        noteCrop(program_.mainImage, wasSource, frame);
         selection.cancelSelection();
         program_.areaImage.Clear();
         ui_.mainImageChanged(true, true);

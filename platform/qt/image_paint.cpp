@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/dibimage.h"
+#include "platform/qt/display_profile.h"
 
 QImage blockPicture(const DIBImage& image) {
     const std::uint8_t* block = image.Handle().data();
@@ -31,20 +32,22 @@ QImage scaledPicture(const ViewScaler& scaler) {
 }
 
 bool paintScaled(QPainter& painter, const DIBImage& image, const ScaleAxis& x, const ScaleAxis& y,
-                 const QRect& paintRect, ViewScaler& scaler) {
+                 const QRect& paintRect, ViewScaler& scaler, bool throughDisplay) {
     const DeviceRect paint{paintRect.left(), paintRect.top(), paintRect.width(), paintRect.height()};
     if (!scaler.scale(image, x, y, paint))
         return false;
-    painter.drawImage(QPoint(scaler.placed().left, scaler.placed().top), scaledPicture(scaler));
+    const QImage scaled = scaledPicture(scaler);
+    painter.drawImage(QPoint(scaler.placed().left, scaler.placed().top), throughDisplay ? toDisplayColors(scaled) : scaled);
     return true;
 }
 
 bool paintImageInto(QPainter& painter, const DIBImage& image, const QRect& target, const QRect& paintRect,
-                    ViewScaler& scaler) {
+                    ViewScaler& scaler, bool throughDisplay) {
+    auto shown = [throughDisplay](const QImage& picture) { return throughDisplay ? toDisplayColors(picture) : picture; };
     const int w = image.Width(), h = image.Height();
     if (target.width() <= w && target.height() <= h)
         return paintScaled(painter, image, ScaleAxis::toSize(target.left(), w, target.width()),
-                           ScaleAxis::toSize(target.top(), h, target.height()), paintRect, scaler);
+                           ScaleAxis::toSize(target.top(), h, target.height()), paintRect, scaler, throughDisplay);
     // A side that grows is left to the painter, nearest pixels: a page has many more dots than
     // the picture has pixels, and rows of the page's size would be as many times larger.
     painter.save();
@@ -53,13 +56,13 @@ bool paintImageInto(QPainter& painter, const DIBImage& image, const QRect& targe
     if (target.width() >= w && target.height() >= h) {
         painter.translate(target.left(), target.top() + target.height());
         painter.scale(1.0, -1.0);
-        painter.drawImage(QRect(0, 0, target.width(), target.height()), blockPicture(image));
+        painter.drawImage(QRect(0, 0, target.width(), target.height()), shown(blockPicture(image)));
     } else {
         // The side that shrinks is averaged first, the other kept at the picture's size.
         const int sw = std::min(target.width(), w), sh = std::min(target.height(), h);
         drawn = scaler.scale(image, ScaleAxis::toSize(0, w, sw), ScaleAxis::toSize(0, h, sh), DeviceRect{0, 0, sw, sh});
         if (drawn)
-            painter.drawImage(target, scaledPicture(scaler));
+            painter.drawImage(target, shown(scaledPicture(scaler)));
     }
     painter.restore();
     return drawn;

@@ -19,12 +19,12 @@ QImage scaledPicture(const ViewScaler& scaler);
 
 // Scales the part of the image that lands in paintRect as the axes say, and draws it there.
 // False when nothing was drawn: none of the picture lies there, or memory for the scaled rows
-// cannot be had.
+// cannot be had. throughDisplay: drawn in the display's colours (the window, not the printer).
 bool paintScaled(QPainter& painter, const DIBImage& image, const ScaleAxis& x, const ScaleAxis& y,
-                 const QRect& paintRect, ViewScaler& scaler);
+                 const QRect& paintRect, ViewScaler& scaler, bool throughDisplay = false);
 
 // The whole image drawn into target by the zoomed window's rule: a side that shrinks is
 // averaged, a side that grows takes the nearest pixels. Only the part under paintRect is scaled
 // when the picture shrinks both ways. False when nothing was drawn, as for paintScaled.
 bool paintImageInto(QPainter& painter, const DIBImage& image, const QRect& target, const QRect& paintRect,
-                    ViewScaler& scaler);
+                    ViewScaler& scaler, bool throughDisplay = false);

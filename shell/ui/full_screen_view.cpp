@@ -36,7 +36,7 @@ void FullScreenView::paintEvent(QPaintEvent* event) {
         paintImageRows(painter, image_, target.topLeft(), event->rect());
         return;
     }
-    paintImageInto(painter, image_, target, event->rect(), scaler_);
+    paintImageInto(painter, image_, target, event->rect(), scaler_, true);
 }
 
 void FullScreenView::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #include "shell/ui/image_view.h"
 
+#include "platform/qt/display_profile.h"
+
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 
 #include "core/dibimage.h"
 #include "formats/dispatch.h"
+#include "platform/qt/display_profile.h"
 #include "platform/qt/image_paint.h"
 #include "shell/command_table.h"
 #include "shell/ui/selection_view.h"
@@ -150,6 +153,10 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
     const QRect source(shown.left() - origin.x(), h - 1 - (shown.bottom() - origin.y()), shown.width(), shown.height());
     painter.save();
     painter.setTransform(QTransform(1, 0, 0, -1, origin.x(), origin.y() + h), true);
-    painter.drawImage(QRect(source.left(), source.top(), source.width(), source.height()), blockPicture(image), source);
+    const QRect at(source.left(), source.top(), source.width(), source.height());
+    if (displayHasProfile())
+        painter.drawImage(at, toDisplayColors(blockPicture(image).copy(source)));
+    else
+        painter.drawImage(at, blockPicture(image), source);
     painter.restore();
 }

@@ -107,5 +107,5 @@ void ImageView::resizeEvent(QResizeEvent* event) {
 void paintImageZoomed(QPainter& painter, const DIBImage& image, QPoint origin, double zoom, const QRect& paintRect,
                       ViewScaler& scaler) {
     paintScaled(painter, image, ScaleAxis::byZoom(origin.x(), image.Width(), zoom),
-                ScaleAxis::byZoom(origin.y(), image.Height(), zoom), paintRect, scaler);
+                ScaleAxis::byZoom(origin.y(), image.Height(), zoom), paintRect, scaler, true);
 }

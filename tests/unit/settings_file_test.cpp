@@ -75,7 +75,7 @@ std::vector<std::string> expectedOptionKeys() {
         "ThickAreaFrame", "AnimateAreaFrame", "CopyClipbdFmt", "CombineMode", "NColorsCreatePal", "UseDithering",
         "NeedQuantizeRead", "UseSysPalette", "JpegQuality", "SaveJpegGS", "JpegEntOpt", "WarnJpegGsSave",
         "JpegDecompressionSetup", "LoadJpegGSNormal", "JpegDenomNormal", "JpegFastUpNormal", "JpegDCTTypeNormal",
-        "LoadJpegGSPreview", "JpegDenomPreview", "JpegFastUpPreview", "JpegDCTTypePreview", "JpegExifRotate", "KeepMetadata", "SSCycle",
+        "LoadJpegGSPreview", "JpegDenomPreview", "JpegFastUpPreview", "JpegDCTTypePreview", "JpegExifRotate", "KeepMetadata", "ColorManage", "ColorIntent", "SSCycle",
         "SSFullScreen", "SSAuto", "SSNSecondsDelay", "UseTmpFiles", "TmpPath", "EnableUndo"};
     const char* fields[] = {"Text", "Font", "Opaque", "Bold", "Italic", "Underline", "Strike", "Alignment",
                             "Direction", "Points", "ColorRFore", "ColorGFore", "ColorBFore", "ColorRBack",
