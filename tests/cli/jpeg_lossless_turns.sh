@@ -52,11 +52,16 @@ TABLE
 
 # The EXIF orientation of reading is a turn like the others, and the saved tag says "as stored".
 cp "$dir/src.jpg" "$dir/turned.jpg"
-exiftool -q -overwrite_original -Orientation#=6 "$dir/turned.jpg"
+# The file's metadata goes with it as a save writes it, or none when KeepMetadata=0.
+exiftool -q -overwrite_original -Orientation#=6 -Make=TestCam "$dir/turned.jpg"
 "$bin" --convert "$dir/turned.jpg" "$dir/out.jpg" --set JpegQuality=20
 jpegtran -perfect -rotate 90 "$dir/turned.jpg" > "$dir/want.jpg"
 same_pixels "$dir/out.jpg" "$dir/want.jpg" || bad "EXIF orientation 6: pixels differ from jpegtran -rotate 90"
 [ "$(exiftool -s3 -n -Orientation "$dir/out.jpg")" = 1 ] || bad "EXIF orientation not reset to 1"
+[ "$(exiftool -s3 -Make "$dir/out.jpg")" = TestCam ] || bad "camera make not kept by a lossless turn"
+"$bin" --convert "$dir/turned.jpg" "$dir/out.jpg" --set JpegQuality=20 --set KeepMetadata=0
+same_pixels "$dir/out.jpg" "$dir/want.jpg" || bad "KeepMetadata=0: the turn was not lossless"
+[ -z "$(exiftool -s3 -Make "$dir/out.jpg")" ] || bad "KeepMetadata=0: camera make kept"
 
 # Not perfect (partial blocks would move), a crop off the block edges, pixels changed, or neither
 # turned nor cropped (a conversion at the quality asked for): encoded again, at the whole size
