@@ -16,12 +16,13 @@ ColorIntent intentOf(const Settings& s) {
     return s.ColorIntent() == 0 ? ColorIntent::Perceptual : ColorIntent::RelativeColorimetric;
 }
 
-}  // namespace
-
+// The one warning for a profile that cannot be used.
 void warnUnusableProfile(const std::string& fileName, const std::string& problem) {
     showWarning("The colour profile of this picture cannot be used (%s): its colours are shown as stored.\n\n%s",
                 problem.c_str(), fileName.c_str());
 }
+
+}  // namespace
 
 ColorTransform readerColorTransform(const Engine& engine, std::span<const std::uint8_t> profile, ColorInput input,
                                     const std::string& fileName) {

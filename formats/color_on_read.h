@@ -18,9 +18,6 @@ struct Engine;
 // metadata says the profile no longer describes them, so a save leaves it out.
 void convertToSrgbOnRead(Engine& engine, DIBImage& image, const std::string& fileName);
 
-// The one warning for a profile that cannot be used.
-void warnUnusableProfile(const std::string& fileName, const std::string& problem);
-
 // For a reader that converts its own rows (the inks of a CMYK JPEG): the transform, or an empty
 // one when colour management is off or, after the warning, when the profile cannot be used.
 ColorTransform readerColorTransform(const Engine& engine, std::span<const std::uint8_t> profile, ColorInput input,

@@ -191,10 +191,7 @@ private:
 };
 
 void JpegReader::takeColorProfile(JpegDecodeSetup& setup) {
-    bool damaged = false;
-    decoder_.iccProfile(profile_, damaged);
-    if (damaged && settingsOf(engine_).ColorManage())
-        warnUnusableProfile(file_.fileName, "its pieces do not fit together");
+    decoder_.iccProfile(profile_);
     if (profile_.empty() || !decoder_.cmyk() || setup.grey)
         return;
     inks_ = readerColorTransform(engine_, profile_,

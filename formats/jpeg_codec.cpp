@@ -287,9 +287,8 @@ int JpegDecoder::outputWidth() const { return isOpen() ? int(s_->cinfo.output_wi
 int JpegDecoder::outputHeight() const { return isOpen() ? int(s_->cinfo.output_height) : 0; }
 int JpegDecoder::rowsDone() const { return isOpen() ? int(s_->cinfo.output_scanline) : 0; }
 
-bool JpegDecoder::iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) const {
+bool JpegDecoder::iccProfile(std::vector<std::uint8_t>& profile) const {
     profile.clear();
-    damaged = false;
     if (!isOpen() || s_->failed)
         return false;
     static constexpr char kTag[12] = "ICC_PROFILE";
@@ -301,7 +300,8 @@ bool JpegDecoder::iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) 
     JOCTET* data = nullptr;
     unsigned int length = 0;
     // Reads only the saved segments, so it cannot meet a codec error; pieces that do not fit
-    // together are the profile's damage, told by the reader once, never the picture's question.
+    // together are the profile's damage (the metadata's reader tells of it), never the
+    // picture's question.
     const JpegReport report = s_->err.report;
     const long warnings = s_->err.pub.num_warnings;
     s_->err.report = JpegReport::Silent;
@@ -310,7 +310,6 @@ bool JpegDecoder::iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) 
     s_->err.pub.num_warnings = warnings;
     if (!read || !data) {
         std::free(data);
-        damaged = true;
         return false;
     }
     profile.assign(data, data + length);

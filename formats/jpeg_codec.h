@@ -64,8 +64,8 @@ public:
     // True once the codec has warned of anything (damaged data, a marker out of place).
     bool warned() const;
     // The ICC profile of the APP2 segments, put together in their order; false when there is
-    // none, or (damaged set) when its pieces do not fit together.
-    bool iccProfile(std::vector<std::uint8_t>& profile, bool& damaged) const;
+    // none or its pieces do not fit together.
+    bool iccProfile(std::vector<std::uint8_t>& profile) const;
     // True for four-component files, and for those whose inks are stored inverted (Adobe's).
     bool cmyk() const;
     bool cmykInverted() const;

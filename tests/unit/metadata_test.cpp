@@ -103,6 +103,9 @@ TEST_F(MetadataTest, ADamagedOrOversizedBlockIsLeftOutWithOneMessage) {
 }
 
 TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
+    // The profile here has a profile's size and colour space, not tables colour management could
+    // use: kept as stored, with no conversion to tell of.
+    settings.setColorManage(0);
     // A profile of three JPEG segments' worth, told out of order.
     Bytes profile(140000);
     for (std::size_t i = 0; i < profile.size(); ++i)
