@@ -172,20 +172,30 @@ public:
         if (!invert(to, toInverse))
             return nullptr;
         auto shaper = std::make_unique<MatrixShaper>();
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < 3; ++r) {
+            double row = 0;
             for (int c = 0; c < 3; ++c) {
                 double sum = 0;
                 for (int k = 0; k < 3; ++k)
                     sum += toInverse[r][k] * from[k][c];
-                shaper->matrix_[r][c] = float(sum);
+                row += std::fabs(sum);
+                shaper->matrix_[r][c] = row < 7.5 ? std::int32_t(std::lround(sum * kOne)) : 0;
             }
+            // Real profiles' rows weigh a few units at most (ProPhoto's about 3); a wilder one is
+            // left to the general transform rather than overflowing the fixed point.
+            if (!(row < 7.5))
+                return nullptr;
+        }
         const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
         for (int c = 0; c < 3; ++c) {
             const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
             if (!curve)
                 return nullptr;
-            for (int v = 0; v < 256; ++v)
-                shaper->light_[c][v] = cmsEvalToneCurveFloat(curve, float(v) / 255);
+            for (int v = 0; v < 256; ++v) {
+                const float light = cmsEvalToneCurveFloat(curve, float(v) / 255);
+                // Written so that a damaged curve's NaN comes out black.
+                shaper->light_[c][v] = light > 0 ? std::int32_t(std::lround(std::min(light, 1.0f) * kOne)) : 0;
+            }
         }
         const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, cmsSigRedTRCTag));
         cmsToneCurve* back = srgbCurve ? cmsReverseToneCurve(srgbCurve) : nullptr;
@@ -193,31 +203,45 @@ public:
             return nullptr;
         for (int i = 0; i < kLevels; ++i)
             shaper->encode_[i] = std::uint8_t(std::clamp(
-                std::lround(255.0 * cmsEvalToneCurveFloat(back, float(i) / (kLevels - 1))), 0L, 255L));
+                std::lround(255.0 * cmsEvalToneCurveFloat(back, float(i) / kOne)), 0L, 255L));
         cmsFreeToneCurve(back);
         return shaper;
     }
 
-    // Blue, green, red in and out.
+    // Blue, green, red in and out. In fixed point: light and the matrix in 14 bits, so each sum
+    // stays inside 32 bits and lands on a step of the way back without a conversion from float.
     void apply(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const {
+        // Held in locals: a store through a byte pointer could alias the members, which would
+        // have them read again for every pixel.
+        const std::int32_t m00 = matrix_[0][0], m01 = matrix_[0][1], m02 = matrix_[0][2];
+        const std::int32_t m10 = matrix_[1][0], m11 = matrix_[1][1], m12 = matrix_[1][2];
+        const std::int32_t m20 = matrix_[2][0], m21 = matrix_[2][1], m22 = matrix_[2][2];
+        const std::int32_t* lightR = light_[0];
+        const std::int32_t* lightG = light_[1];
+        const std::int32_t* lightB = light_[2];
+        const std::uint8_t* back = encode_;
+        // A sum of light times matrix carries twice the fraction bits: rounded to a step of light.
+        auto encode = [back](std::int32_t sum) {
+            const std::int32_t step = (sum + (1 << (kFractionBits - 1))) >> kFractionBits;
+            return back[std::clamp(step, 0, kOne)];
+        };
         for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
-            const float r = light_[0][in[2]], g = light_[1][in[1]], b = light_[2][in[0]];
-            out[2] = encode(matrix_[0][0] * r + matrix_[0][1] * g + matrix_[0][2] * b);
-            out[1] = encode(matrix_[1][0] * r + matrix_[1][1] * g + matrix_[1][2] * b);
-            out[0] = encode(matrix_[2][0] * r + matrix_[2][1] * g + matrix_[2][2] * b);
+            const std::int32_t r = lightR[in[2]], g = lightG[in[1]], b = lightB[in[0]];
+            const std::uint8_t red = encode(m00 * r + m01 * g + m02 * b);
+            const std::uint8_t green = encode(m10 * r + m11 * g + m12 * b);
+            const std::uint8_t blue = encode(m20 * r + m21 * g + m22 * b);
+            out[0] = blue;
+            out[1] = green;
+            out[2] = red;
         }
     }
 
 private:
+    static constexpr int kFractionBits = 14;
+    static constexpr std::int32_t kOne = 1 << kFractionBits;
     // Steps of light the way back to sRGB is tabulated in: fine enough that the steepest part
     // of sRGB's curve, near black, moves by less than half a level between steps.
-    static constexpr int kLevels = 16384;
-
-    std::uint8_t encode(float light) const {
-        // Written so that a damaged curve's NaN comes out black rather than as an index.
-        const float bounded = light > 0.0f ? std::min(light, 1.0f) : 0.0f;
-        return encode_[int(bounded * (kLevels - 1) + 0.5f)];
-    }
+    static constexpr int kLevels = kOne + 1;
 
     static bool colorants(cmsHPROFILE p, double (&m)[3][3]) {
         const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
@@ -246,8 +270,8 @@ private:
         return true;
     }
 
-    float matrix_[3][3] = {};
-    float light_[3][256] = {};
+    std::int32_t matrix_[3][3] = {};
+    std::int32_t light_[3][256] = {};
     std::uint8_t encode_[kLevels] = {};
 };
 
