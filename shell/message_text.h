@@ -1,16 +1,20 @@
 #pragma once
 // Text rules of the program's message box and title bar.
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class DIBImage;
 
-// Cuts runs without white space longer than maxRun characters by inserting line feeds
-// (at most 29 of them; the rest is left to the box's own word wrapping).
-std::string breakLongWords(const std::string& text, int maxRun);
-
-// The longest run the box allows: (text width + half a character) / average character width.
-int longestRun(int textWidth, int averageCharWidth);
+// Breaks each run without white space that is wider than the box into lines that fit
+// (fits tells whether a piece is narrow enough): after the last slash that fits, so that a
+// path breaks between its folders, and only where no slash fits at the last character that
+// does. A character of several UTF-8 bytes is never split.
+std::string breakLongRuns(const std::string& text, const std::function<bool(std::string_view)>& fits);
+// The pieces a long run may be broken into: the parts of each run, each with its slash.
+std::vector<std::string_view> unbreakablePieces(const std::string& text);
 
 // The main window's title: the program title without an image, else the file name, the
 // size and the colour count ("16.7 million" for a true-colour image).

@@ -47,7 +47,8 @@ void showDiagnosis(const Settings& settings, int screenBitsPerPixel) {
     case DisplayClass::TrueColour:
         showInfo("Device is in %s color mode. You can set the Quantizing options to TRUE color. "
                  "This option is currently %sCHECKED.",
-                 screenBitsPerPixel == 24 ? "TRUE" : "HIGH", settings.NeedQuantizeRead() ? "UN" : "");
+                 // A 32-bit screen is 24-bit colour with a padding byte: true colour too.
+                 screenBitsPerPixel >= 24 ? "TRUE" : "HIGH", settings.NeedQuantizeRead() ? "UN" : "");
         break;
     case DisplayClass::Palette:
         showInfo("Device is in palette mode. You should set the Quantizing options to Palette. "

@@ -11,7 +11,7 @@
 namespace {
 using K = ControlKind;
 constexpr ControlRow kRows[] = {
-    {0, K::Group, "Decompression", 6, 4, 208, 80},
+    {0, K::Group, "Decompression", 6, 4, 208, 92},
     {101, K::Check, "&Load grayscale", 12, 16, 90, 10},
     {107, K::Check, "&Fast upsampling", 12, 28, 90, 10},
     {108, K::Radio, "Integer &accurate", 110, 16, 96, 10, 1},
@@ -22,22 +22,21 @@ constexpr ControlRow kRows[] = {
     {133, K::Radio, "1:&4", 80, 52, 30, 10, 2},
     {137, K::Radio, "1:&8", 114, 52, 30, 10, 2},
     {106, K::Button, "", 12, 66, 120, 14},
-    {0, K::Group, "Compression", 6, 88, 208, 70},
-    {0, K::Label, "Quality:", 12, 101, 36, 8},
-    {104, K::Slider, "", 50, 100, 120, 10},
-    {103, K::Label, "", 176, 101, 24, 8},
-    {102, K::Check, "&Entropy optimization.", 12, 114, 190, 10},
-    {105, K::Check, "&Save grayscale", 12, 126, 190, 10},
-    {121, K::Check, "&Confirm before saving in grayscale format", 12, 138, 196, 10},
-    {1, K::DefaultButton, "OK", 6, 164, 40, 14},
-    {2, K::Button, "Cancel", 52, 164, 40, 14},
-    {998, K::Button, "Help", 98, 164, 40, 14},
-    // Added below the buttons so the older controls keep their places.
-    {111, K::Check, "&Turn by EXIF orientation", 6, 184, 150, 10},
-    {0, K::Label, "Camera data (EXIF, XMP, IPTC) in saved files:", 6, 198, 208, 8},
-    {112, K::Radio, "Keep &metadata", 6, 208, 64, 10, 3},
-    {114, K::Radio, "All but l&ocation", 72, 208, 76, 10, 3},
-    {113, K::Radio, "&None", 150, 208, 60, 10, 3},
+    {111, K::Check, "&Turn by EXIF orientation", 12, 82, 150, 10},
+    {0, K::Group, "Compression", 6, 100, 208, 88},
+    {0, K::Label, "Quality:", 12, 113, 36, 8},
+    {104, K::Slider, "", 50, 112, 120, 10},
+    {103, K::Label, "", 176, 113, 24, 8},
+    {102, K::Check, "&Entropy optimization.", 12, 126, 190, 10},
+    {105, K::Check, "&Save grayscale", 12, 138, 190, 10},
+    {121, K::Check, "&Confirm before saving in grayscale format", 12, 150, 196, 10},
+    {0, K::Label, "Camera data (EXIF, XMP, IPTC) in saved files:", 12, 163, 196, 8},
+    {112, K::Radio, "Keep &metadata", 12, 174, 64, 10, 3},
+    {114, K::Radio, "All but l&ocation", 78, 174, 76, 10, 3},
+    {113, K::Radio, "&None", 156, 174, 54, 10, 3},
+    {1, K::DefaultButton, "OK", 6, 194, 40, 14},
+    {2, K::Button, "Cancel", 52, 194, 40, 14},
+    {998, K::Button, "Help", 98, 194, 40, 14},
 };
 // The KeepMetadata values in the order of the radio buttons 112, 113 and 114.
 constexpr int kKeepControls[3] = {113, 112, 114};
@@ -46,7 +45,7 @@ constexpr int kDenominators[4] = {1, 2, 4, 8};
 }  // namespace
 
 JpegOptionsDialog::JpegOptionsDialog(QWidget* parent, const JpegOptionsState& state) : QDialog(parent), state_(state) {
-    buildDialog(*this, {.number = 40, .width = 220, .height = 224, .helpContext = 65, .rows = kRows});
+    buildDialog(*this, {.number = 40, .width = 220, .height = 214, .helpContext = 65, .rows = kRows});
     quality_ = new ScrollSlider(control<SliderBar>(*this, 104), control<QLabel>(*this, 103));
     quality_->SliderInit(20, 95, state_.quality, 5);
     control<QCheckBox>(*this, 102)->setChecked(state_.entropyOptimization != 0);

@@ -24,7 +24,7 @@ constexpr ControlRow kRows[] = {
     {116, K::Combo, "", 206, 6, 38, 12},
     {117, K::Check, "B&old", 122, 22, 56, 10},
     {118, K::Check, "&Italic", 180, 22, 56, 10},
-    {119, K::Check, "Under&line", 122, 34, 56, 10},
+    {119, K::Check, "U&nderline", 122, 34, 56, 10},
     {120, K::Check, "Stri&keout", 180, 34, 56, 10},
     {121, K::Radio, "&Left", 122, 48, 36, 10, 1},
     {122, K::Radio, "&Center", 160, 48, 40, 10, 1},

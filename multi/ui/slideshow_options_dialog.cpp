@@ -15,7 +15,7 @@ using K = ControlKind;
 constexpr ControlRow kRows[] = {
     {101, K::Radio, "&Automatic after", 8, 8, 70, 10},
     {104, K::Edit, "", 80, 6, 30, 12},
-    {102, K::Radio, "&Interactive after a mouse click.", 8, 22, 120, 10},
+    {102, K::Radio, "&Interactive after a mouse click.", 8, 22, 130, 10},
     {103, K::Check, "&Cycle slides", 8, 40, 80, 10},
     {105, K::Check, "&View full screen", 8, 54, 80, 10},
     {1, K::DefaultButton, "OK", 140, 6, 42, 14},

@@ -23,7 +23,7 @@ constexpr ControlRow kRows[] = {
     {103, K::Check, "&Transparent text background", 6, 70, 160, 10},
     {115, K::Combo, "", 6, 84, 120, 12},               {116, K::Combo, "", 132, 84, 40, 12},
     {117, K::Check, "B&old", 180, 52, 70, 10},      {118, K::Check, "&Italic", 180, 62, 70, 10},
-    {119, K::Check, "Under&line", 180, 72, 70, 10}, {120, K::Check, "Stri&keout", 180, 82, 70, 10},
+    {119, K::Check, "U&nderline", 180, 72, 70, 10}, {120, K::Check, "Stri&keout", 180, 82, 70, 10},
     {121, K::Radio, "&Left", 6, 102, 40, 10, 1},     {122, K::Radio, "&Center", 48, 102, 44, 10, 1},
     {123, K::Radio, "&Right", 94, 102, 40, 10, 1},
     {124, K::Radio, "&Horizontal", 140, 102, 50, 10, 2}, {125, K::Radio, "Vertical &Up", 140, 112, 60, 10, 2},

@@ -43,8 +43,8 @@ std::vector<ControlRow> panelRows() {
 }
 
 constexpr ControlRow kRenameRows[] = {
-    {0, K::Label, "Rename:", 6, 8, 30, 8},   {101, K::Label, "", 40, 8, 80, 8},
-    {0, K::Label, "As:", 6, 24, 30, 8},      {102, K::Edit, "", 40, 22, 80, 12},
+    {0, K::Label, "Rename:", 6, 8, 36, 8},   {101, K::Label, "", 44, 8, 78, 8},
+    {0, K::Label, "As:", 6, 24, 36, 8},      {102, K::Edit, "", 44, 22, 78, 12},
     {1, K::DefaultButton, "OK", 6, 42, 36, 14}, {2, K::Button, "Cancel", 46, 42, 36, 14},
     {998, K::Button, "Help", 86, 42, 36, 14},
 };

@@ -133,16 +133,38 @@ void MessageBoxDialog::layOut(const BoxTemplate& t, const QString& text) {
     }
 
     QRect textBox = text_->geometry();
+    // The style's icon may be larger than the template's room for it: the text moves aside.
+    int wider = 0;
+    if (t.hasIcon) {
+        wider = std::max(0, icon_->geometry().right() + 1 + units.x(4) - textBox.left());
+        textBox.translate(wider, 0);
+    }
+    const QFontMetrics metrics(text_->font());
+    const std::string bytes = text.toStdString();
+    const auto widthOf = [&metrics](std::string_view piece) {
+        return metrics.horizontalAdvance(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
+    };
+    // The box widens, up to half the screen, for a folder or file name wider than its text.
+    int widest = 0;
+    for (std::string_view piece : unbreakablePieces(bytes))
+        widest = std::max(widest, widthOf(piece));
+    const int screenWidth = screen() ? screen()->availableGeometry().width() : 1024;
+    const int widen = std::clamp(widest + 1 - (textBox.width() - 2 * kTextInset), 0,
+                                 std::max(0, screenWidth / 2 - width() - wider));
+    textBox.setWidth(textBox.width() + widen);
+    wider += widen;
+    for (QPushButton* button : buttons_)
+        button->move(button->x() + wider, button->y());
+    // Runs without spaces (paths, long numbers) break between their folders to the box's width.
     const int textWidth = textBox.width() - 2 * kTextInset;
-    // Runs without spaces (paths, long numbers) are cut to the box's width.
     text_->setText(QString::fromStdString(
-        breakLongWords(text.toStdString(), longestRun(textWidth, units.letterWidth()))));
+        breakLongRuns(bytes, [&](std::string_view piece) { return widthOf(piece) < textWidth; })));
     // A text taller than the box makes the box taller rather than being cut off.
     const int needed = text_->heightForWidth(textBox.width());
     int extra = std::max(0, needed - textBox.height());
     textBox.setHeight(textBox.height() + extra);
     text_->setGeometry(textBox);
-    setFixedSize(width(), height() + extra);
+    setFixedSize(width() + wider, height() + extra);
 
     // The template's place is counted from the owner's client area; the box stays on the screen.
     if (QWidget* owner = parentWidget()) {

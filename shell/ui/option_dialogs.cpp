@@ -43,10 +43,10 @@ constexpr ControlRow kInterfaceRows[] = {
     {112, K::Radio, "Batch compression", 12, 188, 130, 10, kDropGroup},
     {113, K::Radio, "Printer", 12, 199, 130, 10, kDropGroup},
     {0, K::Group, "Image resize on load:", 152, 4, 146, 36},
-    {101, K::Radio, "Never", 158, 15, 66, 10, kResizeGroup},
-    {102, K::Radio, "Only to shrink", 226, 15, 70, 10, kResizeGroup},
-    {103, K::Radio, "Only to enlarge", 158, 27, 66, 10, kResizeGroup},
-    {104, K::Radio, "Always", 226, 27, 70, 10, kResizeGroup},
+    {101, K::Radio, "Never", 158, 15, 50, 10, kResizeGroup},
+    {102, K::Radio, "Only to shrink", 210, 15, 86, 10, kResizeGroup},
+    {104, K::Radio, "Always", 158, 27, 50, 10, kResizeGroup},
+    {103, K::Radio, "Only to enlarge", 210, 27, 86, 10, kResizeGroup},
     {0, K::Group, "Position window at:", 152, 42, 146, 78},
     {105, K::Radio, "Same position", 158, 53, 136, 10, kPosGroup},
     {106, K::Radio, "Left&&Top corner", 158, 64, 136, 10, kPosGroup},
@@ -63,10 +63,10 @@ constexpr ControlRow kInterfaceRows[] = {
 };
 
 constexpr ControlRow kMemoryRows[] = {
-    {0, K::Group, "", 2, 2, 131, 52},
-    {101, K::Radio, "Use &Main memory only.", 6, 8, 126, 10, 1},
-    {102, K::Radio, "Use temporary files, in directory:", 6, 22, 126, 10, 1},
-    {103, K::Edit, "", 16, 36, 112, 12},
+    {0, K::Group, "", 2, 2, 146, 52},
+    {101, K::Radio, "Use &Main memory only.", 6, 8, 138, 10, 1},
+    {102, K::Radio, "Use temporary files, in directory:", 6, 22, 138, 10, 1},
+    {103, K::Edit, "", 16, 36, 126, 12},
     {1, K::DefaultButton, "OK", 6, 62, 36, 14},
     {2, K::Button, "Cancel", 50, 62, 36, 14},
     {kHelp, K::Button, "Help", 94, 62, 36, 14},
@@ -92,10 +92,10 @@ std::vector<ControlRow> deviceCapsRows() {
 
 constexpr ControlRow kAboutRows[] = {
     {101, K::Label, "", 8, 8, 24, 24},
-    {0, K::Label, kProgramTitle, 40, 8, 120, 10},
-    {0, K::Label, "An image viewer and retoucher", 40, 20, 120, 10},
-    {0, K::Label, "JPEG, BMP, OS/2 bitmap, GIF and Targa", 40, 32, 120, 10},
-    {1, K::DefaultButton, "OK", 66, 50, 40, 14},
+    {0, K::Label, kProgramTitle, 40, 8, 140, 10},
+    {0, K::Label, "An image viewer and retoucher", 40, 20, 140, 10},
+    {0, K::Label, "JPEG, BMP, OS/2 bitmap, GIF and Targa", 40, 32, 140, 10},
+    {1, K::DefaultButton, "OK", 74, 50, 40, 14},
 };
 
 // Ticks or clears the check box or radio button of this number, when the dialog has one.
@@ -185,7 +185,7 @@ void InterfaceOptionsDialog::reject() {
 // ---- Memory Options ----
 
 MemoryOptionsDialog::MemoryOptionsDialog(QWidget* owner, Settings& settings) : QDialog(owner), settings_(settings) {
-    buildDialog(*this, {.number = 55, .title = "Memory Options", .width = 135, .height = 82, .helpContext = 66,
+    buildDialog(*this, {.number = 55, .title = "Memory Options", .width = 150, .height = 82, .helpContext = 66,
                         .rows = kMemoryRows});
     auto* field = control<QLineEdit>(*this, 103);
     field->setMaxLength(kTmpPathLength);
@@ -236,7 +236,7 @@ QPixmap aboutIcon(qreal ratio) {
 
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
     initHelpResources();
-    buildDialog(*this, {.number = 30, .title = "About Vuzad Azi", .width = 172, .height = 72, .rows = kAboutRows});
+    buildDialog(*this, {.number = 30, .title = "About Vuzad Azi", .width = 188, .height = 72, .rows = kAboutRows});
     control<QLabel>(*this, 101)->setPixmap(aboutIcon(devicePixelRatioF()));
     connect(control<QPushButton>(*this, 1), &QAbstractButton::clicked, this, &QDialog::accept);
 }

@@ -159,9 +159,7 @@ private slots:
             trigger(command);
             QVERIFY2(script.finished(), qPrintable(QStringLiteral("cmd%1 showed no dialog").arg(command)));
         }
-        // The two text dialogs' own texts underline L twice ("&Left", "Under&line"); Alt+L then
-        // goes from one to the other.
-        QCOMPARE(shared, QStringList({"dlg57 Alt+L", "dlg54 Alt+L"}));
+        QCOMPARE(shared, QStringList());
     }
 
     void narrowWindowShowsEveryTitleAsItsLetter() {

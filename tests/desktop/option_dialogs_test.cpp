@@ -174,20 +174,24 @@ private slots:
     void jpegOptionsTurnByExifOrientation() {
         QCOMPARE(settings().JpegExifRotate(), 1);  // on by default
         UiScript script;
+        QRect older, box;  // button 1, the check box
         script.onDialog("dlg40", [&](QDialog* d) {
             auto* turn = ctl<QCheckBox>(d, 111);
             QVERIFY(turn && turn->isChecked());
             QCOMPARE(turn->text(), QString("&Turn by EXIF orientation"));
-            // Clear of every other control and inside the dialog.
+            // Clear of every other control, inside the dialog, above the OK row.
             for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (w != turn && w->isVisible())
                     QVERIFY2(!w->geometry().intersects(turn->geometry()), qPrintable(w->objectName()));
-            QVERIFY(d->rect().contains(turn->geometry()));
+            older = ctl<QPushButton>(d, 1)->geometry();
+            box = turn->geometry();
+            QVERIFY(d->rect().contains(box));
             turn->setChecked(false);
             click(d, 1);
         });
         trigger(kCmdJpegIo);
         QTRY_VERIFY(script.finished());
+        QVERIFY2(box.bottom() < older.top(), "the check box is not above the OK row");
         QCOMPARE(settings().JpegExifRotate(), 0);
 
         // Shown as stored; Cancel keeps the option, OK with the box ticked turns it on again.

@@ -527,9 +527,14 @@ TEST_F(FileCommandsTest, QuantizingCheckAndDiagnosis) {
                                "colors. These are currently CHECKED and UNCHECKED.");
     Settings trueColor(DisplayClass::TrueColour);
     trueColor.setNeedQuantizeRead(0);
-    showDiagnosis(trueColor, 32);
-    EXPECT_EQ(host.lastText(), "Device is in HIGH color mode. You can set the Quantizing options to TRUE color. "
-                               "This option is currently CHECKED.");
+    // 24 and 32 bits a pixel are both true colour; 15 and 16 are high colour.
+    for (const auto& [bits, mode] : {std::pair{24, "TRUE"}, {32, "TRUE"}, {16, "HIGH"}, {15, "HIGH"}}) {
+        showDiagnosis(trueColor, bits);
+        EXPECT_EQ(host.lastText(), std::string("Device is in ") + mode +
+                                       " color mode. You can set the Quantizing options to TRUE color. "
+                                       "This option is currently CHECKED.")
+            << bits;
+    }
     EXPECT_EQ(host.messages.back().style, kMbIconAsterisk | kMbOk);
 }
 

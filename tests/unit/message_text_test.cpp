@@ -4,31 +4,28 @@
 
 #include "core/dibimage.h"
 
-TEST(MessageText, LongRunsAreCutAndSpacesStartAgain) {
+// One byte is one unit of width here; the box holds five.
+TEST(MessageText, LongRunsBreakAfterASlashThatFits) {
+    const auto fiveWide = [](std::string_view piece) { return piece.size() <= 5; };
     struct Case {
         const char* text;
-        int maxRun;
         const char* expected;
     } const cases[] = {
-        {"abcdefghij", 5, "abcd\nefghi\nj"},  // the count starts at 1, a cut character counts 1
-        {"abc defg", 5, "abc defg"},
-        {"abcd\tefghijk", 5, "abcd\tefgh\nijk"},
-        {"", 5, ""},
+        {"abc defg", "abc defg"},            // every run fits
+        {"abcdefghij", "abcde\nfghij"},      // no slash: at the last character that fits
+        {"/ab/cdefg/h", "/ab/\ncdefg\n/h"},  // after the slashes, a piece that fits whole kept whole
+        {"ab\tabcdefg", "ab\tabcde\nfg"},   // a tab ends a run too
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\n\xC3\xA9"},  // never inside a character
+        {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(breakLongWords(c.text, c.maxRun), c.expected) << c.text;
+        EXPECT_EQ(breakLongRuns(c.text, fiveWide), c.expected) << c.text;
 }
 
-TEST(MessageText, AtMost29BreaksAreInserted) {
-    std::string text(299, 'x');
-    std::string out = breakLongWords(text, 2);
-    EXPECT_EQ(out.size(), 299u + 29u);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 29);
-}
-
-TEST(MessageText, LongestRunRoundsToTheNearestCharacter) {
-    EXPECT_EQ(longestRun(100, 7), 14);  // (100 + 3) / 7
-    EXPECT_EQ(longestRun(104, 7), 15);
+TEST(MessageText, PiecesEndAtSlashesAndSpaces) {
+    const std::string text = "Cannot open /a/bc d";
+    const std::vector<std::string_view> pieces = unbreakablePieces(text);
+    EXPECT_EQ(pieces, (std::vector<std::string_view>{"Cannot", "open", "/", "a/", "bc", "d"}));
 }
 
 TEST(MessageText, Titles) {

@@ -15,6 +15,7 @@
 #include "platform/qt/dialogs/dialog_units.h"
 #include "platform/qt/dialogs/label_buddies.h"
 #include "platform/qt/dialogs/scroll_slider.h"
+#include "platform/qt/dialogs/text_fit.h"
 
 namespace {
 QString radioGroupName(int group) { return QStringLiteral("radios%1").arg(group); }
@@ -118,7 +119,9 @@ void buildDialog(QDialog& dialog, const DialogForm& form, const FrameMaker& make
             widget->lower();
     }
     linkLabelsToControls(dialog);
-    dialog.setFixedSize(units.x(form.width), units.y(form.height));
+    int width = units.x(form.width);
+    fitTextsToControls(dialog, units, width);
+    dialog.setFixedSize(width, units.y(form.height));
     if (form.helpContext)
         if (auto* help = control<QPushButton>(dialog, 998))
             QObject::connect(help, &QPushButton::clicked, &dialog, [context = form.helpContext] { helpContext(context); });
