@@ -38,7 +38,7 @@ constexpr Adjustment kAdjustments[] = {
     {kCmdSineHEnhance, "S&ineH Enhance...", "sineh", "SineH Enhancement", Kind::OneSlider, {"S"}, {{0, 99}}, 5, 50,
      enhanceSineH},
     {kCmdLogEnhance, "&Log Enhance...", "log", "Log Enhancement", Kind::OneSlider, {"L"}, {{0, 200}}, 10, 51, enhanceLog},
-    {kCmdExpEnhance, "&Exp Enhance...", "exp", "Exp Enhancement", Kind::OneSlider, {"E"}, {{0, 5}}, 2, 47, enhanceExp},
+    {kCmdExpEnhance, "E&xp Enhance...", "exp", "Exp Enhancement", Kind::OneSlider, {"E"}, {{0, 5}}, 2, 47, enhanceExp},
 };
 
 // A command or a name given twice would make one of the rows unreachable.

@@ -61,7 +61,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdOpen, "&Open...", Enable::Always, run<&File::open>},
     {kCmdReopen, "R&eopen", Enable::CanReopen, run<&File::reopen>},
     {kCmdMultipleOpen, "&Multiple open...", Enable::Always, run<&Runs::multipleOpen>},
-    {kCmdNextInFolder, "Ne&xt in folder\tSpace", Enable::HasFile, folderStep},
+    {kCmdNextInFolder, "Nex&t in folder\tSpace", Enable::HasFile, folderStep},
     {kCmdPreviousInFolder, "Pre&vious in folder\tBackspace", Enable::HasFile, folderStep},
     {kCmdSave, "&Save", Enable::Image, run<&File::save>},
     {kCmdSaveAs, "Save &as...", Enable::Image, run<&File::saveAs>},
@@ -82,7 +82,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdResize, "Re&size...\tCtrl+R", Enable::Image, run<&Edit::resize>},
     {kCmdRedimension, "Red&imension...", Enable::Image, run<&Edit::redimension>},
     {kCmdCrop, "Cr&op!", Enable::Area, run<&Edit::crop>},
-    {kCmdUndefineArea, "Undef&ine!", Enable::Area, run<&Edit::undefineArea>},
+    {kCmdUndefineArea, "U&ndefine!", Enable::Area, run<&Edit::undefineArea>},
     {kCmdApplyArea, "Appl&y!", Enable::DetachedArea, run<&Edit::applyArea>},
     {kCmdAddText, "&Add Text...", Enable::Image, run<&Edit::addText>},
     {kCmdFlipHorizontal, "Flip &Horizontal!", Enable::Image, flip},
@@ -114,7 +114,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdContents, "&Contents", Enable::Always, run<&Help::contents>},
     {kCmdAbout, "&About...", Enable::Always, run<&Help::about>},
     {kCmdDiagnosis, "&Diagnosis", Enable::Always, run<&Help::diagnosis>},
-    {kCmdDeviceCaps, "Device &Caps", Enable::Always, run<&Help::deviceCaps>},
+    {kCmdDeviceCaps, "Device Ca&ps", Enable::Always, run<&Help::deviceCaps>},
 };
 
 // Commands that have no menu item: accelerators, posted requests, control numbers.

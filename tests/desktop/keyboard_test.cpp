@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -160,6 +161,71 @@ private slots:
             QVERIFY2(script.finished(), qPrintable(QStringLiteral("cmd%1 showed no dialog").arg(command)));
         }
         QCOMPARE(shared, QStringList());
+    }
+
+    void noTwoItemsOfAMenuShareALetter() {
+        QStringList shared, letterless;
+        std::function<void(const QString&, const QList<QAction*>&)> walk = [&](const QString& where,
+                                                                                const QList<QAction*>& items) {
+            QStringList seen;
+            for (QAction* a : items) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text().section('\t', 0, 0);
+                const QString letter = QKeySequence::mnemonic(text).toString();
+                if (letter.isEmpty())
+                    letterless << where + " " + text;
+                else if (seen.contains(letter))
+                    shared << where + " " + text;
+                seen << letter;
+                if (a->menu())
+                    walk(text, a->menu()->actions());
+            }
+        };
+        walk("menu bar", window().menuBar()->actions());
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(", ")));
+        QVERIFY2(letterless.isEmpty(), qPrintable(letterless.join(", ")));
+        // The letters people know stay where they were.
+        for (const auto& [number, text] : {std::pair{kCmdExit, "E&xit"}, {kCmdOpen, "&Open..."}, {kCmdSave, "&Save"}})
+            QCOMPARE(command(number)->text().section('\t', 0, 0), QString(text));
+    }
+
+    void slidersAreTabStopsAndTakeTheKeys() {
+        QVERIFY(image().Create(40, 30, true, nullptr, 0, 0));
+        window().refreshMenuState();
+        struct Case {
+            int command;
+            int bar;  // the slider or scroll bar
+        };
+        // Colour Balance's sliders, Contrast's, the JPEG quality and the print scales.
+        for (const Case c : {Case{kCmdColorBalance, 102}, Case{kCmdContrast, 101}, Case{kCmdJpegIo, 104},
+                             Case{kCmdPrinterOptions, 103}}) {
+            UiScript script;
+            bool tabbed = false;
+            QList<int> values, expected;
+            script.then([] { return QApplication::activeModalWidget() && !UiScript::messageBox(); }, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                auto* bar = ctl<QAbstractSlider>(d, c.bar);
+                for (int i = 0; i < 40 && !tabbed; ++i) {
+                    press(d, Qt::Key_Tab);
+                    tabbed = d->focusWidget() == bar;
+                }
+                if (tabbed) {
+                    const int low = bar->minimum(), high = bar->maximum(), page = bar->pageStep();
+                    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Left,
+                                        Qt::Key_PageUp}) {
+                        press(d, key);
+                        values << bar->value();
+                    }
+                    expected = {low, low + 1, low + 1 + page, high, high - 1, high - 1 - page};
+                }
+                d->reject();
+            });
+            trigger(c.command);
+            QTRY_VERIFY2(script.finished(), qPrintable(QStringLiteral("cmd%1").arg(c.command)));
+            QVERIFY2(tabbed, qPrintable(QStringLiteral("cmd%1: Tab never reached ctl%2").arg(c.command).arg(c.bar)));
+            QCOMPARE(values, expected);
+        }
     }
 
     void narrowWindowShowsEveryTitleAsItsLetter() {

@@ -92,7 +92,7 @@ QWidget* makeControl(QDialog& dialog, const ControlRow& row, const FrameMaker& m
     case ControlKind::ExtendedList:
     case ControlKind::SortedList: return makeList(dialog, row.kind);
     case ControlKind::Combo: return new QComboBox(&dialog);
-    case ControlKind::ScrollBar: return new QScrollBar(Qt::Horizontal, &dialog);
+    case ControlKind::ScrollBar:  // the same bar and keys, with no ScrollControl behind it
     case ControlKind::Slider: return new SliderBar(&dialog);
     case ControlKind::Frame: return makeFrame(dialog, maker);
     }

@@ -14,7 +14,8 @@ class QLabel;
 class SliderBar : public QScrollBar {
     Q_OBJECT
 public:
-    explicit SliderBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+    // A Tab stop, as dialog scroll bars always were (Qt's own take no focus).
+    explicit SliderBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) { setFocusPolicy(Qt::StrongFocus); }
 signals:
     void letGo();
 
