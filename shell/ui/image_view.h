@@ -36,6 +36,8 @@ public:
     void setSelection(ViewSelection* selection, const DIBImage* areaImage);
     // The mouse reaches the selection only while this holds (an image is shown, no full screen).
     std::function<bool()> mouseAllowed;
+    // A left click that this takes (true) goes no further: a run asks whether to stop.
+    std::function<bool()> leftClickTaken;
 
     // Called after the first paint that showed image pixels (start-up timing); then cleared.
     std::function<void()> onFirstImagePaint;

@@ -24,6 +24,8 @@ void ImageView::paintSelection(QPainter& painter, const QRect& paintRect, const 
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && leftClickTaken && leftClickTaken())
+        return;
     if (panEvent(event))
         return;
     if (!selection_ || (mouseAllowed && !mouseAllowed()))

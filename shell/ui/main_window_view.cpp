@@ -14,6 +14,14 @@ void MainWindow::connectSelection() {
         return !program_.mainImage.IsEmpty() && fileIoState(program_.engine, program_.mainImage) == IoState::Idle &&
                !fullScreen_ && !edit_->capturing() && isIdle();
     };
+    // During any run a left click on the picture asks whether to stop it, as the progress
+    // menu's item does (a slideshow's wait takes the click before it gets here).
+    view_->leftClickTaken = [this] {
+        if (!program_.run.isRunActive())
+            return false;
+        dispatch(kCmdCancelOperation);
+        return true;
+    };
     selection_->onCaption = [this](const QString& text) { setWindowTitle(text); };
     selection_->onCaptionRestored = [this] { updateTitle(); };
     selection_->onImageModified = [this] {

@@ -207,6 +207,26 @@ private slots:
         QVERIFY(fileBytes(file("one.jpg").toStdString()) == desktopOne);
     }
 
+    void leftClickDuringABatchAsksToStopIt() {
+        QStringList files;
+        for (int i = 0; i < 8; ++i) {
+            files << file(QStringLiteral("p%1.bmp").arg(i));
+            writeTwoColorBmp(files.back().toStdString(), 400, 300, 0xFF0000, 0x0000FF);
+        }
+        settings().setDropTo(kRunBatch);
+        UiScript script;
+        script.answerBox(1);  // drop to batch compression: Yes
+        script.then([this] { return program_->run.isRunActive() && !UiScript::messageBox(); },
+                    [this] { QTest::mouseClick(window().view()->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); });
+        QString question;
+        script.answerBox(1, &question);
+        drop(files);
+        waitForRun(script);
+        QCOMPARE(question, QString("Are you sure you want to Cancel the operation?"));
+        // Stopped before the last picture.
+        QVERIFY(!QFile::exists(file("p7.jpg")));
+    }
+
     void slideshowWaitsForTheTimerAndTheRightButton() {
         const QStringList files = threePictures();
         settings().setDropTo(kRunSlideshow);
