@@ -43,13 +43,13 @@ void OptionsMenu::interfaceOptions() {
 
 void OptionsMenu::quantizing() {
     ColorDepthDialog dialog(&window_, "Quantizing Options", quantizingPreset(program_.settings));
-    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) == QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::Big, &window_, program_.settings) == QDialog::Accepted)
         storeQuantizing(program_.settings, dialog.choice());
 }
 
 void OptionsMenu::jpegIo() {
     JpegOptionsDialog dialog(&window_, jpegOptionsFrom(program_.settings));
-    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) == QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::Big, &window_, program_.settings) == QDialog::Accepted)
         storeJpegOptions(program_.settings, dialog.state());
 }
 

@@ -46,7 +46,7 @@ void RetouchMenu::colorDepth() {
     if (image.IsEmpty() || !window_.settleSelection())
         return;
     ColorDepthDialog dialog(&window_, "Color Depth", colorDepthPreset(program_.settings, !image.IsTrueColor()));
-    if (runDialog(dialog, DialogPlacement::Small, &window_, program_.settings) != QDialog::Accepted)
+    if (runDialog(dialog, DialogPlacement::Big, &window_, program_.settings) != QDialog::Accepted)
         return;
     const int count = chosenCount(dialog.choice());
     if (!program_.engine.colorMapper) {

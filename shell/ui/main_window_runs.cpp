@@ -262,7 +262,7 @@ void WindowRuns::makeContactSheet(const std::vector<std::string>& names) {
         return;
     }
     ContactPreviewDialog preview(&window_, sheet);
-    if (runDialog(preview, DialogPlacement::NotPlaced, &window_, program_.settings) != QDialog::Accepted) {
+    if (runDialog(preview, DialogPlacement::Big, &window_, program_.settings) != QDialog::Accepted) {
         program_.mainImage.Clear();
         files.changed = false;
         window_.placeWindow();

@@ -124,7 +124,11 @@ private slots:
         UiScript script;
         script.answerBox(1);
         QString before, after;
+        settings().setBigDlgX(30), settings().setBigDlgY(40);
+        QPoint offset;
         script.onDialog("dlg60", [&](QDialog* d) {
+            // At the big dialogs' remembered place.
+            offset = d->frameGeometry().topLeft() - window().frameGeometry().topLeft();
             auto* area = d->findChild<QWidget*>("ctl101");
             auto* field = d->findChild<QLabel*>("ctl105");
             before = field->text();
@@ -138,6 +142,7 @@ private slots:
         });
         drop(files);
         waitForRun(script);
+        QCOMPARE(offset, QPoint(30, 40));
         QVERIFY(before != after);
         QVERIFY(program_->mainImage.IsEmpty());
         QVERIFY(!window().files().changed);

@@ -171,6 +171,26 @@ private slots:
         QCOMPARE(settings().JpegDecompressionSetup(), int(kJpegPreview));
     }
 
+    // Each at the big dialogs' place, and again there the next time (the place does not creep).
+    void bigDialogsOpenAtTheBigDialogPlace() {
+        QVERIFY(image().Create(40, 30, true, nullptr, 0, 0));
+        window().refreshMenuState();
+        settings().setDlgX(10), settings().setDlgY(20);
+        settings().setBigDlgX(50), settings().setBigDlgY(60);
+        for (const auto& [command, name] : {std::pair{kCmdColorDepth, "dlg38"}, {kCmdQuantizing, "dlg38"},
+                                            {kCmdJpegIo, "dlg40"}, {kCmdInterface, "dlg59"}}) {
+            UiScript script;
+            QPoint offset;
+            script.onDialog(name, [&](QDialog* d) {
+                offset = d->frameGeometry().topLeft() - window().frameGeometry().topLeft();
+                d->reject();
+            });
+            trigger(command);
+            QTRY_VERIFY(script.finished());
+            QVERIFY2(offset == QPoint(50, 60), qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(offset.x()).arg(offset.y())));
+        }
+    }
+
     void jpegOptionsTurnByExifOrientation() {
         QCOMPARE(settings().JpegExifRotate(), 1);  // on by default
         UiScript script;

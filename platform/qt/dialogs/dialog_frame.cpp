@@ -20,7 +20,9 @@ public:
     MoveWatcher(QDialog& dialog, DialogPlacement kind, QWidget* main, Settings& settings)
         : dialog_(dialog), kind_(kind), main_(main), settings_(settings) {}
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (object == &dialog_ && event->type() == QEvent::Move && placed_) {
+        // The moves while the dialog is being shown are its placement, stored already: the
+        // frame is not known yet then, and taking them would creep the place by its width.
+        if (object == &dialog_ && event->type() == QEvent::Move && placed_ && dialog_.isVisible()) {
             const QRect frame = dialog_.frameGeometry(), mainFrame = main_->frameGeometry();
             rememberDialogPos(settings_, kind_, frame.left(), frame.top(), mainFrame.left(), mainFrame.top());
         }
