@@ -1,8 +1,11 @@
 // Every dialog and message box of the program, opened as the user opens it, in the font the
-// platform gives: no text cut, no control over another, no letter underlined twice.
+// platform gives: no text cut, no control over another, no letter underlined twice, and a
+// Help button that leads to the dialog's own page, which names each of its buttons.
 
 #include <QCheckBox>
+#include <QFile>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "desktop_support.h"
@@ -11,7 +14,9 @@
 #include "formats/image_format.h"
 #include "multi/run_state.h"
 #include "platform/qt/qt_text_rasterizer.h"
+#include "platform/qt/dialogs/dialog_frame.h"
 #include "services/messages.h"
+#include "shell/help_topics.h"
 
 namespace {
 QDialog* modalDialog() { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); }
@@ -28,7 +33,32 @@ class DialogLayoutTest : public DesktopTest {
 
     void check(QDialog* d) {
         faults_ << dialog_checks::allFaults(d);
-        seen_ << (d->objectName().isEmpty() ? QString("dialog") : d->objectName());
+        const QString name = d->objectName().isEmpty() ? QString("dialog") : d->objectName();
+        seen_ << name;
+        // Its Help button leads to a page of its own, not to the contents.
+        if (auto* help = ctl<QPushButton>(d, 998); help && help->isVisibleTo(d)) {
+            int asked = 0;
+            setHelpHook([&asked](int context) { asked = context; });
+            help->click();
+            setHelpHook({});
+            if (helpPageFor(asked) == kHelpContentsPage) {
+                faults_ << QStringLiteral("%1 help context %2 has no page").arg(name).arg(asked);
+                return;
+            }
+            // The page names every button the dialog shows, as the button reads.
+            QFile page(":/help/" + QString::fromStdString(helpPageFor(asked)));
+            page.open(QIODevice::ReadOnly);
+            QTextDocument text;
+            text.setHtml(QString::fromUtf8(page.readAll()));
+            const QString plain = text.toPlainText();
+            for (QPushButton* button : d->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+                const QString label = dialog_checks::shownText(button->text(), true)
+                                          .remove(QRegularExpression("\\.\\.\\.|<--|-->"))
+                                          .trimmed();
+                if (button->isVisibleTo(d) && !label.isEmpty() && !plain.contains(label, Qt::CaseInsensitive))
+                    faults_ << QStringLiteral("%1 help page %2 does not name \"%3\"").arg(name).arg(asked).arg(label);
+            }
+        }
     }
     // Runs the command; the first plain dialog it opens is checked and cancelled, after the
     // steps given for its own inner dialogs.

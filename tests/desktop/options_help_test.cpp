@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QMenu>
+#include <QMenuBar>
 #include <memory>
 #include <set>
 
@@ -62,6 +65,39 @@ private slots:
             QVERIFY2(b->toPlainText().size() > 200, qPrintable(QStringLiteral("page %1 is nearly empty").arg(n)));
             QVERIFY(help().isVisible());
         }
+    }
+
+    // The keys page names every key of the main window, and each menu's page every item of it.
+    void keysAndMenuPagesNameWhatTheProgramHas() {
+        auto pageText = [](const QString& page) {
+            QFile f(":/help/" + page);
+            f.open(QIODevice::ReadOnly);
+            QTextDocument text;
+            text.setHtml(QString::fromUtf8(f.readAll()));
+            return text.toPlainText();
+        };
+        QStringList missing;
+        const QString keys = pageText("keys.html");
+        for (const Accelerator& a : accelerators()) {
+            QString key = QString::fromUtf8(a.key).replace("PgUp", "Page Up").replace("PgDown", "Page Down");
+            if (QStringList{"Up", "Down", "Left", "Right"}.contains(key))
+                key = "Arrow keys";
+            if (!keys.contains(key))
+                missing << "keys: " + key;
+        }
+        for (QAction* title : window().menuBar()->actions()) {
+            const QString menu = title->text().remove('&').toLower();
+            const QString page = pageText("menu-" + menu + ".html");
+            for (QAction* item : title->menu()->actions()) {
+                const QString label = item->text().section('\t', 0, 0).remove('&').remove("...").remove('!');
+                if (!item->isSeparator() && !page.contains(label, Qt::CaseInsensitive))
+                    missing << menu + ": " + label;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        // When the options are stored, as Save all and the exit do.
+        const QString options = pageText("menu-options.html");
+        QVERIFY(options.contains("Save all stores") && !options.contains("stored in rarovu.ini when the program ends"));
     }
 
     void unknownContextAndF1ShowTheContents() {
