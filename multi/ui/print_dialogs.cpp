@@ -16,8 +16,8 @@ using K = ControlKind;
 constexpr ControlRow kPrintRows[] = {
     {0, K::Label, "Printer:", 6, 6, 40, 10},
     {1088, K::Label, "", 6, 18, 160, 10},
-    {0, K::Label, "Print quality:", 6, 36, 50, 10},
-    {1136, K::Combo, "", 58, 34, 108, 12},
+    {0, K::Label, "Print quality:", 6, 36, 60, 10},
+    {1136, K::Combo, "", 68, 34, 98, 12},
     {1, K::DefaultButton, "OK", 172, 6, 42, 14},
     {2, K::PlainButton, "Cancel", 172, 24, 42, 14},
     {23, K::PlainButton, "Setup...", 172, 42, 42, 14},

@@ -15,19 +15,19 @@ using K = ControlKind;
 constexpr ControlRow kRows[] = {
     {101, K::Radio, "&Automatic after", 8, 8, 70, 10},
     {104, K::Edit, "", 80, 6, 30, 12},
-    {102, K::Radio, "&Interactive after a mouse click.", 8, 22, 130, 10},
+    {102, K::Radio, "&Interactive after a mouse click.", 8, 22, 140, 10},
     {103, K::Check, "&Cycle slides", 8, 40, 80, 10},
     {105, K::Check, "&View full screen", 8, 54, 80, 10},
-    {1, K::DefaultButton, "OK", 140, 6, 42, 14},
-    {2, K::PlainButton, "Cancel", 140, 24, 42, 14},
-    {998, K::PlainButton, "Help", 140, 42, 42, 14},
+    {1, K::DefaultButton, "OK", 152, 6, 42, 14},
+    {2, K::PlainButton, "Cancel", 152, 24, 42, 14},
+    {998, K::PlainButton, "Help", 152, 42, 42, 14},
 };
 
 }
 
 SlideshowOptionsDialog::SlideshowOptionsDialog(QWidget* owner, Settings& settings)
     : QDialog(owner), settings_(settings) {
-    buildDialog(*this, {.number = 37, .title = "Slideshow Options", .width = 190, .height = 84,
+    buildDialog(*this, {.number = 37, .title = "Slideshow Options", .width = 200, .height = 84,
                         .helpContext = 27, .rows = kRows});
     auto* automatic = control<QRadioButton>(*this, 101);
     auto* interactive = control<QRadioButton>(*this, 102);

@@ -82,11 +82,11 @@ constexpr const char* kCapsLabels[13] = {
 std::vector<ControlRow> deviceCapsRows() {
     std::vector<ControlRow> rows;
     for (int i = 0; i < 13; ++i) {
-        rows.push_back({0, K::RightLabel, kCapsLabels[i], 0, 6 + 12 * i, 123, 10});
-        rows.push_back({101 + i, K::Value, "", 126, 6 + 12 * i, 42, 10});
+        rows.push_back({0, K::RightLabel, kCapsLabels[i], 0, 6 + 12 * i, 138, 10});
+        rows.push_back({101 + i, K::Value, "", 141, 6 + 12 * i, 42, 10});
     }
-    rows.push_back({1, K::DefaultButton, "OK", 40, 172, 40, 14});
-    rows.push_back({kHelp, K::Button, "Help", 92, 172, 40, 14});
+    rows.push_back({1, K::DefaultButton, "OK", 48, 172, 40, 14});
+    rows.push_back({kHelp, K::Button, "Help", 100, 172, 40, 14});
     return rows;
 }
 
@@ -205,7 +205,7 @@ void MemoryOptionsDialog::accept() {
 
 DeviceCapsDialog::DeviceCapsDialog(QWidget* owner, const DeviceCapsFields& fields) : QDialog(owner) {
     const std::vector<ControlRow> rows = deviceCapsRows();
-    buildDialog(*this, {.number = 39, .title = "Device Caps", .width = 172, .height = 192, .helpContext = 68, .rows = rows});
+    buildDialog(*this, {.number = 39, .title = "Device Caps", .width = 188, .height = 192, .helpContext = 68, .rows = rows});
     for (int i = 0; i < 13; ++i)
         control<QLabel>(*this, 101 + i)->setText(QString::fromStdString(fields[i]));
     connectOkCancel(*this);

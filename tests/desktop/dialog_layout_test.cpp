@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("DejaVu Sans 11") << QString("DejaVu Sans") << 11;
         QTest::newRow("DejaVu Serif 10") << QString("DejaVu Serif") << 10;
         QTest::newRow("Nimbus Sans 12") << QString("Nimbus Sans") << 12;
+        QTest::newRow("DejaVu Sans 13") << QString("DejaVu Sans") << 13;
+        QTest::newRow("URW Gothic 10") << QString("URW Gothic") << 10;
+        QTest::newRow("Nimbus Sans Narrow 11") << QString("Nimbus Sans Narrow") << 11;
+        QTest::newRow("DejaVu Sans Mono 10") << QString("DejaVu Sans Mono") << 10;
     }
     void everyDialogShowsItsTextsWhole() {
         QFETCH(QString, family);
