@@ -74,11 +74,12 @@ void fitTextsToControls(QDialog& dialog, const DialogUnits& units, int& dialogWi
             r.setWidth(needs);
         w->setGeometry(r);
     }
-    // A group box keeps its margin around what it framed.
+    // A group box keeps its margin around what grew inside it.
     const int margin = units.x(4);
+    const QList<QWidget*> grown = widened;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         int right = groups[g]->geometry().right();
-        for (QWidget* w : controls)
+        for (QWidget* w : grown)
             if (w != groups[g] && framed[g].contains(w->geometry().center()))
                 right = std::max(right, w->geometry().right() + margin);
         QRect r = groups[g]->geometry();
