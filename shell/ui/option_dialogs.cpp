@@ -37,7 +37,7 @@ constexpr ControlRow kInterfaceRows[] = {
     {kPresentKeysBox, K::Check, "Present-day &keys", 12, 112, 130, 10},
     {kFitLargeBox, K::Check, "&Fit large pictures", 12, 124, 130, 10},
     {kDesktopDialogsBox, K::Check, "Desktop's file dialo&g", 12, 136, 130, 10},
-    {0, K::Group, "Drag&Drop destination:", 6, 154, 140, 58},
+    {0, K::Group, "Drag&&Drop destination:", 6, 154, 140, 58},
     {111, K::Radio, "Slideshow", 12, 166, 130, 10, kDropGroup},
     {114, K::Radio, "Contact sheet", 12, 177, 130, 10, kDropGroup},
     {112, K::Radio, "Batch compression", 12, 188, 130, 10, kDropGroup},

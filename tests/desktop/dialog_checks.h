@@ -40,8 +40,10 @@ inline int widestLine(const QFontMetrics& metrics, const QString& text) {
 }
 
 inline QString name(const QWidget* w) {
-    return w->objectName().isEmpty() ? QStringLiteral("\"%1\"").arg(w->property("text").toString())
-                                     : w->objectName();
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    auto* group = qobject_cast<const QGroupBox*>(w);
+    return QStringLiteral("\"%1\"").arg(group ? group->title() : w->property("text").toString());
 }
 
 // The controls of the dialog the user sees: its visible direct children.
@@ -146,9 +148,12 @@ inline QStringList sharedLetters(const QDialog* d) {
         QString text;
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             text = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            text = g->title();
-        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            // A frame's title takes no focus: an ampersand there only hides itself.
+            if (!QKeySequence::mnemonic(g->title()).isEmpty())
+                faults << QStringLiteral("%1 %2 underlines a letter that leads nowhere").arg(prefix(d), name(w));
+            continue;
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
             text = l->text();
         const QString letter = QKeySequence::mnemonic(text).toString();
         if (letter.isEmpty())
