@@ -140,6 +140,11 @@ private slots:
         });
         checkCommand(kCmdAddText);
 
+        // What the opened file holds.
+        writeTwoColorBmp(file("shown.bmp").toStdString(), 32, 24, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(file("shown.bmp")));
+        checkCommand(kCmdImageInformation);
+
         // A palette picture for the palette entry picker.
         program_->selection.undefine();
         QVERIFY(image().CreateFilled(40, 30, false, nullptr, 0, 0));
@@ -161,7 +166,7 @@ private slots:
         QApplication::sendEvent(&window(), &dropped);
         QTRY_VERIFY_WITH_TIMEOUT(run.finished() && !program_->run.isRunActive(), 20000);
 
-        QCOMPARE(seen_.size(), 34);
+        QCOMPARE(seen_.size(), 35);
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join('\n')));
     }
 

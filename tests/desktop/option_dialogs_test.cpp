@@ -3,6 +3,7 @@
 // reduced with an undo as the headless --apply reduces it, and the options written back.
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -199,9 +200,10 @@ private slots:
             auto* turn = ctl<QCheckBox>(d, 111);
             QVERIFY(turn && turn->isChecked());
             QCOMPARE(turn->text(), QString("&Turn by EXIF orientation"));
-            // Clear of every other control, inside the dialog, above the OK row.
+            // Clear of every other control (inside the reading options' frame), inside the dialog,
+            // above the OK row.
             for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w != turn && w->isVisible())
+                if (w != turn && w->isVisible() && !qobject_cast<QGroupBox*>(w))
                     QVERIFY2(!w->geometry().intersects(turn->geometry()), qPrintable(w->objectName()));
             older = ctl<QPushButton>(d, 1)->geometry();
             box = turn->geometry();
