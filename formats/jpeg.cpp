@@ -422,7 +422,7 @@ bool JpegWriter::write() {
         setup.yDensity = density.y;
         setup.jfifMinor = density.minorVersion;
     }
-    if (!encoder_.open(file_.out.stream(), codecMemoryLimit()) || !encoder_.configure(setup))
+    if (!encoder_.open(file_.out.stream(), codecMemoryLimit(), file_.fileName.c_str()) || !encoder_.configure(setup))
         return fail();
     std::uint8_t* samples = encoder_.SampleRow();
     if (!samples) {

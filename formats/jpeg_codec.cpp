@@ -7,6 +7,7 @@
 #include "formats/jpeg_codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,8 @@ struct ErrorManager {
     // refinement, which no encoder writes.
     int inconsistentScans = 0;
     int lastInconsistentScan = 0;
+    // The file an encoder writes, for a write error to name (the codec's text names none).
+    const char* outputName = nullptr;
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -54,10 +57,16 @@ void formatCodecMessage(j_common_ptr cinfo, char (&text)[JMSG_LENGTH_MAX]) {
 }
 
 void showCodecError(j_common_ptr cinfo) {
+    const int systemError = errno;  // the failed write's reason, before anything else runs
     // Past the memory cap this codec, which keeps everything in memory, says it has no
     // backing store: for the user that is the program's own out-of-memory report.
     if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY || cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
         reportNoMemory();
+        return;
+    }
+    const char* outputName = errorsOf(cinfo).outputName;
+    if (cinfo->err->msg_code == JERR_FILE_WRITE && outputName) {
+        showWarning("Output file write error: %s: %s", outputName, std::strerror(systemError));
         return;
     }
     char text[JMSG_LENGTH_MAX];
@@ -140,6 +149,7 @@ void installErrorManager(ErrorManager& err, JpegReport report) {
     err.dataEnded = false;
     err.inconsistentScans = 0;
     err.lastInconsistentScan = 0;
+    err.outputName = nullptr;
 }
 
 // Adobe's CMYK files store the inks inverted; others store them as they are.
@@ -450,7 +460,7 @@ void JpegEncoder::destroy() {
     }
 }
 
-bool JpegEncoder::open(std::FILE* stream, std::size_t maxMemory) {
+bool JpegEncoder::open(std::FILE* stream, std::size_t maxMemory, const char* fileName) {
     if (!s_) {
         reportNoMemory();
         return false;
@@ -458,6 +468,7 @@ bool JpegEncoder::open(std::FILE* stream, std::size_t maxMemory) {
     destroy();
     s_->failed = false;
     installErrorManager(s_->err, JpegReport::Compression);
+    s_->err.outputName = fileName;
     s_->cinfo.err = &s_->err.pub;
     if (setjmp(s_->err.recovery)) {
         s_->failed = true;

@@ -107,7 +107,8 @@ public:
     JpegEncoder(const JpegEncoder&) = delete;
     JpegEncoder& operator=(const JpegEncoder&) = delete;
 
-    bool open(std::FILE* stream, std::size_t maxMemory);
+    // FileName, which must outlive the encoder, is named by a write error.
+    bool open(std::FILE* stream, std::size_t maxMemory, const char* fileName = nullptr);
     // Sets the parameters and takes the one-row sample buffer from the image pool.
     bool configure(const JpegEncodeSetup& setup);
     // The sample row to fill with width x 3 bytes before WriteRow.

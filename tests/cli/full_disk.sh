@@ -26,7 +26,7 @@ for name, w, h in (("small", 40, 40), ("large", 300, 300)):
 PY
 
 limit_kib=1  # above the largest output's header, below the smallest picture
-# type | extension | what the writer says (JPEG keeps its codec's own text)
+# type | extension | what the writer says
 while IFS='|' read -r type ext said; do
   for size in small large; do
     out=$dir/$size-$type.$ext
@@ -44,7 +44,7 @@ done <<'TABLE'
 bmp|bmp|Error writing: OUT: File too large
 os2|bmp|Error writing: OUT: File too large
 gif|gif|Output file write error: OUT: File too large
-jpeg|jpg|Output file write error --- out of disk space?
+jpeg|jpg|Output file write error: OUT: File too large
 tga|tga|Error writing: OUT: File too large
 png|png|Error writing: OUT: File too large
 webp|webp|Error writing: OUT: File too large
