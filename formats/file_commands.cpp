@@ -172,7 +172,12 @@ bool FileCommands::loadIntoMainImage(const std::string& name) {
         endWaitCursor();
         restoreMainMenu();
     }
-    ui_.placeWindow();
+    // Only a picture that came places the window: after a failure the one shown is back as it
+    // was, and so are the user's size and zoom.
+    if (ok)
+        ui_.placeWindow();
+    else
+        ui_.repaintNow();
     ui_.updateTitle();
     return ok;
 }

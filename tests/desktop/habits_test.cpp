@@ -162,6 +162,17 @@ private slots:
         // An edit keeps the size too; the next picture brings the window to it again.
         run(kCmdFlipHorizontal);
         QCOMPARE(window().size(), QSize(600, 450));
+        // A file that cannot be read brings no picture, so the size stands as well.
+        QFile empty(file("empty.bmp"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        UiScript script;
+        script.then([] { return UiScript::messageBox() != nullptr; },
+                    [] { UiScript::messageBox()->findChild<QPushButton*>("ctl1")->click(); });
+        QVERIFY(!openDirect(empty.fileName()));
+        QTRY_VERIFY(script.finished());
+        QCoreApplication::processEvents();
+        QCOMPARE(window().size(), QSize(600, 450));
         QVERIFY(openDirect(picture("next.bmp", 220, 160)));
         QTRY_COMPARE(client->size(), QSize(220, 160));
     }
