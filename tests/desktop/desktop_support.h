@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -180,6 +181,22 @@ private:
 };
 
 // A 24-bit bitmap: the top half in one colour, the bottom half in another (0xRRGGBB).
+// Drops the files on the window as a file manager does: the drag enters, then the drop.
+inline void dropFiles(QWidget& window, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    const QPointF at(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    QVERIFY(dropped.isAccepted());
+}
+
 inline void writeTwoColorBmp(const std::string& path, int w, int h, std::uint32_t topRgb, std::uint32_t bottomRgb) {
     const auto halves = [&](int, int y) { return (h - 1 - y) < h / 2 ? topRgb : bottomRgb; };  // stored bottom-up
     BitmapFixture{.width = w, .height = h, .bits = 24, .rows = trueColorRows(w, h, halves)}.writeTo(path);

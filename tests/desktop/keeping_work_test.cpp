@@ -25,21 +25,7 @@ std::uint32_t pixelAt(DIBImage& image, int x, int y) {
 class KeepingWorkTest : public DesktopTest {
     Q_OBJECT
 
-    void drop(const QStringList& paths) {
-        auto* mime = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& p : paths)
-            urls << QUrl::fromLocalFile(p);
-        mime->setUrls(urls);
-        const QPointF at(window().width() / 2, window().height() / 2);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window(), &dropped);
-        QVERIFY(dropped.isAccepted());
-        delete mime;
-    }
+    void drop(const QStringList& paths) { dropFiles(window(), paths); }
     std::string path(const char* name) { return file(name).toStdString(); }
 
 private slots:

@@ -33,21 +33,7 @@ class MultiRunsTest : public DesktopTest {
 
     QtTextRasterizer fonts_;
 
-    void drop(const QStringList& paths) {
-        auto* mime = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& p : paths)
-            urls << QUrl::fromLocalFile(p);
-        mime->setUrls(urls);
-        const QPointF at(window().width() / 2, window().height() / 2);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window(), &dropped);
-        QVERIFY(dropped.isAccepted());
-        delete mime;
-    }
+    void drop(const QStringList& paths) { dropFiles(window(), paths); }
     // Lets the queued run start (its steps are the script's) and waits until it has ended;
     // a run that ends within one pass of events counts too.
     void waitForRun(UiScript& script, int ms = 20000) {
