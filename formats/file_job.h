@@ -52,6 +52,10 @@ struct FileJob {
     // it has written back to the system, so that the picture and the encoder's own copy of it
     // are not both held.
     bool dropWrittenRows = false;
+    // Files of several pages (TIFF): the page a read takes (from 0), and the pages the probe
+    // or the read found (0 for a format without pages).
+    int page = 0;
+    int pageCount = 0;
     // Set by the codec for the length of its read or write.
     CodecRun* codecRun = nullptr;
     // While the dispatcher runs the job: the image it reads or writes, and the job that was

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 namespace {
-// Identification tries JPEG, GIF, PNG, WebP, Targa, then bitmap (the Targa test is the
+// Identification tries JPEG, GIF, PNG, WebP, TIFF, Targa, then bitmap (the Targa test is the
 // weakest, so the signatures come first); an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
     {.code = Jpeg,
@@ -63,6 +63,19 @@ constexpr FormatRow kFormats[] = {
      .openPattern = "*.webp",
      .dialogExtension = ".webp",
      .codec = &webpCodec},
+    {.code = Tiff,
+     .displayName = "TIFF",
+     .questionName = "TIFF",
+     .typeNames = {"tiff", "tif"},
+     .extensions = {".tif", ".tiff"},
+     .mimeTypes = {"image/tiff"},
+     .dialogEntry = 8,
+     .openDescription = "TIFF (*.tif,*.tiff)",
+     .saveDescription = "TIFF (*.tif,*.tiff)",
+     .pattern = "*.tif;*.tiff",
+     .openPattern = "*.tif;*.tiff",
+     .dialogExtension = ".tif",
+     .codec = &tiffCodec},
     {.code = Targa,
      .displayName = "Targa",
      .questionName = "TGA",

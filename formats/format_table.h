@@ -38,6 +38,7 @@ extern const FormatCodec jpegCodec;
 extern const FormatCodec gifCodec;
 extern const FormatCodec pngCodec;
 extern const FormatCodec webpCodec;
+extern const FormatCodec tiffCodec;
 extern const FormatCodec targaCodec;
 extern const FormatCodec bitmapCodec;
 extern const FormatCodec os2BitmapCodec;

@@ -11,4 +11,5 @@ enum ImageFormat : int {
     CannotOpen = 6,  // identification only: the file could not be opened
     Png = 7,
     WebP = 8,
+    Tiff = 9,
 };

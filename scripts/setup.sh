@@ -18,6 +18,7 @@ packages=(
   libexiv2-dev liblcms2-dev libimage-exiftool-perl
   webp netpbm
   liblcms2-dev libturbojpeg0-dev icc-profiles-free colord-data libimage-exiftool-perl
+  libtiff-dev libtiff-tools
 )
 
 missing=()
