@@ -51,7 +51,7 @@ void printUsage(std::FILE* to, bool withOperations = false) {
     std::fprintf(to, "usage: vuzad-azi --convert IN OUT [--type %s] [--set KEY=VALUE]...\n", typeNameList().c_str());
     std::fputs(
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
-        "                 [--apply OPERATION]...\n"
+        "                 [--apply OPERATION]... [--page N]\n"
         "       vuzad-azi --info [--all] FILE...   (--all: everything the picture holds, key: value)\n"
         "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
         "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
@@ -121,8 +121,10 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
             std::printf("%s: file type is not supported\n", shown.c_str());
             status = 1;
         } else {
-            std::printf("%s: %s %dx%d\n", shown.c_str(), formatDisplayName(probe.flavor), probe.width,
-                        probe.height);
+            std::printf("%s: %s %dx%d", shown.c_str(), formatDisplayName(probe.flavor), probe.width, probe.height);
+            if (probe.pages > 1)
+                std::printf(", %d pages", probe.pages);
+            std::printf("\n");
         }
     }
     return status;
@@ -185,7 +187,7 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         // The progress line names the file being read, then the one being written.
         setProgressFile(options.inputs[0]);
         const int questionsBefore = answers.questionsAnswered();
-        if (!loadFile(program.engine, image, options.inputs[0]))
+        if (!loadFilePage(program.engine, image, options.inputs[0], options.page - 1, nullptr))
             return 1;
         // A damaged input read on by the answers given: done, but not cleanly.
         const bool salvaged = answers.questionsAnswered() != questionsBefore;

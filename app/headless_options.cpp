@@ -91,6 +91,15 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
             if (!value(o.settingsFile)) return false;
         } else if (arg == "--list") {
             if (!value(o.listFile)) return false;
+        } else if (arg == "--page") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const long page = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || page < 1 || page > 65535) {
+                error = "--page needs a page number from 1";
+                return false;
+            }
+            o.page = int(page);
         } else if (arg == "--defaults") {
             o.defaults = true;
         } else if (arg == "--all") {

@@ -21,6 +21,7 @@ struct HeadlessOptions {
     std::string listFile;                  // --list FILE: more names, from a name-list file
     bool defaults = false;                 // --defaults
     bool all = false;                      // --all: --info tells everything the picture holds
+    int page = 1;                          // --page N: the page of a file of several that --convert reads
     DisplayClass display = DisplayClass::TrueColour;
     int screenWidth = 1024, screenHeight = 768;
 };

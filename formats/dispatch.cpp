@@ -35,7 +35,8 @@ int probeInOrder(Engine& engine, FileJob& job, bool wantSize) {
 
 ProbeResult probeJob(Engine& engine, FileJob& job) {
     const int format = probeInOrder(engine, job, true);
-    return ProbeResult{format, job.probedWidth, job.probedHeight, job.probedFlavor ? job.probedFlavor : format};
+    return ProbeResult{format, job.probedWidth, job.probedHeight, job.probedFlavor ? job.probedFlavor : format,
+                       job.pageCount};
 }
 
 // Puts the job on the engine's list of running jobs for the length of a read or write.
@@ -177,6 +178,16 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored 
 bool loadFile(Engine& engine, DIBImage& image, const std::string& path, PictureSize* stored) {
     FileJob job(path);
     return loadJob(engine, job, image, stored);
+}
+
+bool loadFilePage(Engine& engine, DIBImage& image, const std::string& path, int page, int* pages,
+                  PictureSize* stored) {
+    FileJob job(path);
+    job.page = page;
+    const bool ok = loadJob(engine, job, image, stored);
+    if (pages)
+        *pages = std::max(job.pageCount, 1);
+    return ok;
 }
 
 bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name) {

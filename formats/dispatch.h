@@ -22,6 +22,7 @@ struct ProbeResult {
     int width = 0;
     int height = 0;
     int flavor = NoFormat;  // the format whose name describes the file: Os2Bmp for an OS/2 bitmap
+    int pages = 0;          // the pages of a file that has them (TIFF), else 0
 };
 
 // The format of the job's file, the tests tried in the table's order; NoFormat or CannotOpen.
@@ -33,6 +34,10 @@ ProbeResult probeBytes(Engine& engine, std::span<const std::uint8_t> bytes, cons
 // Reads the file into the image. False on failure (the user has been told why). stored, when
 // given, receives the picture's size in the file, before any resize on load.
 bool loadFile(Engine& engine, DIBImage& image, const std::string& path, PictureSize* stored = nullptr);
+// As loadFile, reading the given page (from 0) of a file of several pages; pages, when given,
+// gets how many the file has (1 for a format without pages).
+bool loadFilePage(Engine& engine, DIBImage& image, const std::string& path, int page, int* pages,
+                  PictureSize* stored = nullptr);
 // As loadFile, reading the bytes; the name is what the messages show.
 bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> bytes, const std::string& name);
 // Writes the image in the format held in the image. The file is replaced only when the

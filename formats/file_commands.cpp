@@ -1,5 +1,6 @@
 #include "formats/file_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -139,16 +140,20 @@ bool FileCommands::answerSaveChanges(int answer) {
     return answer == kIdNo || !files_.changed;
 }
 
-bool FileCommands::loadIntoMainImage(const std::string& name) {
+bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
     const std::string path = fullPath(name);
     setProgressFile(path);
     setDialogDirectoryOf(path);
     files_.reopenPath = path;
     // A picture decoded ahead is shown at once: no progress, and no empty window meanwhile.
     PictureSize stored;
-    const bool ready = takeReadyPicture(path, mainImage_, stored);
+    // A picture decoded ahead is its file's first page; a file of pages says how many it has.
+    const bool ready = page == 0 && takeReadyPicture(path, mainImage_, stored);
     DIBImage former(mainImage_.FillColor());
     bool ok = ready;
+    int pages = 1;
+    if (ready && mainImage_.GetFormat() == Tiff)
+        pages = std::max(probeFormatAndSize(engine_, path).pages, 1);
     if (!ready) {
         showProgressMenu(2);
         beginWaitCursor();
@@ -156,9 +161,11 @@ bool FileCommands::loadIntoMainImage(const std::string& name) {
         // be: a file that fails leaves the window as it was, name, size and changes.
         former.SwapPicture(mainImage_);
         ui_.repaintNow();
-        ok = loadFile(engine_, mainImage_, path, &stored);
+        ok = loadFilePage(engine_, mainImage_, path, page, &pages, &stored);
     }
     if (ok) {
+        files_.page = page;
+        files_.pages = pages;
         files_.setTitleFile(path);
         const bool shrunk = stored.width > mainImage_.Width() || stored.height > mainImage_.Height();
         files_.shrunkFromWidth = shrunk ? stored.width : 0;
@@ -192,6 +199,22 @@ void FileCommands::openCommand() {
     if (!ui_.runOpenDialog(path, files_.openType, files_.dialogDirectory))
         return;
     openNamedFile(path);
+}
+
+void FileCommands::stepPageCommand(int direction) {
+    const int page = files_.page + direction;
+    if (files_.isUntitled() || page < 0 || page >= files_.pages || !askSaveChanges())
+        return;
+    // A page that cannot be read leaves the shown one, change and all.
+    if (loadIntoMainImage(files_.currentPath, page))
+        files_.changed = false;
+}
+
+std::string titleWithPage(const std::string& title, const std::string& fileName, int page, int pages) {
+    if (pages < 2 || title.compare(0, fileName.size(), fileName) != 0)
+        return title;
+    return title.substr(0, fileName.size()) + " [page " + std::to_string(page + 1) + " of " + std::to_string(pages) +
+           "]" + title.substr(fileName.size());
 }
 
 bool FileCommands::openNamedFile(const std::string& path) {

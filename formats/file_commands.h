@@ -27,6 +27,8 @@ struct FileState {
     // picture over that file asks first.
     int shrunkFromWidth = 0;
     int shrunkFromHeight = 0;
+    int page = 0;   // the page shown (from 0) of a file of several pages
+    int pages = 1;  // the pages of the shown file
 
     bool isUntitled() const;
     void setTitleFile(const std::string& path);
@@ -60,6 +62,8 @@ public:
     void saveCommand();
     void saveAsCommand();
     void deleteCommand();
+    // Shows the next (+1) or previous (-1) page of the shown file, asking about changes first.
+    void stepPageCommand(int direction);
     // Loads the file into the main image with all the side effects of Open. False on failure.
     bool openNamedFile(const std::string& path);
     // Opens the names one after another; after a failed one with names left, asks whether
@@ -80,7 +84,7 @@ public:
         [](const std::string&, DIBImage&, PictureSize&) { return false; };
 
 private:
-    bool loadIntoMainImage(const std::string& path);
+    bool loadIntoMainImage(const std::string& path, int page = 0);
     bool saveTo(const std::string& path);
     // False when the picture was shrunk on loading and the user would not write it over its file.
     bool mayWriteOverSource(const std::string& path);
@@ -92,6 +96,9 @@ private:
     FileState& files_;
     FileCommandUi& ui_;
 };
+
+// The title with the page shown after the file's name, "[page 2 of 5]", for a file of several.
+std::string titleWithPage(const std::string& title, const std::string& fileName, int page, int pages);
 
 // The format name the save question uses: "Windows BMP", "OS/2 BMP", "GIF", "JPEG" or
 // "GRAYSCALE JPEG", "TGA", "Unknown".

@@ -40,6 +40,8 @@ enum Command : int {
     // when there is nothing to scroll, Escape ends a slideshow or drops the area, Delete
     // erases the area.
     kCmdLeftKey = 917, kCmdRightKey = 918, kCmdEscapeKey = 919, kCmdDeleteKey = 920,
+    // Next and previous page of a file of several pages
+    kCmdNextPage = 921, kCmdPreviousPage = 922,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,

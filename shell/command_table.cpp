@@ -13,6 +13,7 @@ bool ruleHolds(Enable rule, const MenuState& s) {
     case Enable::Clipboard: return s.clipboardBitmap;
     case Enable::HasFile: return s.hasFile;
     case Enable::CanReopen: return s.canReopen;
+    case Enable::Pages: return s.pages;
     case Enable::Area: return s.area;
     case Enable::DetachedArea: return s.area && s.detachedArea;
     case Enable::PaletteImage: return s.image && s.paletteImage;
@@ -51,6 +52,9 @@ constexpr CommandHandler runWithNumber = [](const CommandTargets& targets, int c
 constexpr CommandHandler folderStep = [](const CommandTargets& t, int command, long) {
     t.file.stepInFolder(command == kCmdNextInFolder ? 1 : -1);
 };
+constexpr CommandHandler pageStep = [](const CommandTargets& t, int command, long) {
+    t.file.stepPage(command == kCmdNextPage ? 1 : -1);
+};
 constexpr CommandHandler flip = [](const CommandTargets& t, int command, long) { t.edit.flip(command == kCmdFlipHorizontal); };
 constexpr CommandHandler rotate = [](const CommandTargets& t, int command, long) { t.edit.rotate(command == kCmdRotateRight); };
 constexpr CommandHandler nothing = [](const CommandTargets&, int, long) {};
@@ -63,6 +67,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdMultipleOpen, "&Multiple open...", Enable::Always, run<&Runs::multipleOpen>},
     {kCmdNextInFolder, "Nex&t in folder\tSpace", Enable::HasFile, folderStep},
     {kCmdPreviousInFolder, "Pre&vious in folder\tBackspace", Enable::HasFile, folderStep},
+    {kCmdNextPage, "Next pa&ge\tShift+PgDown", Enable::Pages, pageStep},
+    {kCmdPreviousPage, "Previous pag&e\tShift+PgUp", Enable::Pages, pageStep},
     {kCmdSave, "&Save", Enable::Image, run<&File::save>},
     {kCmdSaveAs, "Save &as...", Enable::Image, run<&File::saveAs>},
     {kCmdDeleteFile, "&Delete...", Enable::HasFile, run<&File::deleteFile>},
@@ -159,7 +165,7 @@ MenuEntry separator() { return {MenuEntry::Separator, 0, nullptr}; }
 MenuEntry end() { return {MenuEntry::EndPopup, 0, nullptr}; }
 
 const std::vector<MenuEntry> kLayout = {
-    popup("&File"), item(kCmdNew), separator(), item(kCmdOpen), item(kCmdReopen), item(kCmdMultipleOpen), item(kCmdNextInFolder), item(kCmdPreviousInFolder), separator(),
+    popup("&File"), item(kCmdNew), separator(), item(kCmdOpen), item(kCmdReopen), item(kCmdMultipleOpen), item(kCmdNextInFolder), item(kCmdPreviousInFolder), item(kCmdNextPage), item(kCmdPreviousPage), separator(),
     item(kCmdSave), item(kCmdSaveAs), separator(), item(kCmdDeleteFile), item(kCmdImageInformation), separator(), item(kCmdPrint), item(kCmdPrinterSetup), separator(),
     item(kCmdExit), end(),
     popup("&Edit"), item(kCmdUndo), item(kCmdCut), item(kCmdCopy), item(kCmdPaste), item(kCmdDelete), separator(),
@@ -182,6 +188,7 @@ const std::vector<Accelerator> kAccelerators = {
     {"Ctrl+C", kCmdPosCentre}, {"F1", kCmdHelp},
     // The usual desktop keys, where the table above leaves them free.
     {"Space", kCmdNextInFolder}, {"Backspace", kCmdPreviousInFolder},
+    {"Shift+PgDown", kCmdNextPage}, {"Shift+PgUp", kCmdPreviousPage},
     {"Ctrl+=", kCmdZoomIn}, {"Ctrl++", kCmdZoomIn}, {"Ctrl+-", kCmdZoomOut}, {"Ctrl+0", kCmdActualSize},
     {"Ctrl+O", kCmdOpen}, {"Ctrl+Z", kCmdUndo}, {"Ctrl+V", kCmdPaste}, {"Ctrl+Q", kCmdExit},
 };

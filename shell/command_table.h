@@ -16,6 +16,7 @@ enum class Enable {
     ImageWithUndo,
     Clipboard,       // the clipboard offers a bitmap
     HasFile,         // the image came from a file (not untitled)
+    Pages,           // the file has more than one page
     CanReopen,
     Area,            // a selection area is defined
     DetachedArea,
@@ -30,6 +31,7 @@ struct MenuState {
     bool clipboardBitmap = false;
     bool hasFile = false;
     bool canReopen = false;
+    bool pages = false;
     bool area = false;
     bool detachedArea = false;
     bool paletteImage = false;

@@ -14,6 +14,8 @@ public:
     virtual void reopen() = 0;
     // +1 the next picture of the file's folder, -1 the previous one.
     virtual void stepInFolder(int direction) = 0;
+    // +1 the next page of a file of several pages, -1 the previous one.
+    virtual void stepPage(int direction) = 0;
     virtual void save() = 0;
     virtual void saveAs() = 0;
     virtual void deleteFile() = 0;

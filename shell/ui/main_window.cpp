@@ -165,6 +165,7 @@ MenuState MainWindow::menuState() const {
     s.image = !image.IsEmpty() && !loading;
     s.undo = image.HasUndo() && !loading;
     s.hasFile = !files_.isUntitled();
+    s.pages = s.hasFile && files_.pages > 1;
     s.canReopen = !files_.reopenPath.empty();
     s.paletteImage = s.image && !image.IsTrueColor();
     s.trueColorImage = s.image && image.IsTrueColor();
@@ -199,7 +200,9 @@ void MainWindow::updateTitle() {
     // last picture's, which still go together.
     if (fileIoState(program_.engine, program_.mainImage) == IoState::Loading)
         return;
-    const std::string title = file_->titleWithFolderPlace(mainWindowTitle(program_.mainImage, files_.currentName));
+    const std::string title = file_->titleWithFolderPlace(titleWithPage(
+        mainWindowTitle(program_.mainImage, files_.currentName), files_.currentName, files_.page,
+        files_.isUntitled() ? 1 : files_.pages));
     setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
 }
 

@@ -33,6 +33,14 @@ void FileMenu::saveAs() {
         commands_.saveAsCommand();
 }
 
+void FileMenu::stepPage(int direction) {
+    // A run owns the main image while it shows its files.
+    if (program_.run.isRunActive() || !window_.settleSelection())
+        return;
+    commands_.stepPageCommand(direction);
+    window_.refreshMenuState();
+}
+
 void FileMenu::exit() { window_.exitCommand(); }
 
 bool FileMenu::runOpenDialog(std::string& path, int& type, const std::string& directory) {

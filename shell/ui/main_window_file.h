@@ -33,6 +33,7 @@ public:
     void open() override;    // main_window_prefetch.cpp
     void reopen() override;
     void stepInFolder(int direction) override;  // main_window_folder.cpp
+    void stepPage(int direction) override;
     void save() override;
     void saveAs() override;
     void deleteFile() override { commands_.deleteCommand(); }

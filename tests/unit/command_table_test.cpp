@@ -23,6 +23,7 @@ struct RecordingFile : FileMenuCommands {
     void open() override { log("file.open"); }
     void reopen() override { log("file.reopen"); }
     void stepInFolder(int direction) override { log("file.step" + std::to_string(direction)); }
+    void stepPage(int direction) override { log("file.page" + std::to_string(direction)); }
     void save() override { log("file.save"); }
     void saveAs() override { log("file.saveAs"); }
     void deleteFile() override { log("file.delete"); }
