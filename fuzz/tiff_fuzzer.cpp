@@ -1,0 +1,13 @@
+// Any input given to the TIFF reader (libtiff underneath): it must end in a message or an image,
+// never in a crash, a hang or a read outside a buffer. The last byte picks the reading
+// options; what loads is written as TIFF again and must read back the same (round_trip.h).
+#include "fuzz/declared_size.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (readerFormatOf(data, size) != Tiff)
+        return 0;
+    loadAndWriteBack(data, size, Tiff, size > 0 ? data[size - 1] : 0);
+    return 0;
+}
