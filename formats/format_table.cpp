@@ -4,7 +4,7 @@
 #include <strings.h>
 
 namespace {
-// Identification tries JPEG, GIF, PNG, WebP, TIFF, Targa, then bitmap (the Targa test is the
+// Identification tries JPEG, GIF, PNG, WebP, TIFF, HEIF, AVIF, Targa, then bitmap (the Targa test is the
 // weakest, so the signatures come first); an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
     {.code = Jpeg,
@@ -76,6 +76,32 @@ constexpr FormatRow kFormats[] = {
      .openPattern = "*.tif;*.tiff",
      .dialogExtension = ".tif",
      .codec = &tiffCodec},
+    {.code = Heif,
+     .displayName = "HEIF",
+     .questionName = "HEIC",
+     .typeNames = {"heic", "heif"},
+     .extensions = {".heic", ".heif"},
+     .mimeTypes = {"image/heic", "image/heif"},
+     .dialogEntry = 9,
+     .openDescription = "HEIF (*.heic,*.heif)",
+     .saveDescription = "HEIC (*.heic,*.heif)",
+     .pattern = "*.heic;*.heif",
+     .openPattern = "*.heic;*.heif;*.hif",
+     .dialogExtension = ".heic",
+     .codec = &heicCodec},
+    {.code = Avif,
+     .displayName = "AVIF",
+     .questionName = "AVIF",
+     .typeNames = {"avif"},
+     .extensions = {".avif"},
+     .mimeTypes = {"image/avif"},
+     .dialogEntry = 10,
+     .openDescription = "AVIF (*.avif)",
+     .saveDescription = "AVIF (*.avif)",
+     .pattern = "*.avif",
+     .openPattern = "*.avif",
+     .dialogExtension = ".avif",
+     .codec = &avifCodec},
     {.code = Targa,
      .displayName = "Targa",
      .questionName = "TGA",

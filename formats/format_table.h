@@ -39,6 +39,8 @@ extern const FormatCodec gifCodec;
 extern const FormatCodec pngCodec;
 extern const FormatCodec webpCodec;
 extern const FormatCodec tiffCodec;
+extern const FormatCodec heicCodec;
+extern const FormatCodec avifCodec;
 extern const FormatCodec targaCodec;
 extern const FormatCodec bitmapCodec;
 extern const FormatCodec os2BitmapCodec;

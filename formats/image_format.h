@@ -12,4 +12,6 @@ enum ImageFormat : int {
     Png = 7,
     WebP = 8,
     Tiff = 9,
+    Heif = 10,
+    Avif = 11,
 };

@@ -19,6 +19,7 @@ packages=(
   webp netpbm
   liblcms2-dev libturbojpeg0-dev icc-profiles-free colord-data libimage-exiftool-perl
   libtiff-dev libtiff-tools
+  libheif-dev libheif-examples
 )
 
 missing=()
