@@ -4,7 +4,7 @@
 #include <strings.h>
 
 namespace {
-// Identification tries JPEG, GIF, PNG, WebP, TIFF, HEIF, AVIF, Targa, then bitmap (the Targa test is the
+// Identification tries JPEG, GIF, PNG, WebP, TIFF, HEIF, AVIF, JPEG XL, Targa, then bitmap (the Targa test is the
 // weakest, so the signatures come first); an OS/2 bitmap is found as a bitmap.
 constexpr FormatRow kFormats[] = {
     {.code = Jpeg,
@@ -102,6 +102,19 @@ constexpr FormatRow kFormats[] = {
      .openPattern = "*.avif",
      .dialogExtension = ".avif",
      .codec = &avifCodec},
+    {.code = Jxl,
+     .displayName = "JPEG XL",
+     .questionName = "JPEG XL",
+     .typeNames = {"jxl"},
+     .extensions = {".jxl"},
+     .mimeTypes = {"image/jxl"},
+     .dialogEntry = 11,
+     .openDescription = "JPEG XL (*.jxl)",
+     .saveDescription = "JPEG XL (*.jxl)",
+     .pattern = "*.jxl",
+     .openPattern = "*.jxl",
+     .dialogExtension = ".jxl",
+     .codec = &jxlCodec},
     {.code = Targa,
      .displayName = "Targa",
      .questionName = "TGA",

@@ -41,6 +41,7 @@ extern const FormatCodec webpCodec;
 extern const FormatCodec tiffCodec;
 extern const FormatCodec heicCodec;
 extern const FormatCodec avifCodec;
+extern const FormatCodec jxlCodec;
 extern const FormatCodec targaCodec;
 extern const FormatCodec bitmapCodec;
 extern const FormatCodec os2BitmapCodec;

@@ -14,4 +14,5 @@ enum ImageFormat : int {
     Tiff = 9,
     Heif = 10,
     Avif = 11,
+    Jxl = 12,
 };

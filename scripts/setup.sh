@@ -20,6 +20,7 @@ packages=(
   liblcms2-dev libturbojpeg0-dev icc-profiles-free colord-data libimage-exiftool-perl
   libtiff-dev libtiff-tools
   libheif-dev libheif-examples
+  libjxl-dev libjxl-tools
 )
 
 missing=()

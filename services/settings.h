@@ -38,6 +38,7 @@ enum class OptionSection { Options, Functions };
     X(UseSysPalette, Options, Basic, 0, 0, 1)           \
     X(JpegQuality, Options, Basic, 75, 20, 95)          \
     X(HeifQuality, Options, Basic, 90, 1, 100)          \
+    X(JxlLossless, Options, Basic, 1, 0, 1)             \
     X(SaveJpegGS, Options, Basic, 0, 0, 1)              \
     X(JpegEntOpt, Options, Basic, 1, 0, 1)              \
     X(WarnJpegGsSave, Options, Basic, 1, 0, 1)          \

@@ -31,7 +31,7 @@ using O = IntOption;
 constexpr O kLoadedOptions[] = {
     O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
     O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,
-    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::SaveJpegGS, O::JpegQuality, O::HeifQuality, O::WarnJpegGsSave,
+    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::SaveJpegGS, O::JpegQuality, O::HeifQuality, O::JxlLossless, O::WarnJpegGsSave,
     O::JpegEntOpt, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
     O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
     O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::ColorManage, O::ColorIntent, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::DlgX, O::DlgY,
@@ -47,7 +47,7 @@ constexpr O kPrintOptions[] = {O::CenterPrinterPage, O::FitPrinterPage, O::Perce
 constexpr O kSavedBeforeTmpPath[] = {
     O::AutoResize, O::PosMode, O::ShowSBars, O::ResizeOnLoad, O::DropTo, O::WarnAllSaves, O::PopupIcon,
     O::ThickAreaFrame, O::AnimateAreaFrame, O::CopyClipbdFmt, O::CombineMode, O::NColorsCreatePal,
-    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::JpegQuality, O::HeifQuality, O::SaveJpegGS, O::JpegEntOpt,
+    O::UseDithering, O::NeedQuantizeRead, O::UseSysPalette, O::JpegQuality, O::HeifQuality, O::JxlLossless, O::SaveJpegGS, O::JpegEntOpt,
     O::WarnJpegGsSave, O::JpegDecompressionSetup, O::LoadJpegGSNormal, O::JpegDenomNormal, O::JpegFastUpNormal,
     O::JpegDCTTypeNormal, O::LoadJpegGSPreview, O::JpegDenomPreview, O::JpegFastUpPreview,
     O::JpegDCTTypePreview, O::JpegExifRotate, O::KeepMetadata, O::ColorManage, O::ColorIntent, O::SSCycle, O::SSFullScreen, O::SSAuto, O::SSNSecondsDelay, O::UseTmpFiles};

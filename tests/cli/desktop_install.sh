@@ -16,7 +16,7 @@ ENTRY="$PREFIX/share/applications/vuzad-azi.desktop"
 [ -f "$ENTRY" ] || fail "no desktop entry"
 desktop-file-validate "$ENTRY" || fail "desktop-file-validate"
 grep -q '^Exec=vuzad-azi %F$' "$ENTRY" || fail "Exec line"
-for mime in image/jpeg image/bmp image/gif image/x-tga image/png image/webp image/tiff image/heic image/heif image/avif; do
+for mime in image/jpeg image/bmp image/gif image/x-tga image/png image/webp image/tiff image/heic image/heif image/avif image/jxl; do
     grep '^MimeType=' "$ENTRY" | tr ';=' '\n\n' | grep -qx "$mime" || fail "MIME type $mime missing"
 done
 icon=$(sed -n 's/^Icon=//p' "$ENTRY")

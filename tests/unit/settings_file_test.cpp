@@ -73,7 +73,7 @@ std::vector<std::string> expectedOptionKeys() {
     std::vector<std::string> keys = {
         "AutoResize", "PosMode", "ShowSBars", "ResizeOnLoad", "DropTo", "WarnAllSaves", "PopupIcon",
         "ThickAreaFrame", "AnimateAreaFrame", "CopyClipbdFmt", "CombineMode", "NColorsCreatePal", "UseDithering",
-        "NeedQuantizeRead", "UseSysPalette", "JpegQuality", "HeifQuality", "SaveJpegGS", "JpegEntOpt", "WarnJpegGsSave",
+        "NeedQuantizeRead", "UseSysPalette", "JpegQuality", "HeifQuality", "JxlLossless", "SaveJpegGS", "JpegEntOpt", "WarnJpegGsSave",
         "JpegDecompressionSetup", "LoadJpegGSNormal", "JpegDenomNormal", "JpegFastUpNormal", "JpegDCTTypeNormal",
         "LoadJpegGSPreview", "JpegDenomPreview", "JpegFastUpPreview", "JpegDCTTypePreview", "JpegExifRotate", "KeepMetadata", "ColorManage", "ColorIntent", "SSCycle",
         "SSFullScreen", "SSAuto", "SSNSecondsDelay", "UseTmpFiles", "TmpPath", "EnableUndo"};
