@@ -27,6 +27,7 @@
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
 #include "formats/dispatch.h"
+#include "formats/exif_orientation.h"
 #include "formats/format_table.h"
 #include "formats/jpeg_origin.h"
 #include "formats/locked_write.h"
@@ -218,6 +219,14 @@ std::vector<std::uint8_t> sourceJpegOf(Engine& engine, const DIBImage& image) {
     const ProbeResult probe = probeFormatAndSize(engine, engine.jpegOrigin.path);
     if (probe.format != Jpeg || probe.width != image.Width() || probe.height != image.Height())
         return {};
+    // A picture turned by its EXIF orientation is no longer the coded one.
+    if (!engine.settings || engine.settings->JpegExifRotate()) {
+        ByteSource source;
+        const bool turned = source.open(engine.jpegOrigin.path) && exifOrientationOf(source) != 1;
+        source.close();
+        if (turned)
+            return {};
+    }
     FileHandle in;
     if (!in.OpenForReading(engine.jpegOrigin.path))
         return {};

@@ -9,7 +9,7 @@ sample=$(dirname "$bin")/vuzad-sample
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VUZAD_AZI_HOME=$work/home
-mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,tiff,heif,avif,tiff,settings,expression,color_profile}
+mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,tiff,heif,avif,jxl,tiff,heif,avif,tiff,settings,expression,color_profile}
 "$sample" "$work/true.bmp" 13 7
 "$sample" "$work/pal.bmp" 9 5 --palette
 for pic in true pal; do
@@ -22,6 +22,7 @@ for pic in true pal; do
   "$bin" --convert "$work/$pic.bmp" "$out/tiff/$pic.tif"
   "$bin" --convert "$work/$pic.bmp" "$out/heif/$pic.heic"
   "$bin" --convert "$work/$pic.bmp" "$out/avif/$pic.avif"
+  "$bin" --convert "$work/$pic.bmp" "$out/jxl/$pic.jxl"
 done
 "$bin" --convert "$work/true.bmp" "$out/jpeg/grey.jpg" --set SaveJpegGS=1
 "$bin" --convert "$work/true.bmp" "$out/jpeg/plain.jpg" --set JpegEntOpt=0 --set JpegQuality=20
