@@ -50,6 +50,7 @@ constexpr Kind kAvif{"Corrupt or truncated AVIF file", "Invalid or unsupported A
 // one for every 32,768 pixels holds no picture of its declared size.
 constexpr std::uint64_t kPixelsPerByte = 32768;
 constexpr std::size_t kProbeBytes = 64;
+constexpr int kHeifSideLimit = 1 << 16;
 
 enum class Brand { None, Heic, Avif };
 
@@ -127,7 +128,7 @@ private:
 
 bool HeifReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
@@ -154,8 +155,8 @@ void HeifReader::stopFor(const heif_error& error) const {
     case heif_error_Memory_allocation_error: stopWith(kNoMemory);
     case heif_error_Unsupported_filetype:
     case heif_error_Unsupported_feature:
-    case heif_error_Plugin_loading_error: stopWith(kind_.unsupported);
-    default: stopWith(kind_.damaged);
+    case heif_error_Plugin_loading_error: stopNaming(kind_.unsupported, job_.fileName);
+    default: stopNaming(kind_.damaged, job_.fileName);
     }
 }
 
@@ -163,8 +164,9 @@ void HeifReader::open() {
     context_.reset(heif_context_alloc());
     if (!context_)
         stopWith(kNoMemory);
-    // libheif refuses larger sides itself, before it takes anything for them.
-    heif_context_set_maximum_image_size_limit(context_.get(), kMaxSide);
+    // libheif refuses sides past its limit as it parses; sides over 32767 up to it are
+    // refused here by name, before anything is decoded.
+    heif_context_set_maximum_image_size_limit(context_.get(), kHeifSideLimit);
     heif_error error = heif_context_read_from_reader(context_.get(), &kSourceReader, &job_.in, nullptr);
     if (error.code != heif_error_Ok)
         stopFor(error);
@@ -183,13 +185,15 @@ void HeifReader::checkPictureFits() {
     const int width = heif_image_handle_get_width(handle_.get());
     const int height = heif_image_handle_get_height(handle_.get());
     if (width < 1 || height < 1)
-        stopWith(kind_.unsupported);
-    if (width > kMaxSide || height > kMaxSide)
-        stopWith(kNoMemory);
+        stopNaming(kind_.unsupported, job_.fileName);
+    if (sidesTooLarge(width, height)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t block = std::max(pictureBlockBytes(width, height, 24), pictureBlockBytes(height, width, 24));
     if (fileCannotHoldPicture(job_.in.size(), pixels / kPixelsPerByte, block))
-        stopWith(kind_.damaged);
+        stopNaming(kind_.damaged, job_.fileName);
     // The decoder's own planes and the interleaved result besides the image.
     const std::uint64_t decoded = pixels * (bits_ > 8 ? 8 : 4) * 3;
     if (!blockFitsMemory(block + decoded))
@@ -222,8 +226,8 @@ void HeifReader::fill() {
     const int height = heif_image_get_height(decoded_.get(), heif_channel_interleaved);
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(decoded_.get(), heif_channel_interleaved, &stride);
-    if (!plane || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-        stopWith(kind_.damaged);
+    if (!plane || width < 1 || height < 1 || sidesTooLarge(width, height))
+        stopNaming(kind_.damaged, job_.fileName);
     const bool created = image_.Create(width, height, true, nullptr, 0, 0);
     if (created)
         lock_.emplace(image_);
@@ -325,14 +329,14 @@ ProbeAnswer probeBrand(FileJob& job, Brand wanted, bool wantSize) {
     if (wantSize && job.in.seek(0)) {
         HeifPointer<heif_context> context(heif_context_alloc());
         heif_image_handle* handle = nullptr;
+        if (context)
+            heif_context_set_maximum_image_size_limit(context.get(), kHeifSideLimit);
         if (context && heif_context_read_from_reader(context.get(), &kSourceReader, &job.in, nullptr).code == heif_error_Ok &&
             heif_context_get_primary_image_handle(context.get(), &handle).code == heif_error_Ok) {
             HeifPointer<heif_image_handle> guard(handle);
             const int width = heif_image_handle_get_width(handle), height = heif_image_handle_get_height(handle);
-            if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) {
-                job.probedWidth = width;
-                job.probedHeight = height;
-            }
+            job.probedWidth = width;
+            job.probedHeight = height;
         }
     }
     job.in.close();

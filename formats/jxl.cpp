@@ -12,6 +12,7 @@
 // of it is lost and djxl gives the JPEG back.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,7 +92,7 @@ private:
 
 bool JxlReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
@@ -130,15 +131,17 @@ void JxlReader::takeBytes() {
 
 void JxlReader::checkPictureFits(const JxlBasicInfo& info) {
     if (info.xsize < 1 || info.ysize < 1)
-        stopWith(kUnsupported);
-    if (info.xsize > std::uint32_t(kMaxSide) || info.ysize > std::uint32_t(kMaxSide))
-        stopWith(kNoMemory);
+        stopNaming(kUnsupported, job_.fileName);
+    if (sidesTooLarge(info.xsize, info.ysize)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     width_ = int(info.xsize);
     height_ = int(info.ysize);
     const std::uint64_t pixels = std::uint64_t(width_) * std::uint64_t(height_);
     const std::uint64_t block = pictureBlockBytes(width_, height_, 24);
     if (fileCannotHoldPicture(size_, pixels / kPixelsPerByte, block))
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
     // The decoder holds a frame of floating-point samples besides the 8-bit result.
     if (!blockFitsMemory(block + pixels * 4 + pixels * 16))
         stopWith(kNoMemory);
@@ -163,7 +166,7 @@ void JxlReader::decode() {
         case JXL_DEC_BASIC_INFO: {
             JxlBasicInfo info;
             if (JxlDecoderGetBasicInfo(decoder_.get(), &info) != JXL_DEC_SUCCESS)
-                stopWith(kDamaged);
+                stopNaming(kDamaged, job_.fileName);
             checkPictureFits(info);
             JxlResizableParallelRunnerSetThreads(runner_.get(),
                                                  JxlResizableParallelRunnerSuggestThreads(info.xsize, info.ysize));
@@ -174,13 +177,13 @@ void JxlReader::decode() {
             if (JxlDecoderImageOutBufferSize(decoder_.get(), &format, &bytes) != JXL_DEC_SUCCESS ||
                 bytes != decoded_.size() ||
                 JxlDecoderSetImageOutBuffer(decoder_.get(), &format, decoded_.data(), bytes) != JXL_DEC_SUCCESS)
-                stopWith(kDamaged);
+                stopNaming(kDamaged, job_.fileName);
             break;
         }
         case JXL_DEC_FULL_IMAGE: return;  // the first frame is all that is shown
         case JXL_DEC_NEED_MORE_INPUT:
-        case JXL_DEC_ERROR: stopWith(kDamaged);
-        case JXL_DEC_SUCCESS: stopWith(kDamaged);  // ended before any frame
+        case JXL_DEC_ERROR: stopNaming(kDamaged, job_.fileName);
+        case JXL_DEC_SUCCESS: stopNaming(kDamaged, job_.fileName);  // ended before any frame
         default: break;
         }
         if (!reportProgress(0, 1))
@@ -344,10 +347,9 @@ ProbeAnswer probeJxl(Engine&, FileJob& job, bool wantSize) {
         if (decoder && JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) == JXL_DEC_SUCCESS &&
             JxlDecoderSetInput(decoder.get(), head, std::size_t(got)) == JXL_DEC_SUCCESS &&
             JxlDecoderProcessInput(decoder.get()) == JXL_DEC_BASIC_INFO &&
-            JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS && info.xsize <= std::uint32_t(kMaxSide) &&
-            info.ysize <= std::uint32_t(kMaxSide)) {
-            job.probedWidth = int(info.xsize);
-            job.probedHeight = int(info.ysize);
+            JxlDecoderGetBasicInfo(decoder.get(), &info) == JXL_DEC_SUCCESS) {
+            job.probedWidth = int(std::min<std::uint32_t>(info.xsize, INT32_MAX));
+            job.probedHeight = int(std::min<std::uint32_t>(info.ysize, INT32_MAX));
         }
     }
     return ProbeAnswer::Yes;

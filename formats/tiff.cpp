@@ -14,6 +14,7 @@
 // (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour.
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -82,7 +83,7 @@ private:
     void decodeBands();
     void endRgba();
     void finish();
-    [[noreturn]] void stopDamaged() const { stopWith(messages_.anyError ? kDamaged : kUnsupported); }
+    [[noreturn]] void stopDamaged() const { stopNaming(messages_.anyError ? kDamaged : kUnsupported, job_.fileName); }
 
     Engine& engine_;
     FileJob& job_;
@@ -101,7 +102,7 @@ private:
 
 bool TiffReader::read() {
     if (!job_.OpenForReading()) {
-        showWarning("Cannot open:\n\n%s", job_.fileName.c_str());
+        showFileError("Cannot open", job_.fileName, job_.in.openError());
         return false;
     }
     const bool ok = !runCodec([this] {
@@ -162,9 +163,11 @@ void TiffReader::checkPictureFits() {
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     if (width < 1 || height < 1)
-        stopWith(kUnsupported);
-    if (width > std::uint32_t(kMaxSide) || height > std::uint32_t(kMaxSide))
-        stopWith(kNoMemory);
+        stopNaming(kUnsupported, job_.fileName);
+    if (sidesTooLarge(width, height)) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     width_ = int(width);
     height_ = int(height);
 
@@ -185,7 +188,7 @@ void TiffReader::checkPictureFits() {
     const std::uint64_t least = ratio ? raw / ratio : height / 8;
     const std::uint64_t block = pictureBlockBytes(width_, height_, 24);
     if (fileCannotHoldPicture(std::min(stored, fileBytes), least, block))
-        stopWith(kDamaged);
+        stopNaming(kDamaged, job_.fileName);
 
     if (TIFFIsTiled(tif)) {
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows_);
@@ -230,7 +233,7 @@ void TiffReader::beginRgba() {
 
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&rgba_, tif, 1, why))
-        stopWith(messages_.anyError && std::strstr(why, "Sorry") == nullptr ? kDamaged : kUnsupported);
+        stopNaming(messages_.anyError && std::strstr(why, "Sorry") == nullptr ? kDamaged : kUnsupported, job_.fileName);
     rgbaBegun_ = true;
     // Rows come as stored, top first; the orientation is applied to the whole picture.
     rgba_.req_orientation = ORIENTATION_TOPLEFT;
@@ -356,10 +359,8 @@ ProbeAnswer probeTiff(Engine&, FileJob& job, bool wantSize) {
             std::uint32_t width = 0, height = 0;
             TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
             TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-            if (width <= std::uint32_t(kMaxSide) && height <= std::uint32_t(kMaxSide)) {
-                job.probedWidth = int(width);
-                job.probedHeight = int(height);
-            }
+            job.probedWidth = int(std::min<std::uint32_t>(width, INT32_MAX));
+            job.probedHeight = int(std::min<std::uint32_t>(height, INT32_MAX));
             job.pageCount = int(TIFFNumberOfDirectories(tif.get()));
         }
     }

@@ -235,7 +235,7 @@ for suffix, label in (("heic", "HEIF"), ("avif", "AVIF")):
     huge = declaring(30000, 30000)
     expect_refused("huge." + suffix, huge, "Corrupt or truncated %s file" % label, 300000)
     wide = declaring(40000, 16)
-    expect_refused("wide." + suffix, wide, "Not enough memory")
+    expect_refused("wide." + suffix, wide, "is too large: at most 32767 pixels a side")
 
 if failures:
     print("\n".join(failures))

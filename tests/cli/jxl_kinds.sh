@@ -139,12 +139,16 @@ def size_header(width, height):
     put(3, 2); put(height - 1, 30)
     put(0, 3)         # no ratio
     put(3, 2); put(width - 1, 30)
+    put(1, 1)         # the image metadata all default
     return bits
-bits = size_header(30000, 30000)
-body = bytearray(b"\xff\x0a")
-for i in range(0, len(bits), 8):
-    body.append(sum(b << k for k, b in enumerate(bits[i:i + 8])))
-expect_refused("huge.jxl", bytes(body) + b"\0" * 200, "Corrupt or truncated JPEG XL file", 300000)
+def declaring(width, height):
+    bits = size_header(width, height)
+    body = bytearray(b"\xff\x0a")
+    for i in range(0, len(bits), 8):
+        body.append(sum(b << k for k, b in enumerate(bits[i:i + 8])))
+    return bytes(body) + b"\0" * 200
+expect_refused("huge.jxl", declaring(30000, 30000), "Corrupt or truncated JPEG XL file", 300000)
+expect_refused("wide.jxl", declaring(40000, 16), "is too large: at most 32767 pixels a side")
 
 if failures:
     print("\n".join(failures))

@@ -208,7 +208,7 @@ def tiff(width, height, compression, strip_bytes, body=b"\0" * 16):
 # with under 200 MB of address space for the whole program.
 expect_refused("bomb-deflate.tif", tiff(30000, 30000, 8, 16), "Corrupt or truncated TIFF file", 200000)
 expect_refused("bomb-raw.tif", tiff(30000, 30000, 1, 900000000), "Corrupt or truncated TIFF file", 200000)
-expect_refused("too-wide.tif", tiff(40000, 10, 1, 400000), "Not enough memory")
+expect_refused("too-wide.tif", tiff(40000, 10, 1, 400000), "is too large: at most 32767 pixels a side")
 
 if failures:
     print("\n".join(failures))
