@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs one reader's resource mode for a number of minutes on one core, building nothing:
 #   fuzz/run_resource.sh READER MINUTES [FINDINGS_DIR]
-# READER is bmp, gif, jpeg, png, targa or webp; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
+# READER is bmp, gif, jpeg, png, targa, webp, tiff, heif, avif or jxl; the fuzz build is build-fuzz/ (VUZAD_FUZZ_BUILD
 # sets another), and FINDINGS_DIR is build-fuzz/findings/READER unless given. Seeds are written
 # by the build's own program the first time (made progressive and arithmetic-coded by jpegtran,
 # and a large flat page added by cjpeg, pnmtopng or cwebp, where installed); the corpus grows
 # in FINDINGS_DIR/corpus, every input over its budget lands in FINDINGS_DIR as crash-*, oom-*
 # or timeout-*, and FINDINGS_DIR/summary.txt says what each cost (fuzz/summarise_findings.sh).
 set -euo pipefail
-reader=${1:?reader: bmp, gif, jpeg, png, targa or webp}
+reader=${1:?reader: bmp, gif, jpeg, png, targa, webp, tiff, heif, avif or jxl}
 minutes=${2:?minutes}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VUZAD_FUZZ_BUILD:-$root/build-fuzz}
