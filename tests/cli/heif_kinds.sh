@@ -211,13 +211,21 @@ if os.path.exists(path("low.avif")) and os.path.getsize(path("low.avif")) >= os.
     failures.append("HeifQuality=20 is no smaller than the default")
 
 # ---- Damaged and hostile files ----
+SANITIZED = b"libasan" in subprocess.run(["ldd", binary], capture_output=True).stdout
+
 def expect_refused(name, data, message, limit_kb=None):
+    """A limit makes an allocation of the declared picture fail with another message: the
+    address space under ulimit, or, where the sanitizer reserves its own, its allocation cap."""
     with open(path(name), "wb") as f:
         f.write(data)
     command = [binary, "--convert", path(name), path(name + ".bmp"), "--defaults"]
-    if limit_kb:  # an allocation of the declared picture would fail with another message
+    env = dict(os.environ)
+    if limit_kb and SANITIZED:
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":allocator_may_return_null=1:max_allocation_size_mb=%d" % (
+            limit_kb // 1024)
+    elif limit_kb:
         command = ["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "_"] + command
-    r = subprocess.run(command, capture_output=True, text=True)
+    r = subprocess.run(command, capture_output=True, text=True, env=env)
     if r.returncode != 1 or message not in r.stderr:
         failures.append("%s: %d %r (wanted %r)" % (name, r.returncode, r.stderr.strip(), message))
 
