@@ -17,6 +17,8 @@ py=python3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export VUZAD_AZI_HOME=$dir/home
+# Under the sanitizers, the blocks the HEVC and AV1 libraries keep for good are not ours.
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan_suppressions.txt:print_suppressions=0
 
 "$py" - "$dir" "$bin" <<'PY'
 import os, random, struct, subprocess, sys
