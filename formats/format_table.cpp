@@ -191,9 +191,12 @@ const FormatRow* rowForExtension(const std::string& path) {
 
 std::vector<FileType> dialogTypes(bool forSaving) {
     std::vector<FileType> types;
-    for (const FormatRow* row : formatRowsAsListed())
+    for (const FormatRow* row : formatRowsAsListed()) {
+        if (forSaving && row->codec->canWrite && !row->codec->canWrite())
+            continue;
         types.push_back(FileType{forSaving ? row->saveDescription : row->openDescription,
                                  forSaving ? row->pattern : row->openPattern, row->dialogExtension, row->code});
+    }
     return types;
 }
 }  // namespace
@@ -226,7 +229,11 @@ int formatForExtension(const std::string& path) {
 
 int saveTypeForExtension(const std::string& path) {
     const FormatRow* row = rowForExtension(path);
-    return row ? row->dialogEntry : 0;
+    const std::vector<FileType>& types = saveFileTypes();
+    for (std::size_t i = 0; row && i < types.size(); ++i)
+        if (types[i].format == row->code)
+            return int(i) + 1;
+    return 0;
 }
 
 int formatForTypeName(const std::string& name) {

@@ -31,6 +31,9 @@ struct FormatCodec {
     Codec read = nullptr;       // nullptr: files of this format load through another row
     Codec write = nullptr;
     AbortCodec abort = nullptr;
+    // nullptr: the codec writes whenever it has a writer; else asked once, when the save
+    // dialog's list is first made (an encoder the system's library may lack).
+    bool (*canWrite)() = nullptr;
 };
 
 // One codec a file, each defined at the end of its file.
@@ -88,7 +91,8 @@ const char* formatDisplayName(int format);
 // The save-type table: a file name's extension (compared without regard to case) to a
 // format; NoFormat when the extension is not in the table.
 int formatForExtension(const std::string& path);
-// The entry of the save dialog's type list (from 1) for an extension, or 0.
+// The entry of the save dialog's type list (from 1) for an extension, or 0 (also when the
+// format cannot be written here).
 int saveTypeForExtension(const std::string& path);
 // The format of a --type name ("jpeg", "jpg", "tga"), or NoFormat.
 int formatForTypeName(const std::string& name);

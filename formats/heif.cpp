@@ -358,7 +358,12 @@ bool writeAvif(Engine& engine, FileJob& job, DIBImage& image) {
 
 void abortHeif(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
 
+bool canWriteHeic() { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
+bool canWriteAvif() { return heif_have_encoder_for_format(heif_compression_AV1) != 0; }
+
 }  // namespace
 
-const FormatCodec heicCodec{.probe = probeHeic, .read = readHeic, .write = writeHeic, .abort = abortHeif};
-const FormatCodec avifCodec{.probe = probeAvif, .read = readAvif, .write = writeAvif, .abort = abortHeif};
+const FormatCodec heicCodec{
+    .probe = probeHeic, .read = readHeic, .write = writeHeic, .abort = abortHeif, .canWrite = canWriteHeic};
+const FormatCodec avifCodec{
+    .probe = probeAvif, .read = readAvif, .write = writeAvif, .abort = abortHeif, .canWrite = canWriteAvif};
