@@ -18,7 +18,7 @@
 #include <cstring>
 #include <jxl/decode.h>
 #include <jxl/encode.h>
-#include <jxl/resizable_parallel_runner.h>
+#include <jxl/thread_parallel_runner.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,8 +54,10 @@ struct JxlFree {
     void operator()(JxlEncoder* p) const { JxlEncoderDestroy(p); }
 };
 struct RunnerFree {
-    void operator()(void* p) const { JxlResizableParallelRunnerDestroy(p); }
+    void operator()(void* p) const { JxlThreadParallelRunnerDestroy(p); }
 };
+// One worker a core, as libjxl's own tools run.
+void* makeRunner() { return JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()); }
 using Runner = std::unique_ptr<void, RunnerFree>;
 
 bool hasSignature(const std::uint8_t* p, std::size_t got) {
@@ -151,9 +153,9 @@ void JxlReader::checkPictureFits(const JxlBasicInfo& info) {
 
 void JxlReader::decode() {
     decoder_.reset(JxlDecoderCreate(nullptr));
-    runner_.reset(JxlResizableParallelRunnerCreate(nullptr));
+    runner_.reset(makeRunner());
     if (!decoder_ || !runner_ ||
-        JxlDecoderSetParallelRunner(decoder_.get(), JxlResizableParallelRunner, runner_.get()) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetParallelRunner(decoder_.get(), JxlThreadParallelRunner, runner_.get()) != JXL_DEC_SUCCESS ||
         JxlDecoderSubscribeEvents(decoder_.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder_.get(), data_, size_) != JXL_DEC_SUCCESS)
         stopWith(kNoMemory);
@@ -168,8 +170,6 @@ void JxlReader::decode() {
             if (JxlDecoderGetBasicInfo(decoder_.get(), &info) != JXL_DEC_SUCCESS)
                 stopNaming(kDamaged, job_.fileName);
             checkPictureFits(info);
-            JxlResizableParallelRunnerSetThreads(runner_.get(),
-                                                 JxlResizableParallelRunnerSuggestThreads(info.xsize, info.ysize));
             break;
         }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
@@ -262,12 +262,10 @@ void fillRgb(const DIBImage& image, std::vector<std::uint8_t>& rgb) {
 
 void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     std::unique_ptr<JxlEncoder, JxlFree> encoder(JxlEncoderCreate(nullptr));
-    Runner runner(JxlResizableParallelRunnerCreate(nullptr));
+    Runner runner(makeRunner());
     if (!encoder || !runner ||
-        JxlEncoderSetParallelRunner(encoder.get(), JxlResizableParallelRunner, runner.get()) != JXL_ENC_SUCCESS)
+        JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_ENC_SUCCESS)
         stopWith(kNoMemory);
-    JxlResizableParallelRunnerSetThreads(runner.get(),
-                                         JxlResizableParallelRunnerSuggestThreads(image.Width(), image.Height()));
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
     if (!settings)
         stopWith(kNoMemory);
@@ -281,7 +279,7 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
         if (!added) {  // a JPEG libjxl cannot recompress is written from its pixels instead
             encoder.reset(JxlEncoderCreate(nullptr));
             if (!encoder ||
-                JxlEncoderSetParallelRunner(encoder.get(), JxlResizableParallelRunner, runner.get()) != JXL_ENC_SUCCESS ||
+                JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_ENC_SUCCESS ||
                 !(settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr)))
                 stopWith(kNoMemory);
         }
