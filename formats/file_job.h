@@ -10,6 +10,7 @@
 
 #include "core/dibimage.h"
 #include "formats/byte_source.h"
+#include "formats/color_box.h"
 #include "platform/block.h"
 #include "platform/file.h"
 
@@ -56,6 +57,8 @@ struct FileJob {
     // or the read found (0 for a format without pages).
     int page = 0;
     int pageCount = 0;
+    // What the file says of its colours (TIFF, HEIF, AVIF, JPEG XL), set by the reader.
+    ColorBox colorBox;
     // Set by the codec for the length of its read or write.
     CodecRun* codecRun = nullptr;
     // While the dispatcher runs the job: the image it reads or writes, and the job that was

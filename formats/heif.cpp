@@ -11,7 +11,8 @@
 //   16      4n    compatible brands
 //
 // A file whose major brand is the general "mif1" or "msf1" is AVIF when "avif" is among its
-// compatible brands. The colour box (ICC or nclx) stays in the file: it is read by nothing.
+// compatible brands. The colour box (ICC or nclx) is kept on the job (color_box.h) for a
+// colour step; the pixels are as the file codes them.
 
 #include <algorithm>
 #include <cstdint>
@@ -110,6 +111,7 @@ public:
 private:
     void open();
     void checkPictureFits();
+    void keepColorBox();
     void decode();
     void fill();
     [[noreturn]] void stopFor(const heif_error& error) const;
@@ -176,7 +178,26 @@ void HeifReader::open() {
     if (error.code != heif_error_Ok)
         stopFor(error);
     alpha_ = heif_image_handle_has_alpha_channel(handle_.get()) != 0;
+    keepColorBox();
     bits_ = heif_image_handle_get_luma_bits_per_pixel(handle_.get());
+}
+
+void HeifReader::keepColorBox() {
+    ColorBox& box = job_.colorBox;
+    if (const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(handle_.get())) {
+        box.icc.resize(bytes);
+        if (heif_image_handle_get_raw_color_profile(handle_.get(), box.icc.data()).code != heif_error_Ok)
+            box.icc.clear();
+    }
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle_.get(), &nclx).code == heif_error_Ok && nclx) {
+        box.hasNclx = true;
+        box.primaries = nclx->color_primaries;
+        box.transfer = nclx->transfer_characteristics;
+        box.matrix = nclx->matrix_coefficients;
+        box.fullRange = nclx->full_range_flag != 0;
+        heif_nclx_color_profile_free(nclx);
+    }
 }
 
 // The sides as stored (a quarter turn swaps them, which changes nothing here) must be within

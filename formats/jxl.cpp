@@ -1,6 +1,7 @@
 // JPEG XL files through libjxl: lossless and lossy, with or without alpha; of an animation the
-// first frame as shown (composed). The picture comes in 8-bit sRGB samples, as djxl gives
-// them, turned as the file says; alpha is laid on the background colour as for PNG.
+// first frame as shown (composed). The picture comes in 8-bit samples of the file's own colour
+// space, as djxl gives them, turned as the file says; alpha is laid on the background colour
+// as for PNG. The file's ICC profile is kept on the job (color_box.h) for a colour step.
 //
 //   codestream  FF 0A, then the size header
 //   container   00 00 00 0C "JXL " 0D 0A 87 0A, then boxes (ftyp "jxl ", jxlc or jxlp...)
@@ -156,7 +157,7 @@ void JxlReader::decode() {
     runner_.reset(makeRunner());
     if (!decoder_ || !runner_ ||
         JxlDecoderSetParallelRunner(decoder_.get(), JxlThreadParallelRunner, runner_.get()) != JXL_DEC_SUCCESS ||
-        JxlDecoderSubscribeEvents(decoder_.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(decoder_.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder_.get(), data_, size_) != JXL_DEC_SUCCESS)
         stopWith(kNoMemory);
     JxlDecoderCloseInput(decoder_.get());
@@ -170,6 +171,20 @@ void JxlReader::decode() {
             if (JxlDecoderGetBasicInfo(decoder_.get(), &info) != JXL_DEC_SUCCESS)
                 stopNaming(kDamaged, job_.fileName);
             checkPictureFits(info);
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            // The profile of the pixels as coded in the file (the ones handed over are sRGB).
+            std::size_t bytes = 0;
+            std::vector<std::uint8_t>& icc = job_.colorBox.icc;
+            if (JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &bytes) ==
+                    JXL_DEC_SUCCESS &&
+                bytes > 0 && bytes < (std::size_t(1) << 24)) {
+                icc.resize(bytes);
+                if (JxlDecoderGetColorAsICCProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, icc.data(),
+                                                   bytes) != JXL_DEC_SUCCESS)
+                    icc.clear();
+            }
             break;
         }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {

@@ -11,7 +11,8 @@
 //   4       4/8   offset of the first directory
 //
 // Alpha is laid on the background colour as for PNG (decoded_pixels.h); an associated
-// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour.
+// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. An ICC profile is
+// kept on the job (color_box.h) for a colour step.
 
 #include <algorithm>
 #include <climits>
@@ -217,6 +218,10 @@ void TiffReader::beginRgba() {
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     orientation_ = orientation >= 1 && orientation <= 8 ? orientation : ORIENTATION_TOPLEFT;
+    std::uint32_t iccBytes = 0;
+    const std::uint8_t* icc = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc)
+        job_.colorBox.icc.assign(icc, icc + iccBytes);
 
     // Unassociated alpha is declared associated, so that libtiff hands it over unchanged and
     // the colour is laid on the background in one rounding, as for PNG.
