@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include "desktop_support.h"
@@ -312,6 +313,46 @@ private slots:
         command(kCmdDefault)->trigger();
         QCOMPARE(int(program_->settings.ShowSBars()), 1);
         QVERIFY(window().view()->scrollBarsShown());
+    }
+
+    // A TIFF file of three pages opens its first; Shift+PgDown and Shift+PgUp step through
+    // them, stopping at the ends, and the title names the page; a file of one page has the
+    // items greyed.
+    void nextAndPreviousPageOfATiffFile() {
+        const std::string path = file("scan.tif").toStdString();
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        QVERIFY(tif);
+        for (int width : {8, 12, 5}) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 4);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            std::vector<std::uint8_t> row(std::size_t(width), 128);
+            for (std::uint32_t y = 0; y < 4; ++y)
+                TIFFWriteScanline(tif, row.data(), y, 0);
+            TIFFWriteDirectory(tif);
+        }
+        TIFFClose(tif);
+        QVERIFY(openDirect(file("scan.tif")));
+        window().refreshMenuState();
+        QVERIFY2(window().windowTitle().startsWith("scan.tif [page 1 of 3] (8x4"), qPrintable(window().windowTitle()));
+        QVERIFY(command(kCmdNextPage)->isEnabled());
+        QVERIFY(command(kCmdNextPage)->text().endsWith("Shift+PgDown"));
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ShiftModifier);
+        QVERIFY2(window().windowTitle().startsWith("scan.tif [page 2 of 3] (12x4"), qPrintable(window().windowTitle()));
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ShiftModifier);
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ShiftModifier);  // past the last: stays
+        QVERIFY2(window().windowTitle().startsWith("scan.tif [page 3 of 3] (5x4"), qPrintable(window().windowTitle()));
+        QTest::keyClick(&window(), Qt::Key_PageUp, Qt::ShiftModifier);
+        QCOMPARE(program_->mainImage.Width(), 12);
+
+        writeTwoColorBmp(file("one.bmp").toStdString(), 8, 6, 0xFF0000, 0x0000FF);
+        QVERIFY(openDirect(file("one.bmp")));
+        window().refreshMenuState();
+        QVERIFY(!command(kCmdNextPage)->isEnabled());
+        QVERIFY(!command(kCmdPreviousPage)->isEnabled());
+        QVERIFY(!window().windowTitle().contains("page"));
     }
 
     // Space and Backspace step through the folder's pictures in natural order, a misnamed one
