@@ -57,7 +57,7 @@ struct FileJob {
     // or the read found (0 for a format without pages).
     int page = 0;
     int pageCount = 0;
-    // What the file says of its colours (TIFF, HEIF, AVIF, JPEG XL), set by the reader.
+    // The nclx colour box of a HEIF or AVIF file, set by the reader.
     ColorBox colorBox;
     // Set by the codec for the length of its read or write.
     CodecRun* codecRun = nullptr;

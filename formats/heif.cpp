@@ -11,8 +11,8 @@
 //   16      4n    compatible brands
 //
 // A file whose major brand is the general "mif1" or "msf1" is AVIF when "avif" is among its
-// compatible brands. The colour box (ICC or nclx) is kept on the job (color_box.h) for a
-// colour step; the pixels are as the file codes them.
+// compatible brands. An ICC colour box goes with the image's metadata, an nclx one is kept on
+// the job (color_box.h) for a colour step; the pixels are as the file codes them.
 
 #include <algorithm>
 #include <cstdint>
@@ -126,6 +126,7 @@ private:
     bool alpha_ = false;
     int bits_ = 8;
     std::optional<ImageLock> lock_;
+    ImageMetadata metadata_;  // the colour profile, the image's once it is read
 };
 
 bool HeifReader::read() {
@@ -149,6 +150,8 @@ bool HeifReader::read() {
         reportNoMemory();
         return false;
     }
+    if (ok)
+        image_.Metadata() = std::move(metadata_);
     return ok;
 }
 
@@ -185,9 +188,9 @@ void HeifReader::open() {
 void HeifReader::keepColorBox() {
     ColorBox& box = job_.colorBox;
     if (const std::size_t bytes = heif_image_handle_get_raw_color_profile_size(handle_.get())) {
-        box.icc.resize(bytes);
-        if (heif_image_handle_get_raw_color_profile(handle_.get(), box.icc.data()).code != heif_error_Ok)
-            box.icc.clear();
+        metadata_.icc.resize(bytes);
+        if (heif_image_handle_get_raw_color_profile(handle_.get(), metadata_.icc.data()).code != heif_error_Ok)
+            metadata_.icc.clear();
     }
     heif_color_profile_nclx* nclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(handle_.get(), &nclx).code == heif_error_Ok && nclx) {

@@ -1,7 +1,7 @@
 // JPEG XL files through libjxl: lossless and lossy, with or without alpha; of an animation the
 // first frame as shown (composed). The picture comes in 8-bit samples of the file's own colour
 // space, as djxl gives them, turned as the file says; alpha is laid on the background colour
-// as for PNG. The file's ICC profile is kept on the job (color_box.h) for a colour step.
+// as for PNG. The profile of those samples goes with the image's metadata.
 //
 //   codestream  FF 0A, then the size header
 //   container   00 00 00 0C "JXL " 0D 0A 87 0A, then boxes (ftyp "jxl ", jxlc or jxlp...)
@@ -91,6 +91,7 @@ private:
     int width_ = 0, height_ = 0;
     Block decoded_;  // red, green, blue, alpha rows
     std::optional<ImageLock> lock_;
+    ImageMetadata metadata_;  // the colour profile, the image's once it is read
 };
 
 bool JxlReader::read() {
@@ -114,6 +115,8 @@ bool JxlReader::read() {
         reportNoMemory();
         return false;
     }
+    if (ok)
+        image_.Metadata() = std::move(metadata_);
     return ok;
 }
 
@@ -174,14 +177,21 @@ void JxlReader::decode() {
             break;
         }
         case JXL_DEC_COLOR_ENCODING: {
-            // The profile of the pixels as coded in the file (the ones handed over are sRGB).
+            // The profile of the pixels as they are handed over, unless they are plain sRGB,
+            // which a file says without one.
+            JxlColorEncoding coded;
+            if (JxlDecoderGetColorAsEncodedProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &coded) ==
+                    JXL_DEC_SUCCESS &&
+                coded.color_space == JXL_COLOR_SPACE_RGB && coded.white_point == JXL_WHITE_POINT_D65 &&
+                coded.primaries == JXL_PRIMARIES_SRGB && coded.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
+                break;
             std::size_t bytes = 0;
-            std::vector<std::uint8_t>& icc = job_.colorBox.icc;
-            if (JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &bytes) ==
+            std::vector<std::uint8_t>& icc = metadata_.icc;
+            if (JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &bytes) ==
                     JXL_DEC_SUCCESS &&
                 bytes > 0 && bytes < (std::size_t(1) << 24)) {
                 icc.resize(bytes);
-                if (JxlDecoderGetColorAsICCProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, icc.data(),
+                if (JxlDecoderGetColorAsICCProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, icc.data(),
                                                    bytes) != JXL_DEC_SUCCESS)
                     icc.clear();
             }

@@ -11,8 +11,8 @@
 //   4       4/8   offset of the first directory
 //
 // Alpha is laid on the background colour as for PNG (decoded_pixels.h); an associated
-// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. An ICC profile is
-// kept on the job (color_box.h) for a colour step.
+// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. The ICC profile and
+// the XMP packet go with the image's metadata.
 
 #include <algorithm>
 #include <climits>
@@ -99,6 +99,7 @@ private:
     bool rgbaBegun_ = false;
     Block raster_;
     std::optional<ImageLock> lock_;
+    ImageMetadata metadata_;  // the colour profile and XMP, the image's once it is read
 };
 
 bool TiffReader::read() {
@@ -120,6 +121,7 @@ bool TiffReader::read() {
         reportNoMemory();
         return false;
     }
+    image_.Metadata() = std::move(metadata_);
     return true;
 }
 
@@ -221,7 +223,11 @@ void TiffReader::beginRgba() {
     std::uint32_t iccBytes = 0;
     const std::uint8_t* icc = nullptr;
     if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc)
-        job_.colorBox.icc.assign(icc, icc + iccBytes);
+        metadata_.icc.assign(icc, icc + iccBytes);
+    std::uint32_t xmpBytes = 0;
+    const char* xmp = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &xmpBytes, &xmp) && xmp)
+        metadata_.xmp.assign(xmp, xmpBytes);
 
     // Unassociated alpha is declared associated, so that libtiff hands it over unchanged and
     // the colour is laid on the background in one rounding, as for PNG.
