@@ -180,6 +180,14 @@ for name, image in [("own-rgb", source), ("own-palette", source.quantize(60))]:
     if "AdobeDeflate" not in tags or kind not in tags:
         failures.append("%s: not a Deflate %s TIFF:\n%s" % (name, kind, tags))
 
+# ---- The colour profile goes with the picture into the next file ----
+from PIL import ImageCms
+profile = ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes()
+source.save(path("profiled.tif"), icc_profile=profile, compression="tiff_lzw")
+r = run("--convert", path("profiled.tif"), path("profiled.png"))
+if r.returncode != 0 or Image.open(path("profiled.png")).info.get("icc_profile") != profile:
+    failures.append("profiled.tif: the colour profile did not reach the PNG file (%s)" % r.stderr.strip())
+
 # ---- Damaged and hostile files ----
 SANITIZED = b"libasan" in subprocess.run(["ldd", binary], capture_output=True).stdout
 
