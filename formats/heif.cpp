@@ -51,7 +51,9 @@ constexpr Kind kAvif{"Corrupt or truncated AVIF file", "Invalid or unsupported A
 // one for every 32,768 pixels holds no picture of its declared size.
 constexpr std::uint64_t kPixelsPerByte = 32768;
 constexpr std::size_t kProbeBytes = 64;
-constexpr int kHeifSideLimit = 1 << 16;
+constexpr int kHeifSideLimit = kMaxSide;
+// A coded picture is its declared one padded to whole 64-pixel blocks at most.
+constexpr int kCodedPadding = 64;
 
 enum class Brand { None, Heic, Avif };
 
@@ -169,10 +171,13 @@ void HeifReader::open() {
     context_.reset(heif_context_alloc());
     if (!context_)
         stopWith(kNoMemory);
-    // libheif refuses sides past its limit as it parses; sides over 32767 up to it are
-    // refused here by name, before anything is decoded.
+    // libheif refuses sides past the limit as it parses the boxes.
     heif_context_set_maximum_image_size_limit(context_.get(), kHeifSideLimit);
     heif_error error = heif_context_read_from_reader(context_.get(), &kSourceReader, &job_.in, nullptr);
+    if (error.code != heif_error_Ok && error.subcode == heif_suberror_Security_limit_exceeded) {
+        reportTooLarge(job_.fileName);
+        throw CodecStop{};
+    }
     if (error.code != heif_error_Ok)
         stopFor(error);
     heif_image_handle* handle = nullptr;
@@ -204,7 +209,10 @@ void HeifReader::keepColorBox() {
 }
 
 // The sides as stored (a quarter turn swaps them, which changes nothing here) must be within
-// the limit, the file must be large enough for them and the block must fit the memory.
+// the limit, the file must be large enough for them and the block must fit the memory. The
+// coded stream says its own size, which libheif checks against its limit only as it decodes:
+// the limit becomes the declared longer side (padded), and since that bounds the decoded
+// picture by a square of it, the file must be large enough for that square.
 void HeifReader::checkPictureFits() {
     const int width = heif_image_handle_get_width(handle_.get());
     const int height = heif_image_handle_get_height(handle_.get());
@@ -216,8 +224,11 @@ void HeifReader::checkPictureFits() {
     }
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t block = std::max(pictureBlockBytes(width, height, 24), pictureBlockBytes(height, width, 24));
-    if (fileCannotHoldPicture(job_.in.size(), pixels / kPixelsPerByte, block))
+    const int coded = std::min(kMaxSide, std::max(width, height) + kCodedPadding);
+    const std::uint64_t square = std::uint64_t(coded) * std::uint64_t(coded);
+    if (fileCannotHoldPicture(job_.in.size(), square / kPixelsPerByte, pictureBlockBytes(coded, coded, 24)))
         stopNaming(kind_.damaged, job_.fileName);
+    heif_context_set_maximum_image_size_limit(context_.get(), coded);
     // The decoder's own planes and the interleaved result besides the image.
     const std::uint64_t decoded = pixels * (bits_ > 8 ? 8 : 4) * 3;
     if (!blockFitsMemory(block + decoded))
@@ -235,6 +246,9 @@ void HeifReader::decode() {
     heif_image* decoded = nullptr;
     const heif_error error = heif_decode_image(handle_.get(), &decoded, heif_colorspace_RGB, chroma, options.get());
     decoded_.reset(decoded);
+    // A coded picture larger than the declared one is a damaged file.
+    if (error.code != heif_error_Ok && error.subcode == heif_suberror_Security_limit_exceeded)
+        stopNaming(kind_.damaged, job_.fileName);
     if (error.code != heif_error_Ok)
         stopFor(error);
 }

@@ -246,6 +246,13 @@ for suffix, label in (("heic", "HEIF"), ("avif", "AVIF")):
     expect_refused("huge." + suffix, huge, "Corrupt or truncated %s file" % label, 300000)
     wide = declaring(40000, 16)
     expect_refused("wide." + suffix, wide, "is too large: at most 32767 pixels a side")
+    # A file declaring 16 x 16 pixels whose coded picture is 200 x 120: the decoder is not let
+    # past the declared size (padded to whole blocks), whatever the stream says.
+    opaque.resize((200, 120)).save(path("wider.png"))
+    subprocess.run(["heif-enc", "-q", "50", path("wider.png"), "-o", path("wider." + suffix)], check=True,
+                   capture_output=True)
+    whole = open(path("wider." + suffix), "rb").read()
+    expect_refused("undersized." + suffix, declaring(16, 16), "Corrupt or truncated %s file" % label)
 
 if failures:
     print("\n".join(failures))
