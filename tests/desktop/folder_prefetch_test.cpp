@@ -2,6 +2,7 @@
 // now, and the window is never painted without a picture between two of them.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 
 #include <cstring>
 #include <ctime>
@@ -57,6 +58,35 @@ class FolderPrefetchTest : public DesktopTest {
 private slots:
     void init() { QVERIFY(startWindow()); }
     void cleanup() { stopWindow(); }
+
+    // A TIFF file of pages decoded ahead is shown at its first page and still knows its pages.
+    void aTiffFileDecodedAheadKnowsItsPages() {
+        writeGreyBmp(file("p1.bmp").toStdString(), 32, 24, 3);
+        writeGreyBmp(file("p2.bmp").toStdString(), 32, 24, 4);
+        TIFF* tif = TIFFOpen(file("p3.tif").toStdString().c_str(), "w");
+        QVERIFY(tif);
+        for (int page = 0; page < 3; ++page) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16 + page);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            std::vector<std::uint8_t> row(std::size_t(16 + page), 90);
+            for (std::uint32_t y = 0; y < 8; ++y)
+                TIFFWriteScanline(tif, row.data(), y, 0);
+            TIFFWriteDirectory(tif);
+        }
+        TIFFClose(tif);
+        QVERIFY(openDirect(file("p1.bmp")));
+        QTest::keyClick(&window(), Qt::Key_Space);  // read as usual: nothing was ahead yet
+        QTRY_VERIFY(window().prefetch().holds(file("p3.tif").toStdString()));
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QCOMPARE(window().files().currentName, std::string("p3.tif"));
+        QCOMPARE(window().files().pages, 3);
+        QVERIFY2(window().windowTitle().contains("[page 1 of 3]"), qPrintable(window().windowTitle()));
+        QTest::keyClick(&window(), Qt::Key_PageDown, Qt::ShiftModifier);
+        QCOMPARE(image().Width(), 17);
+    }
 
     // Space onto the picture decoded ahead and Backspace onto the one kept show them at once,
     // with no empty paint; a picture rewritten after its decode is read again.
