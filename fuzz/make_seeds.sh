@@ -9,7 +9,7 @@ sample=$(dirname "$bin")/vuzad-sample
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VUZAD_AZI_HOME=$work/home
-mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,tiff,heif,avif,jxl,tiff,heif,avif,tiff,settings,expression,color_profile}
+mkdir -p "$out"/{bmp,gif,jpeg,targa,png,webp,tiff,heif,avif,jxl,settings,expression,color_profile}
 "$sample" "$work/true.bmp" 13 7
 "$sample" "$work/pal.bmp" 9 5 --palette
 for pic in true pal; do
