@@ -67,7 +67,7 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdMultipleOpen, "&Multiple open...", Enable::Always, run<&Runs::multipleOpen>},
     {kCmdNextInFolder, "Nex&t in folder\tSpace", Enable::HasFile, folderStep},
     {kCmdPreviousInFolder, "Pre&vious in folder\tBackspace", Enable::HasFile, folderStep},
-    {kCmdNextPage, "Nex&t page\tShift+PgDown", Enable::Pages, pageStep},
+    {kCmdNextPage, "Next pa&ge\tShift+PgDown", Enable::Pages, pageStep},
     {kCmdPreviousPage, "Previo&us page\tShift+PgUp", Enable::Pages, pageStep},
     {kCmdSave, "&Save", Enable::Image, run<&File::save>},
     {kCmdSaveAs, "Save &as...", Enable::Image, run<&File::saveAs>},
