@@ -16,6 +16,8 @@
 #include "app/headless_options.h"
 #include "app/shell_quoting.h"
 #include "core/dibimage.h"
+#include "formats/animation/frame_sequence.h"
+#include "formats/decoded_pixels.h"
 #include "formats/dispatch.h"
 #include "formats/engine.h"
 #include "formats/format_table.h"
@@ -48,7 +50,7 @@ constexpr int kExitSalvaged = 3;
 
 // The usage of every mode; --help adds what each --apply operation takes.
 void printUsage(std::FILE* to, bool withOperations = false) {
-    std::fprintf(to, "usage: vuzad-azi --convert IN OUT [--type %s] [--set KEY=VALUE]...\n", typeNameList().c_str());
+    std::fprintf(to, "usage: vuzad-azi --convert IN OUT [--type %s] [--frame N] [--set KEY=VALUE]...\n", typeNameList().c_str());
     std::fputs(
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "                 [--apply OPERATION]... [--page N]\n"
@@ -105,6 +107,36 @@ int runFullInfo(ProgramState& program, const std::vector<std::string>& files) {
         std::fputs(infoText(info).c_str(), stdout);
     }
     return status;
+}
+
+// Puts frame N (from 1) of the animation in place of the picture read: 0, 1 when the
+// frames cannot be read, 2 (a usage error) when the file has no such frame.
+int takeFrame(ProgramState& program, DIBImage& image, const std::string& path, int frame, std::string& why) {
+    std::unique_ptr<FrameSequence> frames = openFrameSequence(path, why);
+    if (!frames) {
+        if (!why.empty()) {
+            why = shellQuoted(path) + ": " + why;
+            return 1;
+        }
+        why = "--frame: " + shellQuoted(path) + " is not an animated picture (GIF or WebP)";
+        return 2;
+    }
+    if (frame > frames->frameCount()) {
+        why = "--frame " + std::to_string(frame) + ": " + shellQuoted(path) + " has " +
+              std::to_string(frames->frameCount()) + (frames->frameCount() == 1 ? " frame" : " frames");
+        return 2;
+    }
+    const int format = image.GetFormat();
+    if (!frames->seek(frame - 1, why)) {
+        why = shellQuoted(path) + ": " + why;
+        return 1;
+    }
+    if (!frames->copyTo(image, blendBackground(program.engine, image))) {
+        why = "Not enough memory !";
+        return 1;
+    }
+    image.SetFormat(format);
+    return 0;
 }
 
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
@@ -189,6 +221,14 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         const int questionsBefore = answers.questionsAnswered();
         if (!loadFilePage(program.engine, image, options.inputs[0], options.page - 1, nullptr))
             return 1;
+        if (options.frame > 0) {
+            std::string why;
+            const int chosen = takeFrame(program, image, options.inputs[0], options.frame, why);
+            if (chosen != 0) {
+                std::fprintf(stderr, "vuzad-azi: %s\n", why.c_str());
+                return chosen;
+            }
+        }
         // A damaged input read on by the answers given: done, but not cleanly.
         const bool salvaged = answers.questionsAnswered() != questionsBefore;
         int status = applyHeadlessOperations(program, options, image, error);

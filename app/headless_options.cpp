@@ -77,6 +77,15 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
             continue;
         if (arg == "--type") {
             if (!value(o.type)) return false;
+        } else if (arg == "--frame") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 1000000) {
+                error = "--frame needs a frame number from 1";
+                return false;
+            }
+            o.frame = int(n);
         } else if (arg == "--set") {
             if (!value(v)) return false;
             if (v.find('=') == std::string::npos) {

@@ -15,6 +15,7 @@ struct HeadlessOptions {
     std::vector<std::string> inputs;       // IN of --convert, the files of --info
     std::string output;                    // OUT of --convert
     std::string type;                      // --type
+    int frame = 0;                         // --frame N of an animation, from 1; 0: the picture as read
     std::vector<std::string> sets;         // --set KEY=VALUE, in order
     std::vector<std::string> operations;   // --apply OP[=ARGS], in order
     std::string settingsFile;              // --settings FILE

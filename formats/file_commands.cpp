@@ -171,6 +171,8 @@ bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
         files_.shrunkFromWidth = shrunk ? stored.width : 0;
         files_.shrunkFromHeight = shrunk ? stored.height : 0;
         setDialogDirectoryOf(path);
+        if (onLoaded)
+            onLoaded(path);
     } else {
         mainImage_.SwapPicture(former);
         mainImage_.RebuildPalette();

@@ -82,6 +82,8 @@ public:
     // stored receives the size the file declares, as loadFile gives it.
     std::function<bool(const std::string& path, DIBImage& image, PictureSize& stored)> takeReadyPicture =
         [](const std::string&, DIBImage&, PictureSize&) { return false; };
+    // A file was read into the main image, before the window is placed around it.
+    std::function<void(const std::string& path)> onLoaded;
 
 private:
     bool loadIntoMainImage(const std::string& path, int page = 0);

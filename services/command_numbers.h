@@ -42,6 +42,8 @@ enum Command : int {
     kCmdLeftKey = 917, kCmdRightKey = 918, kCmdEscapeKey = 919, kCmdDeleteKey = 920,
     // Next and previous page of a file of several pages
     kCmdNextPage = 921, kCmdPreviousPage = 922,
+    // The play of an animated picture
+    kCmdPauseAnimation = 930, kCmdNextFrame = 931,
     // Controls of the Interface Options dialog that arrive as commands and do nothing.
     kCtlDropSlideshow = 111, kCtlDropBatch = 112, kCtlDropPrinter = 113, kCtlDropContactSheet = 114,
     kCtlWarnJpegGsSave = 121, kCtlWarnAllSaves = 122, kCtlPopupIcon = 123, kCtlClipboardDependent = 139,

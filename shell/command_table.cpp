@@ -18,6 +18,7 @@ bool ruleHolds(Enable rule, const MenuState& s) {
     case Enable::DetachedArea: return s.area && s.detachedArea;
     case Enable::PaletteImage: return s.image && s.paletteImage;
     case Enable::TrueColorImage: return s.image && s.trueColorImage;
+    case Enable::Animation: return s.image && s.animation;
     }
     return false;
 }
@@ -106,6 +107,8 @@ const std::vector<CommandInfo> kMenuCommands = {
     {kCmdActualSize, "&Actual size\tCtrl+0", Enable::Image, runWithNumber<&Options::zoom>},
     {kCmdZoomIn, "Zoom i&n\tCtrl+=", Enable::Image, runWithNumber<&Options::zoom>},
     {kCmdZoomOut, "Zoom &out\tCtrl+-", Enable::Image, runWithNumber<&Options::zoom>},
+    {kCmdPauseAnimation, "&Pause animation\tP", Enable::Animation, run<&Options::pauseAnimation>},
+    {kCmdNextFrame, "Next fra&me\t.", Enable::Animation, run<&Options::nextFrame>},
     {kCmdInterface, "&Interface...", Enable::Always, run<&Options::interfaceOptions>},
     {kCmdBackgroundColor, "Bac&kground color...", Enable::Image, run<&Options::backgroundColor>},
     {kCmdQuantizing, "&Quantizing...", Enable::Always, run<&Options::quantizing>},
@@ -174,7 +177,7 @@ const std::vector<MenuEntry> kLayout = {
     item(kCmdRotateLeft), item(kCmdRotateRight), end(),
     popup("&Retouch"), item(kCmdGamma), item(kCmdColorBalance), item(kCmdContrast), item(kCmdHsv), item(kCmdYCbCr), item(kCmdInteractiveRgb),
     item(kCmdExpEnhance), item(kCmdLogEnhance), item(kCmdSineHEnhance), item(kCmdGrayScale), item(kCmdNegative), item(kCmdPaletteEntry), item(kCmdColorDepth), item(kCmdImageFilters), end(),
-    popup("&Options"), item(kCmdFullScreen), item(kCmdFitToWindow), item(kCmdActualSize), item(kCmdZoomIn), item(kCmdZoomOut), separator(), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
+    popup("&Options"), item(kCmdFullScreen), item(kCmdFitToWindow), item(kCmdActualSize), item(kCmdZoomIn), item(kCmdZoomOut), item(kCmdPauseAnimation), item(kCmdNextFrame), separator(), item(kCmdInterface), item(kCmdBackgroundColor), item(kCmdQuantizing), item(kCmdJpegIo), item(kCmdSlideshow),
     item(kCmdPrinterOptions), item(kCmdContactSheet), item(kCmdMemory), separator(), item(kCmdLoadAll), item(kCmdSaveAll), item(kCmdDefault), end(),
     popup("&Help"), item(kCmdContents), separator(), item(kCmdAbout), separator(), item(kCmdDiagnosis), item(kCmdDeviceCaps), end(),
 };
@@ -190,6 +193,7 @@ const std::vector<Accelerator> kAccelerators = {
     {"Space", kCmdNextInFolder}, {"Backspace", kCmdPreviousInFolder},
     {"Shift+PgDown", kCmdNextPage}, {"Shift+PgUp", kCmdPreviousPage},
     {"Ctrl+=", kCmdZoomIn}, {"Ctrl++", kCmdZoomIn}, {"Ctrl+-", kCmdZoomOut}, {"Ctrl+0", kCmdActualSize},
+    {"P", kCmdPauseAnimation}, {".", kCmdNextFrame},
     {"Ctrl+O", kCmdOpen}, {"Ctrl+Z", kCmdUndo}, {"Ctrl+V", kCmdPaste}, {"Ctrl+Q", kCmdExit},
 };
 

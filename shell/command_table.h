@@ -22,6 +22,7 @@ enum class Enable {
     DetachedArea,
     PaletteImage,
     TrueColorImage,
+    Animation,       // an animated picture is shown
 };
 
 // The plain facts the enabling rules look at.
@@ -36,6 +37,7 @@ struct MenuState {
     bool detachedArea = false;
     bool paletteImage = false;
     bool trueColorImage = false;
+    bool animation = false;
 };
 
 bool ruleHolds(Enable rule, const MenuState& state);

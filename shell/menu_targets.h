@@ -71,6 +71,9 @@ public:
     virtual void loadAllSettings() = 0;
     virtual void saveAllSettings() = 0;
     virtual void defaultSettings() = 0;
+    // The play of an animated picture: pause and go on, or one frame on (paused).
+    virtual void pauseAnimation() = 0;
+    virtual void nextFrame() = 0;
 };
 
 // Many files at once: the multiple-open dialog and its run, the slideshow, the contact

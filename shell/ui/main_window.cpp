@@ -63,6 +63,7 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     setAcceptDrops(true);
     watchEndOfSession();
     toolbar_ = new Toolbar(*this, program_.settings, Toolbar::platformNeedsDocking());
+    startAnimationTimer();
 
     // The menu state follows every batch of events, as long as the program is not closing.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -153,6 +154,9 @@ bool MainWindow::commandAllowedNow(int number) const {
 void MainWindow::dispatch(int number, long param) {
     if (!commandAllowedNow(number))
         return;
+    // Edits, saves and other files work on the frame shown, so the play stops first.
+    if (animation_.active() && !commandKeepsAnimation(number))
+        stopAnimation();
     dispatchCommand(targets(), number, param);
     if (!isExiting())
         refreshMenuState();
@@ -172,6 +176,7 @@ MenuState MainWindow::menuState() const {
     s.area = program_.selection.exists();
     s.detachedArea = program_.selection.isDetached();
     s.clipboardBitmap = edit_->clipboardOffersImage();
+    s.animation = animation_.active();
     return s;
 }
 
@@ -202,7 +207,7 @@ void MainWindow::updateTitle() {
         return;
     const std::string title = file_->titleWithFolderPlace(titleWithPage(
         mainWindowTitle(program_.mainImage, files_.currentName), files_.currentName, files_.page,
-        files_.isUntitled() ? 1 : files_.pages));
+        files_.isUntitled() ? 1 : files_.pages)) + animation_.titlePart();
     setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
 }
 

@@ -14,6 +14,7 @@
 
 #include "formats/file_commands.h"
 #include "platform/qt/desktop_window.h"
+#include "shell/animation_play.h"
 #include "shell/command_table.h"
 #include "shell/key_sets.h"
 #include "shell/placement.h"
@@ -34,6 +35,7 @@ class Toolbar;
 class ViewSelection;
 class WindowRuns;
 class QMenu;
+class QTimer;
 
 class MainWindow : public QMainWindow, public DesktopWindow, public WindowCommands {
     Q_OBJECT
@@ -127,6 +129,16 @@ public:
     void applyKeySet();
     KeySet keySet() const { return keySet_; }
 
+    // The play of an animated picture (main_window_animation.cpp). The timer waits out the
+    // delay of the frame shown; tests stop it and call animationTick() themselves.
+    void startAnimation(const std::string& path);
+    void stopAnimation();
+    void pauseAnimation();
+    void nextFrame();
+    void animationTick();
+    const AnimationPlay& animation() const { return animation_; }
+    QTimer* animationTimer() const { return animationTimer_; }
+
     // The toolbar (main_window_toolbar.cpp)
     Toolbar* toolbar() const { return toolbar_; }
     void startToolbar();
@@ -183,5 +195,9 @@ private:
     bool leavingFullScreen_ = false;
     std::unique_ptr<ViewSelection> selection_;
     Toolbar* toolbar_ = nullptr;  // a child of the window
+    AnimationPlay animation_;
+    QTimer* animationTimer_ = nullptr;  // a child of the window
+    void startAnimationTimer();
+    void showAnimationFrame();
     ProgramHelp programHelp_;
 };

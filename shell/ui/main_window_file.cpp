@@ -18,6 +18,11 @@ FileMenu::FileMenu(MainWindow& window)
       commands_(program_.engine, program_.mainImage, files_, *this), prefetch_(program_.engine) {
     commands_.settleSelection = [this] { return window_.settleSelection(); };
     usePrefetch();
+    // A picture shrunk on reading is shown as read; an animated one at its size plays.
+    commands_.onLoaded = [this](const std::string& path) {
+        if (files_.shrunkFromWidth == 0 && files_.shrunkFromHeight == 0)
+            window_.startAnimation(path);
+    };
 }
 
 void FileMenu::newImage() { window_.edits().newImage(); }

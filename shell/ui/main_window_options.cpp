@@ -90,3 +90,6 @@ void OptionsMenu::defaultSettings() {
     resetSettings(program_.settings, false);
     window_.applyKeySet();
 }
+
+void OptionsMenu::pauseAnimation() { window_.pauseAnimation(); }
+void OptionsMenu::nextFrame() { window_.nextFrame(); }

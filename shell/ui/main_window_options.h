@@ -21,6 +21,8 @@ public:
     void loadAllSettings() override;
     void saveAllSettings() override;
     void defaultSettings() override;
+    void pauseAnimation() override;
+    void nextFrame() override;
 
 private:
     MainWindow& window_;

@@ -75,6 +75,8 @@ struct RecordingOptions : OptionsMenuCommands {
     void loadAllSettings() override { log("options.loadAll"); }
     void saveAllSettings() override { log("options.saveAll"); }
     void defaultSettings() override { log("options.default"); }
+    void pauseAnimation() override { log("options.pause"); }
+    void nextFrame() override { log("options.nextFrame"); }
 };
 
 struct RecordingRuns : RunCommands {
