@@ -134,6 +134,15 @@ TEST(AnimatedGif, FramesMatchImageMagickForEachDisposal) {
         ASSERT_TRUE(coalesce(gif, dir.file(c.name)));
         expectFramesMatch(gif, dir.file(c.name), int(c.gif.frames.size()));
     }
+    // Frames ImageMagick compresses itself: full code tables, with their resets.
+    const std::string made = dir.file("made.gif");
+    const std::string command = "convert -seed 7 -size 120x90 plasma:fractal -dispose previous -delay 4 "
+                                "\\( -size 50x40 plasma:fractal -repage +30+20 \\) -dispose background "
+                                "\\( -size 70x30 gradient:red-blue -repage +10+50 \\) "
+                                "\\( -size 20x20 xc:none -repage +0+0 \\) -loop 0 '" + made + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(coalesce(made, dir.file("made")));
+    expectFramesMatch(made, dir.file("made"), 4);
 }
 
 // What no frame has covered is transparent, as browsers show it (ImageMagick paints the
