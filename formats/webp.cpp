@@ -1,5 +1,6 @@
 // WebP files through libwebp: lossy (VP8) and lossless (VP8L) pictures, with or without
-// alpha, in the simple or the extended (VP8X) layout; of an animation nothing is read.
+// alpha, in the simple or the extended (VP8X) layout; of an animation the first frame as
+// libwebp's animation decoder composes it (the window plays the rest).
 // Written lossless, so a save never loses a pixel.
 //
 //   offset  size  field
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 #include <webp/decode.h>
+#include <webp/demux.h>
 #include <webp/encode.h>
 
 #include "core/dibimage.h"
@@ -69,6 +71,8 @@ private:
     void checkPictureFits();
     void decodeOpaque();
     void decodeWithAlpha();
+    void decodeFirstFrame();
+    void layOnBackground();
     void finish();
     void takeColorProfile();
 
@@ -97,7 +101,9 @@ bool WebPReader::read() {
         readFeatures();
         takeColorProfile();
         checkPictureFits();
-        if (config_.input.has_alpha)
+        if (config_.input.has_animation)
+            decodeFirstFrame();
+        else if (config_.input.has_alpha)
             decodeWithAlpha();
         else
             decodeOpaque();
@@ -167,8 +173,6 @@ void WebPReader::readFeatures() {
     const VP8StatusCode status = WebPGetFeatures(data_, size_, &config_.input);
     if (status != VP8_STATUS_OK)
         stopForStatus(status, job_.fileName);
-    if (config_.input.has_animation)
-        stopNaming(kUnsupported, job_.fileName);
     const int width = config_.input.width, height = config_.input.height;
     if (width < 1 || height < 1)
         stopNaming(kUnsupported, job_.fileName);
@@ -183,7 +187,8 @@ void WebPReader::readFeatures() {
 void WebPReader::checkPictureFits() {
     const int width = config_.input.width, height = config_.input.height;
     const std::uint64_t block = pictureBlockBytes(width, height, 24);
-    const std::uint64_t rgba = config_.input.has_alpha ? std::uint64_t(width) * std::uint64_t(height) * 4 : 0;
+    const bool withAlpha = config_.input.has_alpha || config_.input.has_animation;
+    const std::uint64_t rgba = withAlpha ? std::uint64_t(width) * std::uint64_t(height) * 4 : 0;
     if (!blockFitsMemory(block + rgba))
         stopWith(kNoMemory);
     const bool created = image_.Create(width, height, true, nullptr, 0, 0);
@@ -220,6 +225,30 @@ void WebPReader::decodeWithAlpha() {
     const VP8StatusCode status = WebPDecode(data_, size_, &config_);
     if (status != VP8_STATUS_OK)
         stopForStatus(status, job_.fileName);
+    layOnBackground();
+}
+
+// The animation decoder composes the first frame on its canvas (the picture's size).
+void WebPReader::decodeFirstFrame() {
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options))
+        stopNaming(kUnsupported, job_.fileName);
+    options.color_mode = MODE_RGBA;
+    const WebPData data{data_, size_};
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    std::uint8_t* pixels = nullptr;
+    int end = 0;
+    const bool decoded = decoder && WebPAnimDecoderGetNext(decoder, &pixels, &end);
+    if (decoded)
+        std::memcpy(decoded_.data(), pixels, decoded_.size());
+    WebPAnimDecoderDelete(decoder);
+    if (!decoded)
+        stopNaming(kDamaged, job_.fileName);
+    layOnBackground();
+}
+
+void WebPReader::layOnBackground() {
+    const int width = config_.input.width, height = config_.input.height;
     const std::uint32_t background = blendBackground(engine_, image_);
     resetProgress();
     for (int y = 0; y < height; ++y) {
