@@ -7,13 +7,17 @@
 #include "formats/decoded_pixels.h"
 #include "formats/picture_budget.h"
 
-bool FrameSequence::startCanvas(int width, int height) {
+bool FrameSequence::startCanvas(int width, int height, bool own) {
     width_ = width;
     height_ = height;
     const std::uint64_t bytes = std::uint64_t(width) * std::uint64_t(height) * 4;
+    // The canvas, and the image shown beside it.
     if (!blockFitsMemory(2 * bytes))
         return false;
-    canvas_.assign(bytes, 0);
+    if (own) {
+        canvas_.assign(bytes, 0);
+        shownPixels_ = canvas_.data();
+    }
     return true;
 }
 
@@ -23,7 +27,7 @@ bool FrameSequence::next(std::string& error) {
         rewind();
         index = 0;
     }
-    if (index == 0)
+    if (index == 0 && !canvas_.empty())
         std::memset(canvas_.data(), 0, canvas_.size());
     if (!compose(index, error))
         return false;
@@ -51,7 +55,7 @@ bool FrameSequence::copyTo(DIBImage& image, std::uint32_t background) const {
     if (!lock)
         return false;
     for (int y = 0; y < height_; ++y)
-        blendRowRgba8(canvas_.data() + std::size_t(y) * std::size_t(width_) * 4, image.RowPtr(y), width_, background);
+        blendRowRgba8(shownPixels_ + std::size_t(y) * std::size_t(width_) * 4, image.RowPtr(y), width_, background);
     return true;
 }
 

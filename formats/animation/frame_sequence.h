@@ -35,14 +35,15 @@ public:
     bool seek(int index, std::string& error);
 
     // Red, green, blue, alpha rows of the canvas, top row first.
-    const std::uint8_t* canvas() const { return canvas_.data(); }
+    const std::uint8_t* canvas() const { return shownPixels_; }
     // The frame shown as a true-colour image, transparency laid on the background colour
     // (blue in the low byte). False when the image cannot be had.
     bool copyTo(DIBImage& image, std::uint32_t background) const;
 
 protected:
-    // Starts the canvas, fully transparent; false when it cannot be had.
-    bool startCanvas(int width, int height);
+    // Starts the canvas, fully transparent, here or (own false) in the decoder, which then
+    // points shownPixels_ at each frame it composes; false when memory cannot hold it.
+    bool startCanvas(int width, int height, bool own = true);
     // Composes frame index (0 after a rewind) onto the canvas.
     virtual bool compose(int index, std::string& error) = 0;
     // Back to the state before the first frame.
@@ -52,6 +53,7 @@ protected:
     int playCount_ = 0;
     std::vector<int> delaysMs_;
     std::vector<std::uint8_t> canvas_;
+    const std::uint8_t* shownPixels_ = nullptr;
 
 private:
     int shown_ = -1;

@@ -194,6 +194,12 @@ private:
         return file_.read(table.data(), std::size_t(size) * 3);
     }
     void dispose(const GifFrame& frame);
+    // A frame far larger than the screen costs decoding for pixels never shown: such a frame
+    // (over four times the screen, and over four million pixels) is not drawn.
+    bool frameTooLarge(const GifFrame& f) const {
+        const std::uint64_t screen = std::uint64_t(width_) * std::uint64_t(height_);
+        return std::uint64_t(f.width) * std::uint64_t(f.height) > 4 * std::max<std::uint64_t>(screen, 1 << 20);
+    }
     void clip(const GifFrame& f, int& x0, int& y0, int& x1, int& y1) const {
         x0 = std::min(f.left, width_);
         y0 = std::min(f.top, height_);
@@ -361,7 +367,7 @@ bool GifFrames::compose(int index, std::string& error) {
         table = &local_;
     }
     const int codeSize = file_.byte();
-    if (codeSize < 2 || codeSize > 11)
+    if (codeSize < 2 || codeSize > 11 || frameTooLarge(f))
         return true;  // nothing to draw: the frame shows what was there
     LzwDecoder lzw(file_, codeSize);
     for (int i = 0; i < f.height; ++i) {

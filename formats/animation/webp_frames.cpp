@@ -2,7 +2,6 @@
 // canvas and lays each frame on it with the frame's blending and disposal. Delays and the
 // loop count (0 for ever) come from the demuxer, which decodes nothing.
 
-#include <algorithm>
 #include <cstdio>
 #include <webp/demux.h>
 
@@ -94,7 +93,7 @@ bool WebPFrames::open(const std::string& path, std::string& error) {
         error = kDamaged;
         return false;
     }
-    if (!startCanvas(int(info.canvas_width), int(info.canvas_height))) {
+    if (!startCanvas(int(info.canvas_width), int(info.canvas_height), false)) {
         error = "Not enough memory !";
         return false;
     }
@@ -112,7 +111,7 @@ bool WebPFrames::compose(int index, std::string& error) {
         error = kDamaged;
         return false;
     }
-    std::copy(pixels, pixels + canvas_.size(), canvas_.begin());
+    shownPixels_ = pixels;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "formats/decoded_pixels.h"
 #include "formats/dispatch.h"
 #include "services/progress.h"
+#include "shell/ui/full_screen_view.h"
 #include "shell/ui/main_window.h"
 
 void MainWindow::startAnimationTimer() {
@@ -31,6 +32,8 @@ void MainWindow::stopAnimation() {
 // Paints the frame just composed and waits out its delay.
 void MainWindow::showAnimationFrame() {
     redrawMain();
+    if (fullScreen_)
+        fullScreen_->update();
     updateTitle();
     const int delay = animation_.nextDelayMs();
     if (delay >= 0)

@@ -23,7 +23,7 @@ struct GifFixtureFrame {
     bool control = true;         // with a graphic control block
     bool interlaced = false;     // pixels are given top row first all the same
     std::vector<std::uint32_t> localColors = {};  // 0xRRGGBB; empty: the global table
-    std::vector<std::uint8_t> pixels = {};        // width x height indices, top row first
+    std::vector<std::uint8_t> pixels = {};        // width x height indices, top row first; fewer: the data ends there
 };
 
 struct GifFixture {
@@ -118,15 +118,16 @@ private:
             }
         };
         int sinceClear = run;
-        for (int i = 0; i < f.height; ++i) {
+        const std::size_t given = std::min(f.pixels.size(), std::size_t(f.width) * std::size_t(f.height));
+        std::size_t written = 0;
+        for (int i = 0; i < f.height && written < given; ++i) {
             const int y = f.interlaced ? storedRow(i, f.height) : i;
-            for (int x = 0; x < f.width; ++x) {
+            for (int x = 0; x < f.width && written++ < given; ++x) {
                 if (sinceClear == run) {
                     put(clear);
                     sinceClear = 0;
                 }
-                const std::size_t at = std::size_t(y) * std::size_t(f.width) + std::size_t(x);
-                put(at < f.pixels.size() ? f.pixels[at] : 0);
+                put(f.pixels[std::size_t(y) * std::size_t(f.width) + std::size_t(x)]);
                 ++sinceClear;
             }
         }

@@ -223,6 +223,14 @@ TEST(AnimatedGif, DamagedFramesKeepWhatTheyHold) {
     ASSERT_TRUE(frames->next(error));
     EXPECT_EQ(frames->frameShown(), 0);
     EXPECT_EQ(shownRgb(*frames)[(3 * 4 + 3) * 3], 0xFF);
+
+    // A frame that declares far more than the screen is not drawn, however little it holds.
+    gif.frames[1] = {.width = 65535, .height = 65535, .pixels = {1, 1, 1, 1}};
+    writeBytes(dir.file("huge.gif"), gif.file());
+    frames = openFrameSequence(dir.file("huge.gif"), error);
+    ASSERT_TRUE(frames) << error;
+    ASSERT_TRUE(frames->seek(1, error)) << error;
+    EXPECT_EQ(shownRgb(*frames)[0], 0xFF);  // (0,0) still the first frame's red
 }
 
 TEST(AnimatedGif, HostileScreensAreRefused) {
