@@ -110,7 +110,7 @@ public:
             if (code > free_)
                 return -1;
             if (code == free_) {
-                stack_[top_++] = std::uint8_t(first_);
+                stack_[top_++] = std::uint16_t(first_);
                 in = old_;
             }
             while (in >= clear_) {
@@ -118,10 +118,10 @@ public:
                 in = prefix_[in];
             }
             first_ = in;
-            stack_[top_++] = std::uint8_t(first_);
+            stack_[top_++] = std::uint16_t(first_);
             if (free_ < kMaxCodes) {
                 prefix_[free_] = std::uint16_t(old_);
-                suffix_[free_] = std::uint8_t(first_);
+                suffix_[free_] = std::uint16_t(first_);
                 ++free_;
                 if (free_ == (1 << size_) && size_ < 12)
                     ++size_;
@@ -174,8 +174,9 @@ private:
     int bits_ = 0, left_ = 0;
     bool ended_ = false;
     std::array<std::uint16_t, kMaxCodes> prefix_{};
-    std::array<std::uint8_t, kMaxCodes> suffix_{};
-    std::array<std::uint8_t, kMaxCodes + 1> stack_{};
+    // Wide: with a code size past 8 a literal may be past 255, and must stay so.
+    std::array<std::uint16_t, kMaxCodes> suffix_{};
+    std::array<std::uint16_t, kMaxCodes + 1> stack_{};
     int top_ = 0;
 };
 
@@ -383,7 +384,8 @@ bool GifFrames::compose(int index, std::string& error) {
                 return true;
             }
             const int cx = f.left + x;
-            if (!out || cx >= width_ || v == f.transparent)
+            // Codes of 9 bits and more may name no colour of a table.
+            if (!out || cx >= width_ || v == f.transparent || v > 255)
                 continue;
             std::uint8_t* p = out + std::size_t(cx) * 4;
             p[0] = (*table)[std::size_t(v) * 3];

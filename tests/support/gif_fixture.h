@@ -24,6 +24,9 @@ struct GifFixtureFrame {
     bool interlaced = false;     // pixels are given top row first all the same
     std::vector<std::uint32_t> localColors = {};  // 0xRRGGBB; empty: the global table
     std::vector<std::uint8_t> pixels = {};        // width x height indices, top row first; fewer: the data ends there
+    int codeSize = 0;  // the data's least code size; 0: the table's
+    // Codes written in place of the pixels, as they are (with codeSize, values past any table).
+    std::vector<int> literals = {};
 };
 
 struct GifFixture {
@@ -66,7 +69,7 @@ struct GifFixture {
             out.push_back(std::uint8_t((f.localColors.empty() ? 0 : 0x80 | (localBits - 1)) | (f.interlaced ? 0x40 : 0)));
             table(out, f.localColors, localBits);
             const int bits = f.localColors.empty() ? globalBits : localBits;
-            imageData(out, f, bits < 2 ? 2 : bits);
+            imageData(out, f, f.codeSize ? f.codeSize : bits < 2 ? 2 : bits);
         }
         out.push_back(';');
         return out;
@@ -118,6 +121,14 @@ private:
             }
         };
         int sinceClear = run;
+        for (int code : f.literals) {
+            if (sinceClear == run) {
+                put(clear);
+                sinceClear = 0;
+            }
+            put(code);
+            ++sinceClear;
+        }
         const std::size_t given = std::min(f.pixels.size(), std::size_t(f.width) * std::size_t(f.height));
         std::size_t written = 0;
         for (int i = 0; i < f.height && written < given; ++i) {

@@ -231,6 +231,16 @@ TEST(AnimatedGif, DamagedFramesKeepWhatTheyHold) {
     ASSERT_TRUE(frames) << error;
     ASSERT_TRUE(frames->seek(1, error)) << error;
     EXPECT_EQ(shownRgb(*frames)[0], 0xFF);  // (0,0) still the first frame's red
+
+    // Wide codes that name no colour draw nothing; the code within the table does.
+    gif.frames[1] = {.width = 3, .height = 1, .codeSize = 11, .literals = {2000, 1, 300}};
+    writeBytes(dir.file("wide.gif"), gif.file());
+    frames = openFrameSequence(dir.file("wide.gif"), error);
+    ASSERT_TRUE(frames) << error;
+    ASSERT_TRUE(frames->seek(1, error)) << error;
+    const std::vector<std::uint8_t> wide = shownRgb(*frames);
+    EXPECT_EQ(std::vector<std::uint8_t>(wide.begin(), wide.begin() + 9),
+              std::vector<std::uint8_t>({0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}));
 }
 
 TEST(AnimatedGif, HostileScreensAreRefused) {
