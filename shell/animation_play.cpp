@@ -93,6 +93,9 @@ bool commandKeepsAnimation(int command) {
     case kCmdActivate:
     case kCmdQuerySize:
     case kCmdCancelOperation:
+    case kCmdImageInformation:
+    case kCmdLeftKey:  // they scroll, or step in the folder through a command that stops it
+    case kCmdRightKey:
         return true;
     default:
         return (command >= kCmdPosSame && command <= kCmdPosCentre) ||
