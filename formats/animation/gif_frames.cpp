@@ -276,13 +276,17 @@ bool GifFrames::open(std::string& error) {
                     break;
                 const bool loops = std::memcmp(b, "NETSCAPE2.0", 11) == 0 || std::memcmp(b, "ANIMEXTS1.0", 11) == 0;
                 const int m = file_.byte();
-                if (m == 3 && loops && file_.read(b, 3) && b[0] == 1) {
-                    repeatsGiven = true;
-                    repeats = le16(b + 1);
+                if (m == 3 && loops) {
+                    if (!file_.read(b, 3))
+                        break;
+                    if (b[0] == 1) {
+                        repeatsGiven = true;
+                        repeats = le16(b + 1);
+                    }
                 } else if (m > 0 && !file_.skip(m)) {
                     break;
                 }
-                if (m != 0 && !file_.skipSubBlocks())
+                if (m > 0 && !file_.skipSubBlocks())
                     break;
             } else {
                 if (n > 0 && !file_.skip(n))
