@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -187,6 +188,22 @@ TEST(AnimatedGif, DelaysAndLoopCounts) {
         EXPECT_EQ(frames->delayMs(0), 0);
         EXPECT_EQ(frames->delayMs(3), 70);
     }
+    // A block of the loop application's name but of another kind is passed over.
+    gif.repeats = 5;
+    gif.frames[0].delay = 3;
+    std::vector<std::uint8_t> bytes = gif.file();
+    const std::string name = "NETSCAPE2.0";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    at[12] = 2;  // after the name and the sub-block's length
+    writeBytes(dir.file("k.gif"), bytes);
+    std::string error;
+    auto frames = openFrameSequence(dir.file("k.gif"), error);
+    ASSERT_TRUE(frames) << error;
+    EXPECT_EQ(frames->frameCount(), 4);
+    EXPECT_EQ(frames->playCount(), 1);
+    EXPECT_EQ(frames->delayMs(0), 30);  // the control block after it is read
+
     // 0 and 1 hundredths as browsers show them; longer delays as given.
     EXPECT_EQ(shownDelayMs(0), 100);
     EXPECT_EQ(shownDelayMs(10), 100);
