@@ -118,7 +118,7 @@ int takeFrame(ProgramState& program, DIBImage& image, const std::string& path, i
             why = shellQuoted(path) + ": " + why;
             return 1;
         }
-        why = "--frame: " + shellQuoted(path) + " is not an animated picture (GIF or WebP)";
+        why = "--frame: " + shellQuoted(path) + " is not an animated picture (GIF, WebP or JPEG XL)";
         return 2;
     }
     if (frame > frames->frameCount()) {

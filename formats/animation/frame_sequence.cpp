@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <jxl/decode.h>
 
 #include "core/image_lock.h"
 #include "formats/decoded_pixels.h"
@@ -71,5 +72,8 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::s
         return openGifFrames(path, error);
     if (got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return openWebPFrames(path, error);
+    const JxlSignature jxl = JxlSignatureCheck(head, got);
+    if (jxl == JXL_SIG_CODESTREAM || jxl == JXL_SIG_CONTAINER)
+        return openJxlFrames(path, error);
     return nullptr;
 }

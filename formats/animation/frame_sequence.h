@@ -59,10 +59,11 @@ private:
     int shown_ = -1;
 };
 
-// The frames of a GIF or WebP file (a still one has one frame). nullptr with error empty
+// The frames of a GIF, WebP or JPEG XL file (a still one has one frame). nullptr with error empty
 // for a file of another format; nullptr with a reason for one that cannot be read.
 std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::string& error);
 
 // The readers behind openFrameSequence.
 std::unique_ptr<FrameSequence> openGifFrames(const std::string& path, std::string& error);
 std::unique_ptr<FrameSequence> openWebPFrames(const std::string& path, std::string& error);
+std::unique_ptr<FrameSequence> openJxlFrames(const std::string& path, std::string& error);

@@ -12,6 +12,8 @@
 
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include <jxl/encode_cxx.h>
+
 #include "formats/animation/frame_sequence.h"
 #include "formats/picture_budget.h"
 #include "services/command_numbers.h"
@@ -410,3 +412,96 @@ TEST(AnimationPlayTest, ViewCommandsKeepThePlayOthersStopIt) {
 }
 
 }  // namespace
+
+// An animated JPEG XL written by libjxl itself: three lossless full frames, their delays in
+// ticks of a tenth of a second, played twice.
+namespace {
+
+std::vector<std::uint8_t> jxlAnimation(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames,
+                                       const std::vector<std::uint32_t>& ticks) {
+    JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = std::uint32_t(w);
+    info.ysize = std::uint32_t(h);
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.uses_original_profile = JXL_TRUE;
+    info.have_animation = JXL_TRUE;
+    info.animation.tps_numerator = 10;
+    info.animation.tps_denominator = 1;
+    info.animation.num_loops = 2;
+    JxlColorEncoding color;
+    JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
+    EXPECT_EQ(JxlEncoderSetBasicInfo(encoder.get(), &info), JXL_ENC_SUCCESS);
+    EXPECT_EQ(JxlEncoderSetColorEncoding(encoder.get(), &color), JXL_ENC_SUCCESS);
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    JxlEncoderSetFrameLossless(settings, JXL_TRUE);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        JxlFrameHeader header;
+        JxlEncoderInitFrameHeader(&header);
+        header.duration = ticks[i];
+        EXPECT_EQ(JxlEncoderSetFrameHeader(settings, &header), JXL_ENC_SUCCESS);
+        EXPECT_EQ(JxlEncoderAddImageFrame(settings, &format, frames[i].data(), frames[i].size()), JXL_ENC_SUCCESS);
+    }
+    JxlEncoderCloseInput(encoder.get());
+    std::vector<std::uint8_t> out(4096);
+    std::uint8_t* next = out.data();
+    std::size_t room = out.size();
+    JxlEncoderStatus status;
+    while ((status = JxlEncoderProcessOutput(encoder.get(), &next, &room)) == JXL_ENC_NEED_MORE_OUTPUT) {
+        const std::size_t used = std::size_t(next - out.data());
+        out.resize(out.size() * 2);
+        next = out.data() + used;
+        room = out.size() - used;
+    }
+    EXPECT_EQ(status, JXL_ENC_SUCCESS);
+    out.resize(std::size_t(next - out.data()));
+    return out;
+}
+
+}  // namespace
+
+TEST(AnimatedJxl, FramesDelaysAndLoopsAsWritten) {
+    TempDir dir;
+    const int w = 24, h = 16;
+    std::vector<std::vector<std::uint8_t>> rgb(3, std::vector<std::uint8_t>(std::size_t(w) * h * 3));
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &rgb[std::size_t(i)][(std::size_t(y) * w + x) * 3];
+                p[0] = std::uint8_t(x * 10 + i * 70);
+                p[1] = std::uint8_t(y * 15);
+                p[2] = std::uint8_t(i == 1 ? 255 - x * 5 : x * y);
+            }
+    const std::vector<std::uint8_t> file = jxlAnimation(w, h, rgb, {1, 5, 12});
+    writeBytes(dir.file("a.jxl"), file);
+    std::string error;
+    auto frames = openFrameSequence(dir.file("a.jxl"), error);
+    ASSERT_TRUE(frames) << error;
+    ASSERT_EQ(frames->frameCount(), 3);
+    EXPECT_EQ(frames->playCount(), 2);
+    EXPECT_EQ(frames->delayMs(0), 100);
+    EXPECT_EQ(frames->delayMs(1), 500);
+    EXPECT_EQ(frames->delayMs(2), 1200);
+    // Twice round, so that the loop back to the first frame is followed too.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(frames->next(error)) << error;
+            EXPECT_EQ(frames->frameShown(), i);
+            EXPECT_TRUE(shownRgb(*frames) == rgb[std::size_t(i)]);
+        }
+
+    // Cut in the last frame: the frames before it still come, then a reason.
+    writeBytes(dir.file("cut.jxl"), std::vector<std::uint8_t>(file.begin(), file.end() - 40));
+    frames = openFrameSequence(dir.file("cut.jxl"), error);
+    if (frames) {
+        bool failed = false;
+        for (int i = 0; i < 3 && !failed; ++i)
+            failed = !frames->next(error);
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_FALSE(error.empty());
+}
