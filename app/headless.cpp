@@ -28,11 +28,13 @@
 #include "services/settings_file.h"
 
 namespace {
-// An interrupted conversion leaves no half-written temporary file behind.
+// An interrupted conversion or batch leaves no half-written temporary file behind.
 extern "C" void removePendingSaveAndDie(int sig) {
-    const char* temp = pendingSaveFile();
-    if (temp[0])
-        ::unlink(temp);
+    for (int slot = 0; slot < kPendingSaveSlots; ++slot) {
+        const char* temp = pendingSaveFile(slot);
+        if (temp[0])
+            ::unlink(temp);
+    }
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }

@@ -1,10 +1,13 @@
 // Headless commands beside --convert and --info.
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "app/headless_options.h"
 #include "formats/dispatch.h"
 #include "formats/format_table.h"
 #include "multi/batch_compression.h"
+#include "multi/batch_convert.h"
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
 #include "multi/run_outputs.h"
@@ -30,20 +33,37 @@ int runStatus(const RunCount& count, int total) {
     return count.failed > 0 ? 1 : 0;
 }
 
-int batchJpeg(ProgramState& program, const std::vector<std::string>& names) {
+// Batch JPEG and batch conversion: a script's run goes on after a failed file; the
+// failures are counted.
+int batchConvert(ProgramState& program, const HeadlessOptions& options, int format,
+                 const std::vector<std::string>& names) {
     RunState run;
     run.setCount(int(names.size()));
     run.beginRun();
-    BatchRun batch{program.engine, program.mainImage, run,
-                   [&](const std::string& path) {
-                       setProgressFile(path);
-                       return loadFile(program.engine, program.mainImage, path);
-                   },
-                   // A script's run goes on after a failed file; the failures are counted.
-                   [] { return false; }};
-    const RunCount count = runBatchCompression(batch, names);
+    BatchConvert batch(program.engine);
+    batch.format = format;
+    batch.folder = options.outFolder;
+    batch.jobs = options.jobs;
+    batch.fillColor = program.settings.backgroundColor();
+    const RunCount count = runBatchConvert(batch, names);
     run.endRun();
     return runStatus(count, int(names.size()));
+}
+
+// The format of --batch-convert's TYPE; NoFormat after a usage message.
+int writableType(const std::string& type) {
+    const int format = formatForTypeName(type);
+    const FormatRow* row = formatRow(format);
+    if (!row || !row->codec || !row->codec->write) {
+        std::fprintf(stderr, "vuzad-azi: unknown type: %s (one of %s)\n", type.c_str(), typeNameList().c_str());
+        return NoFormat;
+    }
+    return format;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int contactSheet(ProgramState& program, const HeadlessOptions& options, const std::vector<std::string>& names) {
@@ -76,7 +96,18 @@ int contactSheet(ProgramState& program, const HeadlessOptions& options, const st
 int runOtherHeadlessCommand(ProgramState& program, const HeadlessOptions& options) {
     if (options.command == HeadlessCommand::DumpSettings)
         return dumpSettings(program);
-    if (options.command == HeadlessCommand::BatchJpeg || options.command == HeadlessCommand::ContactSheet) {
+    if (options.command == HeadlessCommand::BatchJpeg || options.command == HeadlessCommand::BatchConvert ||
+        options.command == HeadlessCommand::ContactSheet) {
+        int format = Jpeg;
+        if (options.command == HeadlessCommand::BatchConvert) {
+            format = writableType(options.batchType);
+            if (format == NoFormat)
+                return 2;
+            if (!options.outFolder.empty() && !isFolder(options.outFolder)) {
+                std::fprintf(stderr, "vuzad-azi: not a folder: %s\n", options.outFolder.c_str());
+                return 1;
+            }
+        }
         std::vector<std::string> names;
         if (!runNames(options, names))
             return 1;
@@ -84,8 +115,8 @@ int runOtherHeadlessCommand(ProgramState& program, const HeadlessOptions& option
             std::fprintf(stderr, "vuzad-azi: the list names no files\n");
             return 1;
         }
-        return options.command == HeadlessCommand::BatchJpeg ? batchJpeg(program, names)
-                                                             : contactSheet(program, options, names);
+        return options.command == HeadlessCommand::ContactSheet ? contactSheet(program, options, names)
+                                                                : batchConvert(program, options, format, names);
     }
     std::fprintf(stderr, "vuzad-azi: this command is not available yet\n");
     return 2;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 struct CommandName {
@@ -13,6 +14,7 @@ constexpr CommandName kCommands[] = {
     {"--info", HeadlessCommand::Info},
     {"--dump-settings", HeadlessCommand::DumpSettings},
     {"--batch-jpeg", HeadlessCommand::BatchJpeg},
+    {"--batch-convert", HeadlessCommand::BatchConvert},
     {"--contact-sheet", HeadlessCommand::ContactSheet},
     {"--help", HeadlessCommand::Help},
 };
@@ -28,6 +30,22 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     w = int(a);
     h = int(b);
     return true;
+}
+// As many workers as a save has slots for its temporary file.
+constexpr int kMaxJobs = 64;
+
+bool parseJobs(const std::string& text, int& jobs) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || n < 1 || n > kMaxJobs)
+        return false;
+    jobs = int(n);
+    return true;
+}
+
+bool runsOnWorkers(HeadlessCommand command) {
+    return command == HeadlessCommand::BatchJpeg || command == HeadlessCommand::BatchConvert ||
+           command == HeadlessCommand::ContactSheet;
 }
 }  // namespace
 
@@ -73,8 +91,11 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
                 o.command = c.command;
                 matched = true;
             }
-        if (matched)
+        if (matched) {
+            if (o.command == HeadlessCommand::BatchConvert && !value(o.batchType))
+                return false;
             continue;
+        }
         if (arg == "--type") {
             if (!value(o.type)) return false;
         } else if (arg == "--frame") {
@@ -109,6 +130,14 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
                 return false;
             }
             o.page = int(page);
+        } else if (arg == "--out") {
+            if (!value(o.outFolder)) return false;
+        } else if (arg == "--jobs") {
+            if (!value(v)) return false;
+            if (!parseJobs(v, o.jobs)) {
+                error = "--jobs needs a number of workers from 1 to " + std::to_string(kMaxJobs);
+                return false;
+            }
         } else if (arg == "--defaults") {
             o.defaults = true;
         } else if (arg == "--all") {
@@ -140,6 +169,14 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
         error = "--settings and --defaults exclude each other";
         return false;
     }
+    if (o.jobs > 0 && !runsOnWorkers(o.command)) {
+        error = "--jobs goes with --batch-jpeg, --batch-convert and --contact-sheet";
+        return false;
+    }
+    if (!o.outFolder.empty() && o.command != HeadlessCommand::BatchConvert) {
+        error = "--out goes with --batch-convert";
+        return false;
+    }
     switch (o.command) {
     case HeadlessCommand::Convert:
         if (positional.size() != 2) {
@@ -165,8 +202,10 @@ bool parseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
         o.inputs.assign(positional.begin() + 1, positional.end());
         return true;
     case HeadlessCommand::BatchJpeg:
+    case HeadlessCommand::BatchConvert:
         if (positional.empty() && o.listFile.empty()) {
-            error = "--batch-jpeg needs at least one file";
+            error = std::string(o.command == HeadlessCommand::BatchJpeg ? "--batch-jpeg" : "--batch-convert") +
+                    " needs at least one file";
             return false;
         }
         o.inputs = positional;

@@ -8,7 +8,7 @@
 #include "services/display_class.h"
 #include "shell/program_state.h"
 
-enum class HeadlessCommand { None, Convert, Info, DumpSettings, BatchJpeg, ContactSheet, Help };
+enum class HeadlessCommand { None, Convert, Info, DumpSettings, BatchJpeg, BatchConvert, ContactSheet, Help };
 
 struct HeadlessOptions {
     HeadlessCommand command = HeadlessCommand::None;
@@ -20,6 +20,9 @@ struct HeadlessOptions {
     std::vector<std::string> operations;   // --apply OP[=ARGS], in order
     std::string settingsFile;              // --settings FILE
     std::string listFile;                  // --list FILE: more names, from a name-list file
+    std::string batchType;                 // TYPE of --batch-convert
+    std::string outFolder;                 // --out DIR of --batch-convert
+    int jobs = 0;                          // --jobs N; 0: every core the process may use
     bool defaults = false;                 // --defaults
     bool all = false;                      // --all: --info tells everything the picture holds
     int page = 1;                          // --page N: the page of a file of several that --convert reads

@@ -201,20 +201,49 @@ bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> by
 // ---- Saving ----
 
 namespace {
-// Kept in a fixed buffer so that a signal handler can read it without allocating; the
-// first byte is written last, so the handler sees either "" or the whole path.
-char pendingTemp[PATH_MAX + 1] = "";
+// Kept in fixed buffers so that a signal handler can read them without allocating; the
+// first byte is written last, so the handler sees either "" or the whole path. Each save
+// running at once (one per batch worker) holds a slot of its own.
+char pendingTemp[kPendingSaveSlots][PATH_MAX + 1] = {};
+std::atomic<bool> slotTaken[kPendingSaveSlots] = {};
 
-void setPendingTemp(const std::string& path) {
-    pendingTemp[0] = '\0';
+void setPendingTemp(char* slot, const std::string& path) {
+    slot[0] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (path.empty() || path.size() > PATH_MAX)
         return;
-    std::memcpy(pendingTemp + 1, path.data() + 1, path.size() - 1);
-    pendingTemp[path.size()] = '\0';
+    std::memcpy(slot + 1, path.data() + 1, path.size() - 1);
+    slot[path.size()] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    pendingTemp[0] = path[0];
+    slot[0] = path[0];
 }
+
+// A slot for the length of one save; with every slot taken the save runs without one.
+class PendingSlot {
+public:
+    PendingSlot() {
+        for (int i = 0; i < kPendingSaveSlots; ++i)
+            if (!slotTaken[i].exchange(true)) {
+                index_ = i;
+                return;
+            }
+    }
+    ~PendingSlot() {
+        if (index_ < 0)
+            return;
+        set("");
+        slotTaken[index_].store(false);
+    }
+    PendingSlot(const PendingSlot&) = delete;
+    PendingSlot& operator=(const PendingSlot&) = delete;
+    void set(const std::string& path) {
+        if (index_ >= 0)
+            setPendingTemp(pendingTemp[index_], path);
+    }
+
+private:
+    int index_ = -1;
+};
 }  // namespace
 
 namespace {
@@ -233,6 +262,7 @@ namespace {
 bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows) {
     FileJob job(path);
     job.dropWrittenRows = dropWrittenRows;
+    PendingSlot pending;
     const std::string target = resolvedSaveTarget(path);
     std::string tempPath;
     // A device or a pipe is written in place: renaming a file over it would replace the node.
@@ -245,13 +275,13 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
     // named through it.
     const int written = !special && fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (!special && fd >= 0)
-        setPendingTemp(tempPath);
+        pending.set(tempPath);
     if (fd < 0 || (!special && written < 0) || !job.out.adoptForWriting(fd)) {
         if (fd >= 0 && !special && !unnamed)
             ::unlink(tempPath.c_str());
         if (written >= 0)
             ::close(written);
-        setPendingTemp("");
+        pending.set("");
         showFileError("Cannot create", path, createError);
         return false;
     }
@@ -282,7 +312,7 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
         showFileError("Error writing", path, errno);
         ok = false;
     }
-    setPendingTemp(tempPath);
+    pending.set(tempPath);
     if (ok && !tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
         showFileError("Error writing", path, errno);
         ok = false;
@@ -293,12 +323,14 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
     ::close(written);
     if (ok)
         flushFolder(parentFolderOf(target));
-    setPendingTemp("");
+    pending.set("");
     return ok;
 }
 }  // namespace
 
-const char* pendingSaveFile() { return pendingTemp; }
+const char* pendingSaveFile(int slot) {
+    return slot >= 0 && slot < kPendingSaveSlots ? pendingTemp[slot] : "";
+}
 
 void abortFileIo(Engine& engine, FileJob& job, DIBImage& image) {
     if (job.state == IoState::Idle)

@@ -46,9 +46,10 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
 // As saveFile, for a caller that has no more use for the image: its memory may be given back
 // while it is written, and it is empty afterwards.
 bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path);
-// The temporary file a save is writing, or "" when none: a signal handler may remove it
-// (the text stays valid and is changed only by saveFile).
-const char* pendingSaveFile();
+// The temporary files the saves running now are writing, one slot each, "" where none: a
+// signal handler may remove them (the texts stay valid and are changed only by saveFile).
+inline constexpr int kPendingSaveSlots = 64;
+const char* pendingSaveFile(int slot = 0);
 // Stops the running read or write (the cancel routine).
 void abortFileIo(Engine& engine, FileJob& job, DIBImage& image);
 // Whether a load or a save of the image is running.

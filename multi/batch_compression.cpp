@@ -1,19 +1,12 @@
 #include "multi/batch_compression.h"
 
 #include "formats/dispatch.h"
+#include "multi/batch_convert.h"
 #include "formats/image_format.h"
 #include "multi/run_outputs.h"
 #include "services/progress.h"
 
-std::string batchJpegName(const std::string& source) {
-    const std::size_t slash = source.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = source.find_last_of('.');
-    // A leading dot starts a hidden name, not an extension.
-    if (dot == std::string::npos || dot <= nameStart)
-        return source + ".jpg";
-    return source.substr(0, dot) + ".jpg";
-}
+std::string batchJpegName(const std::string& source) { return batchOutputName(source, Jpeg); }
 
 RunCount runBatchCompression(BatchRun& batch, const std::vector<std::string>& names) {
     RunCount count;

@@ -22,12 +22,76 @@ void adviseLargePages(void* data, std::uint64_t bytes) {
     if (begin < end)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+// Smaller blocks come from the allocator's own pools and cost no page faults.
+constexpr std::uint64_t kReusedFrom = std::uint64_t(1) << 20;
+constexpr int kKept = 4;
+
+struct KeptBlock {
+    std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+};
+
+// Per thread, so that no lock is needed and a worker's memory stays its own.
+thread_local int reuseDepth = 0;
+thread_local KeptBlock kept[kKept];
+
+// A kept block that holds the size without wasting more than half of itself.
+std::uint8_t* takeKept(std::uint64_t bytes) {
+    if (reuseDepth == 0 || bytes < kReusedFrom)
+        return nullptr;
+    for (KeptBlock& k : kept)
+        if (k.data && k.size >= bytes && k.size / 2 <= bytes) {
+            std::uint8_t* data = k.data;
+            k = {};
+            std::memset(data, 0, static_cast<std::size_t>(bytes));
+            return data;
+        }
+    return nullptr;
+}
+
+void freeKept() {
+    for (KeptBlock& k : kept) {
+        std::free(k.data);
+        k = {};
+    }
+}
 }  // namespace
+
+void Block::Release(std::uint8_t* data, std::uint64_t size) {
+    if (!data)
+        return;
+    if (reuseDepth > 0 && size >= kReusedFrom) {
+        // An empty place, else the smallest kept block gives way.
+        KeptBlock* slot = &kept[0];
+        for (KeptBlock& k : kept)
+            if (slot->data && (!k.data || k.size < slot->size))
+                slot = &k;
+        if (!slot->data || slot->size < size) {
+            std::free(slot->data);
+            *slot = {data, size};
+            return;
+        }
+    }
+    std::free(data);
+}
+
+ScopedBlockReuse::ScopedBlockReuse() { ++reuseDepth; }
+
+ScopedBlockReuse::~ScopedBlockReuse() {
+    if (--reuseDepth == 0)
+        freeKept();
+}
 
 Block Block::Allocate(std::uint64_t bytes) {
     Block b;
     if (bytes == 0 || bytes > kMaxBlock || bytes > std::numeric_limits<std::size_t>::max())
         return b;
+    b.data_ = takeKept(bytes);
+    if (b.data_) {
+        b.size_ = bytes;
+        return b;
+    }
     b.data_ = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(bytes)));
     if (b.data_) {
         b.size_ = bytes;
@@ -67,7 +131,7 @@ bool Block::Resize(std::uint64_t bytes) {
     adviseLargePages(grown, bytes);  // before the copy touches the first pages
     if (data_)
         std::memcpy(grown, data_, static_cast<std::size_t>(size_));
-    std::free(data_);
+    Release(data_, size_);
     data_ = grown;
     size_ = bytes;
     return true;

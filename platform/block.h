@@ -12,7 +12,7 @@
 class Block {
 public:
     Block() = default;
-    ~Block() { std::free(data_); }
+    ~Block() { Release(data_, size_); }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
     Block(Block&& other) noexcept { swap(other); }
@@ -55,7 +55,20 @@ public:
     }
 
 private:
+    static void Release(std::uint8_t* data, std::uint64_t size);
+
     std::uint8_t* data_ = nullptr;
     std::uint64_t size_ = 0;
     int locks_ = 0;
+};
+
+// While alive, large blocks freed on this thread are kept and handed out again, zeroed,
+// for the next block of about their size: a batch worker then reads file after file into
+// memory it has touched already instead of having fresh pages faulted in for each.
+class ScopedBlockReuse {
+public:
+    ScopedBlockReuse();
+    ~ScopedBlockReuse();
+    ScopedBlockReuse(const ScopedBlockReuse&) = delete;
+    ScopedBlockReuse& operator=(const ScopedBlockReuse&) = delete;
 };

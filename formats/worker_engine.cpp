@@ -1,0 +1,12 @@
+#include "formats/worker_engine.h"
+
+WorkerEngine::WorkerEngine(const Engine& shared) {
+    if (shared.settings) {
+        settings_ = *shared.settings;
+        engine.settings = &settings_;
+    }
+    if (shared.colorMapper)
+        engine.colorMapper = &colorMapper_;
+    if (shared.gif && gifTables_.Allocate())
+        engine.gif = &gifTables_;
+}

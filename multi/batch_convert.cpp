@@ -1,0 +1,110 @@
+#include "multi/batch_convert.h"
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "formats/dispatch.h"
+#include "formats/format_table.h"
+#include "multi/file_workers.h"
+#include "multi/run_outputs.h"
+#include "services/progress.h"
+
+namespace {
+enum Outcome { kWritten, kLoadFailed, kSkipped, kSaveFailed };
+
+std::string extensionOf(int format) {
+    const FormatRow* row = formatRow(format);
+    if (row && row->extensions[0])
+        return row->extensions[0];
+    return row && row->dialogExtension ? row->dialogExtension : "";
+}
+
+// Two names of one file are one output: the folder is resolved, the name kept.
+std::string outputKey(const std::string& output) {
+    const std::size_t slash = output.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash == 0 ? 1 : slash);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real)
+        return output;
+    std::string key = std::string(real) + "/" + output.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::free(real);
+    return key;
+}
+}  // namespace
+
+std::string batchOutputName(const std::string& source, int format, const std::string& folder) {
+    const std::size_t slash = source.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = source.find_last_of('.');
+    // A leading dot starts a hidden name, not an extension.
+    const std::size_t stemEnd = dot == std::string::npos || dot <= nameStart ? source.size() : dot;
+    const std::string named = source.substr(0, stemEnd) + extensionOf(format);
+    if (folder.empty())
+        return named;
+    const std::string sep = folder.back() == '/' ? "" : "/";
+    return folder + sep + named.substr(nameStart);
+}
+
+RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& names) {
+    const int n = int(names.size());
+    RunCount count;
+    RunOutputs outputs(names);
+    std::set<std::string> beingWritten;  // outputs whose last step runs now
+    std::vector<std::string> outputOf(names.size());
+    FileWorkers workers(batch.engine, workerCount(batch.jobs, n), batch.fillColor);
+
+    FileWorkers::Steps steps;
+    steps.prepare = [&](WorkerContext& c, int i) {
+        const std::string& source = names[std::size_t(i)];
+        setProgressFile(source);
+        return loadFile(c.engine, c.image, source);
+    };
+    steps.inTurn = [&](WorkerContext&, int i, bool loaded) {
+        if (!loaded)
+            return int(kLoadFailed);
+        const std::string& source = names[std::size_t(i)];
+        std::string& output = outputOf[std::size_t(i)];
+        output = batchOutputName(source, batch.format, batch.folder);
+        // An earlier file writing the same name decides what this one may do.
+        const std::string key = outputKey(output);
+        workers.waitWhile([&] { return beingWritten.count(key) != 0; });
+        if (!outputs.mayWrite(source, output, batch.format))
+            return int(kSkipped);
+        beingWritten.insert(key);
+        return FileWorkers::kGoOn;
+    };
+    steps.finish = [&](WorkerContext& c, int i) {
+        const std::string& source = names[std::size_t(i)];
+        const std::string& output = outputOf[std::size_t(i)];
+        c.image.SetFormat(batch.format);
+        setProgressFile(output);
+        const bool saved = saveFile(c.engine, c.image, output);
+        if (!saved)
+            workers.stop();
+        workers.locked([&] {
+            if (saved)
+                outputs.written(source, output);
+            beingWritten.erase(outputKey(output));
+        });
+        return int(saved ? kWritten : kSaveFailed);
+    };
+    steps.deliver = [&](int i, int outcome) {
+        bool goOn = true;
+        if (outcome == kWritten) {
+            ++count.done;
+        } else {
+            ++count.failed;
+            if (outcome == kSaveFailed)
+                goOn = false;
+            else if (outcome == kLoadFailed && i + 1 < n && batch.cancelRemaining())
+                goOn = false;
+        }
+        batch.progress(i + 1, n);
+        return goOn;
+    };
+    steps.whileWaiting = batch.whileWaiting;
+    const int delivered = workers.run(n, steps);
+    count.failed += n - delivered;
+    return count;
+}

@@ -1,0 +1,119 @@
+#include "multi/file_workers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <sched.h>
+
+#include "formats/worker_engine.h"
+#include "platform/block.h"
+#include "services/long_operation.h"
+
+int availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int workerCount(int jobs, int files) {
+    const int wanted = jobs > 0 ? jobs : availableCores();
+    return std::max(1, std::min(wanted, files));
+}
+
+FileWorkers::FileWorkers(const Engine& shared, int workers, std::uint32_t fillColor)
+    : shared_(shared), workers_(std::max(1, workers)), fillColor_(fillColor) {}
+
+void FileWorkers::locked(const std::function<void()>& change) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        change();
+    }
+    changed_.notify_all();
+}
+
+void FileWorkers::waitWhile(const std::function<bool()>& busy) { changed_.wait(*turnLock_, [&] { return !busy(); }); }
+
+void FileWorkers::work(Steps& steps, ScreenMetrics screen) {
+    WorkerEngine objects(shared_);
+    RecordingHost recorder(stop_, screen);
+    ScopedThreadHost talkTo(recorder);
+    // The worker's reads and writes keep their progress and abort routine to themselves.
+    LongOperation progress{LongOperation::ThisThreadOnly{}};
+    ScopedBlockReuse reuse;
+    DIBImage image;
+    image.SetUndoEnabled(false);
+    image.SetFillColor(fillColor_);
+    WorkerContext context{objects.engine, image};
+    const int files = int(records_.size());
+    for (int index = next_++; index < files; index = next_++) {
+        Record& record = records_[std::size_t(index)];
+        recorder.recordInto(&record.messages);
+        const bool prepared = !stopped() && steps.prepare(context, index);
+        int outcome = kNotReached;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return turn_ == index; });
+            turnLock_ = &lock;
+            if (!stopped())
+                outcome = steps.inTurn(context, index, prepared);
+            turnLock_ = nullptr;
+            ++turn_;
+        }
+        changed_.notify_all();
+        if (outcome == kGoOn)
+            outcome = stopped() ? kNotReached : steps.finish(context, index);
+        recorder.recordInto(nullptr);
+        image.Clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            record.outcome = outcome;
+            record.done = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+int FileWorkers::run(int files, Steps& steps) {
+    records_.assign(std::size_t(std::max(0, files)), Record{});
+    next_ = 0;
+    turn_ = 0;
+    stop_ = false;
+    const ScreenMetrics screen = host().screenMetrics();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::min(workers_, files); ++i)
+        threads.emplace_back([this, &steps, screen] { work(steps, screen); });
+
+    int delivered = 0;
+    for (; delivered < files; ++delivered) {
+        Record& record = records_[std::size_t(delivered)];
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!record.done) {
+            if (!steps.whileWaiting) {
+                changed_.wait(lock, [&] { return record.done; });
+                break;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(30));
+            if (record.done)
+                break;
+            lock.unlock();
+            if (!steps.whileWaiting())
+                stop();
+            lock.lock();
+        }
+        lock.unlock();
+        if (record.outcome == kNotReached)
+            break;
+        replayMessages(record.messages);
+        if (!steps.deliver(delivered, record.outcome)) {
+            ++delivered;
+            stop();
+            break;
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return delivered;
+}
