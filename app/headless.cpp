@@ -15,6 +15,7 @@
 #include "app/headless_folders.h"
 #include "app/headless_options.h"
 #include "app/shell_quoting.h"
+#include "app/standard_streams.h"
 #include "core/dibimage.h"
 #include "formats/animation/frame_sequence.h"
 #include "formats/decoded_pixels.h"
@@ -56,9 +57,13 @@ void printUsage(std::FILE* to, bool withOperations = false) {
     std::fputs(
         "                 [--settings FILE | --defaults] [--display CLASS] [--screen WxH]\n"
         "                 [--apply OPERATION]... [--page N]\n"
-        "       vuzad-azi --info [--all] FILE...   (--all: everything the picture holds, key: value)\n"
-        "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
-        "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--set KEY=VALUE]...\n"
+        "                 (IN - reads standard input; OUT - writes standard output and needs --type)\n"
+        "       vuzad-azi --info [--all] FILE...   (--all: everything the picture holds, key: value;\n"
+        "                 FILE - reads standard input)\n"
+        "       vuzad-azi --batch-jpeg [--list FILE] FILE... [--jobs N] [--set KEY=VALUE]... [--settings FILE | --defaults]\n"
+        "       vuzad-azi --batch-convert TYPE [--out DIR] [--list FILE] FILE... [--jobs N] [--set KEY=VALUE]...\n"
+        "                 [--settings FILE | --defaults]\n"
+        "       vuzad-azi --contact-sheet OUT [--list FILE] FILE... [--type TYPE] [--jobs N] [--set KEY=VALUE]...\n"
         "                 [--settings FILE | --defaults] [--screen WxH]\n"
         "       vuzad-azi --dump-settings [--set KEY=VALUE]... [--settings FILE | --defaults] [--display CLASS]\n"
         "       vuzad-azi --query-size\n"
@@ -66,6 +71,8 @@ void printUsage(std::FILE* to, bool withOperations = false) {
         "       vuzad-azi [FILE... | FOLDER]   (the desktop program: the first file shown, Next steps on)\n"
         "a save keeps the picture's EXIF, XMP, IPTC, comments and colour profile where the format has a place\n"
         "  (--set KeepMetadata=1 all, 0 none, 2 all but the location), with orientation and size made true\n"
+        "--jobs N reads and writes the files on N workers (default: every core the process may use);\n"
+        "  the outputs and messages are those of --jobs 1\n"
         "exit status: 0 done, 1 the load or save failed, 2 usage error,\n"
         "             3 done, but a question about a damaged input was answered to go on\n"
         "colour: a picture with a colour profile is converted to sRGB on reading (ColorManage=0 keeps it\n"
@@ -141,10 +148,27 @@ int takeFrame(ProgramState& program, DIBImage& image, const std::string& path, i
     return 0;
 }
 
+ProbeResult probeNamed(ProgramState& program, const std::string& path) {
+    if (!isStandardStream(path))
+        return probeFormatAndSize(program.engine, path);
+    std::vector<std::uint8_t> bytes;
+    if (!readStandardInput(bytes))
+        return ProbeResult{CannotOpen};
+    return probeBytes(program.engine, bytes, kStandardInputName);
+}
+
+// The picture named IN (its page of a file of pages), "-" reading standard input.
+bool loadNamed(ProgramState& program, DIBImage& image, const std::string& path, int page) {
+    if (!isStandardStream(path))
+        return loadFilePage(program.engine, image, path, page, nullptr);
+    std::vector<std::uint8_t> bytes;
+    return readStandardInput(bytes) && loadBytes(program.engine, image, bytes, kStandardInputName);
+}
+
 int runInfo(ProgramState& program, const std::vector<std::string>& files) {
     int status = 0;
     for (const std::string& path : expandFolders(program.engine, files)) {
-        const ProbeResult probe = probeFormatAndSize(program.engine, path);
+        const ProbeResult probe = probeNamed(program, path);
         const int format = probe.format;
         // A name with a line end in it would pass for two lines of the listing.
         const std::string shown = shellQuoted(path);
@@ -214,14 +238,18 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         return options.all ? runFullInfo(program, options.inputs) : runInfo(program, options.inputs);
 
     if (options.command == HeadlessCommand::Convert) {
-        int format = formatForExtension(options.output);
+        const bool toOutput = isStandardStream(options.output);
+        if (toOutput && options.type.empty())
+            return usage("--convert IN - writes standard output and needs --type");
+        int format = toOutput ? NoFormat : formatForExtension(options.output);
         if (!options.type.empty() && !parseType(options.type, format))
             return usage(("unknown type: " + options.type).c_str());
         DIBImage& image = program.mainImage;
         // The progress line names the file being read, then the one being written.
-        setProgressFile(options.inputs[0]);
+        const std::string& in = options.inputs[0];
+        setProgressFile(isStandardStream(in) ? kStandardInputName : in);
         const int questionsBefore = answers.questionsAnswered();
-        if (!loadFilePage(program.engine, image, options.inputs[0], options.page - 1, nullptr))
+        if (!loadNamed(program, image, in, options.page - 1))
             return 1;
         if (options.frame > 0) {
             std::string why;
@@ -240,9 +268,11 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
             return status;
         }
         image.SetFormat(format);
-        setProgressFile(options.output);
+        setProgressFile(toOutput ? kStandardOutputName : options.output);
         // The picture is not needed once written: the writer may give its memory back as it goes.
-        if (!saveFileDroppingImage(program.engine, image, options.output))
+        const bool saved = toOutput ? saveToDescriptor(program.engine, image, STDOUT_FILENO, kStandardOutputName)
+                                    : saveFileDroppingImage(program.engine, image, options.output);
+        if (!saved)
             return 1;
         return salvaged ? kExitSalvaged : 0;
     }

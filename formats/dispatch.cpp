@@ -244,6 +244,29 @@ public:
 private:
     int index_ = -1;
 };
+
+// Runs the writer of the image's format on the job's open output and closes it.
+bool writeJob(Engine& engine, FileJob& job, DIBImage& image, const std::string& path) {
+    job.state = IoState::Saving;
+    bool ok = false;
+    const FormatRow* row = formatRow(image.GetFormat());
+    if (!row || !row->codec->write) {
+        showWarning("File type is not supported:\n\n%s", path.c_str());
+    } else {
+        JobRunning running(engine, job, image);
+        ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
+        beginBusy();
+        ok = row->codec->write(engine, job, image);
+        endBusy();
+    }
+    job.state = IoState::Idle;
+    job.FreeRowBuffer();
+    if (job.out.isOpen() && !job.out.close() && ok) {
+        showFileError("Error writing", path, job.out.error());
+        ok = false;
+    }
+    return ok;
+}
 }  // namespace
 
 namespace {
@@ -286,24 +309,7 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
         return false;
     }
 
-    job.state = IoState::Saving;
-    bool ok = false;
-    const FormatRow* row = formatRow(image.GetFormat());
-    if (!row || !row->codec->write) {
-        showWarning("File type is not supported:\n\n%s", path.c_str());
-    } else {
-        JobRunning running(engine, job, image);
-        ScopedAbortRoutine abort([&engine, &job, &image] { abortFileIo(engine, job, image); });
-        beginBusy();
-        ok = row->codec->write(engine, job, image);
-        endBusy();
-    }
-    job.state = IoState::Idle;
-    job.FreeRowBuffer();
-    if (job.out.isOpen() && !job.out.close() && ok) {
-        showFileError("Error writing", path, job.out.error());
-        ok = false;
-    }
+    bool ok = writeJob(engine, job, image, path);
     if (special)
         return ok;
     // The data is on the disk before any name points at it, so a power loss leaves the old
@@ -327,6 +333,16 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
     return ok;
 }
 }  // namespace
+
+bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name) {
+    FileJob job(name);
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0 || !job.out.adoptForWriting(own)) {
+        showFileError("Cannot create", name, errno);
+        return false;
+    }
+    return writeJob(engine, job, image, name);
+}
 
 const char* pendingSaveFile(int slot) {
     return slot >= 0 && slot < kPendingSaveSlots ? pendingTemp[slot] : "";

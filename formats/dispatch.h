@@ -46,6 +46,9 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
 // As saveFile, for a caller that has no more use for the image: its memory may be given back
 // while it is written, and it is empty afterwards.
 bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path);
+// Writes the image to an open descriptor (standard output), in place; name is what the
+// messages show.
+bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name);
 // The temporary files the saves running now are writing, one slot each, "" where none: a
 // signal handler may remove them (the texts stay valid and are changed only by saveFile).
 inline constexpr int kPendingSaveSlots = 64;
