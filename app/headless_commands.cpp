@@ -80,7 +80,8 @@ int contactSheet(ProgramState& program, const HeadlessOptions& options, const st
     RunState run;
     run.setCount(int(names.size()));
     run.beginRun();
-    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, program.fonts(), 0, 0, names, {}};
+    ContactSheetRun sheet{program.engine, program.mainImage, program.areaImage, run, program.fonts(), 0, 0, names, {},
+                          options.jobs};
     const RunCount count = buildContactSheet(sheet);
     run.endRun();
     if (program.mainImage.IsEmpty())

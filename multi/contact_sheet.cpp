@@ -1,7 +1,10 @@
 #include "multi/contact_sheet.h"
 
+#include <memory>
+
 #include "core/color_mapper.h"
 #include "formats/dispatch.h"
+#include "multi/file_workers.h"
 #include "formats/image_format.h"
 #include "retouch/text_overlay.h"
 #include "services/messages.h"
@@ -13,19 +16,6 @@ namespace {
 std::uint32_t rgbToBgr(std::uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
-
-// Puts the active JPEG setup's scale back however the composition ends.
-class JpegScaleGuard {
-public:
-    explicit JpegScaleGuard(Settings& s) : s_(s), setup_(s.JpegDecompressionSetup()), saved_(s.JpegDenom(setup_)) {}
-    ~JpegScaleGuard() { s_.setJpegDenom(setup_, saved_); }
-    void use(int denominator) { s_.setJpegDenom(setup_, denominator); }
-
-private:
-    Settings& s_;
-    int setup_;
-    int saved_;
-};
 
 void drawLabel(ContactSheetRun& sheet, const ContactRecord& record, const std::string& path) {
     TextAttributes label = sheet.engine.settings->textAttributes(TextRecord::Contact);
@@ -86,38 +76,64 @@ RunCount composeContactSheet(ContactSheetRun& sheet) {
     Settings& s = *sheet.engine.settings;
     RunCount count;
     const int n = int(sheet.names.size());
-    int i = 0;
-    {
-        JpegScaleGuard scale(s);
-        showProgressMenu(2);
-        for (; i < n && !sheet.run.isStopRequested(); ++i) {
-            sheet.run.setIndex(i);
-            const std::string& path = sheet.names[std::size_t(i)];
-            const ContactRecord& r = sheet.records[std::size_t(i)];
-            setProgressFile(path);
-            const int c = r.right - r.left + 1;
-            scale.use(contactJpegDenominator(r.width, c));
-            // A file that cannot be read leaves its cell empty; its label still says which.
-            if (loadFile(sheet.engine, sheet.area, path) && !sheet.area.IsEmpty()) {
-                if (!sheet.area.Resize(c, r.bottom - r.top + 1)) {
-                    reportNoMemory();
-                    sheet.run.requestStop();
-                    ++count.failed;
-                    drawLabel(sheet, r, path);
-                    ++i;
-                    break;
-                }
-                Rect whole;
-                sheet.area.GetBounds(whole);
-                sheet.sheet.Paste(r.left, r.top, sheet.area, whole, *sheet.engine.colorMapper);
-                ++count.done;
-            } else {
-                ++count.failed;
-            }
-            drawLabel(sheet, r, path);
+    // Each thumbnail is read and scaled on a worker, and pasted and labelled here in list
+    // order, as one after another.
+    enum Thumb { kRead, kUnread, kNoMemory };
+    std::vector<int> thumbOutcome(sheet.names.size(), kUnread);
+    std::vector<std::unique_ptr<DIBImage>> thumbs(sheet.names.size());
+    FileWorkers workers(sheet.engine, workerCount(sheet.jobs, n), sheet.area.FillColor());
+    FileWorkers::Steps steps;
+    steps.prepare = [&](WorkerContext& c, int i) {
+        const std::string& path = sheet.names[std::size_t(i)];
+        const ContactRecord& r = sheet.records[std::size_t(i)];
+        setProgressFile(path);
+        const int cellWidth = r.right - r.left + 1;
+        // The worker's own settings: the scale is its own and the run's is untouched.
+        Settings& own = *c.engine.settings;
+        own.setJpegDenom(own.JpegDecompressionSetup(), contactJpegDenominator(r.width, cellWidth));
+        // A file that cannot be read leaves its cell empty; its label still says which.
+        if (!loadFile(c.engine, c.image, path) || c.image.IsEmpty())
+            return false;
+        auto thumb = std::make_unique<DIBImage>(c.image.FillColor());
+        thumb->SetUndoEnabled(false);
+        if (!c.image.Resize(cellWidth, r.bottom - r.top + 1) || !thumb->CopyFrom(c.image)) {
+            reportNoMemory();
+            thumbOutcome[std::size_t(i)] = kNoMemory;
+            return false;
         }
-    }
-    count.failed += n - i;
+        thumbs[std::size_t(i)] = std::move(thumb);
+        thumbOutcome[std::size_t(i)] = kRead;
+        return true;
+    };
+    steps.inTurn = [&](WorkerContext&, int i, bool) { return thumbOutcome[std::size_t(i)]; };
+    steps.deliver = [&](int i, int outcome) {
+        const ContactRecord& r = sheet.records[std::size_t(i)];
+        const std::string& path = sheet.names[std::size_t(i)];
+        if (sheet.run.isStopRequested()) {
+            ++count.failed;
+            return false;
+        }
+        sheet.run.setIndex(i);
+        if (outcome == kRead) {
+            DIBImage& thumb = *thumbs[std::size_t(i)];
+            Rect whole;
+            thumb.GetBounds(whole);
+            sheet.sheet.Paste(r.left, r.top, thumb, whole, *sheet.engine.colorMapper);
+            thumbs[std::size_t(i)].reset();
+            ++count.done;
+        } else {
+            ++count.failed;
+        }
+        drawLabel(sheet, r, path);
+        if (outcome == kNoMemory) {
+            sheet.run.requestStop();
+            return false;
+        }
+        return true;
+    };
+    steps.whileWaiting = [&] { return pumpMessages() && !sheet.run.isStopRequested(); };
+    showProgressMenu(2);
+    count.failed += n - workers.run(n, steps);
     sheet.area.Clear();
     if (s.NeedQuantizeRead() &&
         !sheet.sheet.ReduceColors(*sheet.engine.colorMapper, s.NColorsCreatePal(), s.UseDithering() != 0,

@@ -22,6 +22,7 @@ struct ContactSheetRun {
     int width = 0, height = 0;
     std::vector<std::string> names;
     std::vector<ContactRecord> records;
+    int jobs = 0;  // the workers that read the thumbnails; 0: every core the process may use
 };
 
 // Takes every file's size and format. A file not recognised: "File format is not
@@ -32,9 +33,10 @@ bool probeContactFiles(ContactSheetRun& sheet);
 bool createContactSheet(ContactSheetRun& sheet);
 // Lays the records out afresh with a new label font; false after "Not enough memory !".
 bool layoutContactRecords(ContactSheetRun& sheet);
-// Places every thumbnail and label, stopping when stop requested is set. A file that cannot
-// be read keeps its place empty and the sheet goes on; the JPEG scale of the settings is
-// restored at the end. Reduces the colours when NeedQuantizeRead is on.
+// Places every thumbnail and label, stopping when stop requested is set. The thumbnails are
+// read on workers, each at its own JPEG scale; the run's settings are left as they were. A
+// file that cannot be read keeps its place empty and the sheet goes on. Reduces the colours
+// when NeedQuantizeRead is on.
 RunCount composeContactSheet(ContactSheetRun& sheet);
 // Probe, sheet, layout and composition, without a preview: what a headless run does.
 RunCount buildContactSheet(ContactSheetRun& sheet);
