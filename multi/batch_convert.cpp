@@ -108,3 +108,7 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
     count.failed += n - delivered;
     return count;
 }
+
+std::string batchProgressTitle(int done, int total) {
+    return "Batch JPEG: " + std::to_string(done) + " of " + std::to_string(total) + " files";
+}

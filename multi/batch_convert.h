@@ -35,3 +35,6 @@ struct BatchConvert {
 // A failed load goes on with the next file; a failed save ends the run after it; a name the
 // run may not write is named and skipped. Messages come in list order.
 RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& names);
+
+// The window's title while a batch runs: "Batch JPEG: 3 of 10 files".
+std::string batchProgressTitle(int done, int total);

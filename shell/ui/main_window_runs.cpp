@@ -11,6 +11,7 @@
 
 #include "formats/dispatch.h"
 #include "multi/batch_compression.h"
+#include "multi/batch_convert.h"
 #include "multi/contact_sheet.h"
 #include "multi/slide_order.h"
 #include "multi/ui/contact_options_dialog.h"
@@ -220,15 +221,21 @@ void WindowRuns::runSlideshow(const std::vector<std::string>& dropped) {
 // ---- Batch compression ----
 
 void WindowRuns::runBatchCompression(const std::vector<std::string>& names) {
-    BatchRun batch{program_.engine, program_.mainImage, program_.run,
-                   [this](const std::string& path) { return window_.fileCommands().openNamedFile(path); },
-                   [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; },
-                   [this](const std::string& path) {
-                       window_.files().setTitleFile(path);
-                       window_.updateTitle();
-                   }};
-    ::runBatchCompression(batch, names);
-    window_.files().changed = false;
+    // The files are read and written on the workers; the window shows files done of files
+    // and keeps its own image.
+    BatchConvert batch(program_.engine);
+    batch.format = Jpeg;
+    batch.fillColor = program_.settings.backgroundColor();
+    batch.cancelRemaining = [] { return askYesNo("Cancel remaining open operations ?") == kIdYes; };
+    batch.progress = [](int done, int total) { host().showProgressTitle(batchProgressTitle(done, total)); };
+    batch.whileWaiting = [this] { return pumpMessages() && !program_.run.isStopRequested(); };
+    showProgressMenu(2);
+    beginWaitCursor();
+    host().showProgressTitle(batchProgressTitle(0, int(names.size())));
+    runBatchConvert(batch, names);
+    endWaitCursor();
+    restoreMainMenu();
+    restoreTitle();
     window_.updateTitle();
 }
 

@@ -176,8 +176,18 @@ private slots:
         QString skipped[3];
         for (QString& text : skipped)
             script.answerBox(1, &text);
+        // The title counts the files done, in list order.
+        QStringList titles;
+        QObject::connect(&window(), &QWidget::windowTitleChanged, &window(),
+                         [&](const QString& title) { titles << title; });
         window().dispatch(kCmdMultipleOpen);
         waitForRun(script);
+        QStringList counts = titles.filter("Batch JPEG: ");
+        counts.removeDuplicates();
+        QCOMPARE(counts, QStringList({"Batch JPEG: 0 of 6 files", "Batch JPEG: 1 of 6 files", "Batch JPEG: 2 of 6 files",
+                                      "Batch JPEG: 3 of 6 files", "Batch JPEG: 4 of 6 files", "Batch JPEG: 5 of 6 files",
+                                      "Batch JPEG: 6 of 6 files"}));
+        QVERIFY(!window().windowTitle().contains("Batch JPEG"));
         QTRY_VERIFY(!program_->pickedFiles.listMode && QFile::exists(file("three.jpg")));
         QCOMPARE(picked, 6);
         for (const QString& text : skipped)
