@@ -11,6 +11,7 @@
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
 #include "multi/run_outputs.h"
+#include "platform/host.h"
 #include "services/progress.h"
 #include "services/settings_file.h"
 
@@ -45,7 +46,12 @@ int batchConvert(ProgramState& program, const HeadlessOptions& options, int form
     batch.folder = options.outFolder;
     batch.jobs = options.jobs;
     batch.fillColor = program.settings.backgroundColor();
+    // On a terminal, the files done of files.
+    batch.progress = [](int done, int total) {
+        host().showProgressTitle(std::to_string(done) + " of " + std::to_string(total) + " files");
+    };
     const RunCount count = runBatchConvert(batch, names);
+    host().restoreTitle();
     run.endRun();
     return runStatus(count, int(names.size()));
 }
