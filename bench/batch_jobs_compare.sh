@@ -2,7 +2,8 @@
 # Batch runs on N workers, on 100 photographs of 4000 x 3000 (JPEG, quality 90) made from the
 # corpus's photographs scaled up: --batch-convert jpeg (quality 75, optimised tables) with
 # --jobs N beside GNU parallel -j N over djpeg | cjpeg with those settings and ImageMagick's
-# mogrify limited to N threads. Prints the best wall time of RUNS runs, the peak memory, and
+# mogrify, both limited to N threads and as N processes under parallel -X. Prints the best
+# wall time of RUNS runs, the peak memory (of the largest process, for parallel's runs) and
 # the speed-up of each N over one worker.
 # Usage: bench/batch_jobs_compare.sh [build/vuzad-azi] [CORPUS-PHOTO-FOLDER]
 # Needs libvips-tools, libjpeg-turbo-progs, parallel and imagemagick.
@@ -59,5 +60,9 @@ for jobs in 1 2 4 8 ${EXTRA_JOBS:-}; do
     echo
     best_of "  mogrify, $jobs threads" env MAGICK_THREAD_LIMIT="$jobs" mogrify -limit thread "$jobs" \
         -path "$dir/out" -quality 75 "${files[@]}"
+    echo
+    # mogrify's threads do not share out the files: N of them, each with its share, do.
+    best_of "  parallel -j $jobs -X mogrify" parallel -j "$jobs" -X env MAGICK_THREAD_LIMIT=1 \
+        mogrify -path "$dir/out" -quality 75 ::: "${files[@]}"
     echo
 done
