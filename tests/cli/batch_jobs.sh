@@ -63,18 +63,23 @@ grep -q " ./g12.gif$" "$WORK/one--batch-convert_gif_--out_out.txt" && fail "--ou
 # The contact sheet reads its thumbnails on workers: the sheet, its messages and status are
 # those of one worker. A JPEG cut short is read in part; JPEGs of several sizes take several
 # reduced scales.
-cd "$WORK/fixture" && for i in 2 7 12; do "$BIN" --convert g$i.bmp s$i.jpg || fail "cannot make s$i.jpg"; done
-head -c 2000 s12.jpg >cut.jpg
-SHEET=(g1.bmp s2.jpg p.gif cut.jpg s7.jpg g8.bmp s12.jpg p.bmp g6.bmp)
-for jobs in 1 2 5; do
-    "$BIN" --contact-sheet sheet$jobs.png --jobs $jobs "${SHEET[@]}" --set ContaDim=1 2>sheet$jobs.err
-    echo "status $?" >>sheet$jobs.err
-done
-[ -s sheet1.png ] || fail "no contact sheet on one worker: $(cat sheet1.err)"
-for jobs in 2 5; do
-    cmp -s sheet1.png sheet$jobs.png || fail "the contact sheet on $jobs workers differs"
-    cmp -s sheet1.err sheet$jobs.err || fail "the sheet's messages on $jobs workers differ: $(cat sheet$jobs.err)"
-done
+# A build without the desktop has no fonts for the labels: there the sheet is left out.
+if [ -f "$(dirname "$BIN")/vuzad-azi-desktop.so" ]; then
+    cd "$WORK/fixture" && for i in 2 7 12; do "$BIN" --convert g$i.bmp s$i.jpg || fail "cannot make s$i.jpg"; done
+    head -c 2000 s12.jpg >cut.jpg
+    SHEET=(g1.bmp s2.jpg p.gif cut.jpg s7.jpg g8.bmp s12.jpg p.bmp g6.bmp)
+    for jobs in 1 2 5; do
+        "$BIN" --contact-sheet sheet$jobs.png --jobs $jobs "${SHEET[@]}" --set ContaDim=1 2>sheet$jobs.err
+        echo "status $?" >>sheet$jobs.err
+    done
+    [ -s sheet1.png ] || fail "no contact sheet on one worker: $(cat sheet1.err)"
+    for jobs in 2 5; do
+        cmp -s sheet1.png sheet$jobs.png || fail "the contact sheet on $jobs workers differs"
+        cmp -s sheet1.err sheet$jobs.err || fail "the sheet's messages on $jobs workers differ: $(cat sheet$jobs.err)"
+    done
+else
+    echo "no text service in this build: contact-sheet cases skipped"
+fi
 
 # Batch conversion writes what --convert writes.
 cd "$WORK" && mkdir conv && "$SAMPLE" conv/a.bmp 120 80 && "$BIN" --convert conv/a.bmp conv/ref.webp &&
