@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <sched.h>
@@ -36,8 +37,7 @@ void FileWorkers::locked(const std::function<void()>& change) {
 
 void FileWorkers::waitWhile(const std::function<bool()>& busy) { changed_.wait(*turnLock_, [&] { return !busy(); }); }
 
-void FileWorkers::work(Steps& steps, ScreenMetrics screen) {
-    WorkerEngine objects(shared_);
+void FileWorkers::work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen) {
     RecordingHost recorder(stop_, screen);
     ScopedThreadHost talkTo(recorder);
     // The worker's reads and writes keep their progress and abort routine to themselves.
@@ -82,9 +82,13 @@ int FileWorkers::run(int files, Steps& steps) {
     turn_ = 0;
     stop_ = false;
     const ScreenMetrics screen = host().screenMetrics();
-    std::vector<std::thread> threads;
+    // Made here, before any worker runs: the window may change the settings while it waits.
+    std::vector<std::unique_ptr<WorkerEngine>> engines;
     for (int i = 0; i < std::min(workers_, files); ++i)
-        threads.emplace_back([this, &steps, screen] { work(steps, screen); });
+        engines.push_back(std::make_unique<WorkerEngine>(shared_));
+    std::vector<std::thread> threads;
+    for (auto& objects : engines)
+        threads.emplace_back([this, &steps, &objects, screen] { work(steps, *objects, screen); });
 
     int delivered = 0;
     for (; delivered < files; ++delivered) {

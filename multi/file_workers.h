@@ -17,6 +17,8 @@
 #include "formats/engine.h"
 #include "platform/recording_host.h"
 
+class WorkerEngine;
+
 // The cores this process may run on (its affinity mask, as nproc counts them).
 int availableCores();
 // The workers a run of files uses for a --jobs value (0: every available core).
@@ -66,7 +68,7 @@ private:
         int outcome = kNotReached;
         bool done = false;
     };
-    void work(Steps& steps, ScreenMetrics screen);
+    void work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen);
 
     const Engine& shared_;
     int workers_;
