@@ -20,8 +20,14 @@ std::string extensionOf(int format) {
     return row && row->dialogExtension ? row->dialogExtension : "";
 }
 
-// Two names of one file are one output: the folder is resolved, the name kept.
+// Two names of one file are one output: an existing output by the file its links end at,
+// a new one by its resolved folder and its name.
 std::string outputKey(const std::string& output) {
+    if (char* real = ::realpath(output.c_str(), nullptr)) {
+        std::string key = real;
+        std::free(real);
+        return key;
+    }
     const std::size_t slash = output.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash == 0 ? 1 : slash);
     char* real = ::realpath(folder.c_str(), nullptr);
@@ -52,6 +58,7 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
     RunOutputs outputs(names);
     std::set<std::string> beingWritten;  // outputs whose last step runs now
     std::vector<std::string> outputOf(names.size());
+    std::vector<std::string> keyOf(names.size());
     FileWorkers workers(batch.engine, workerCount(batch.jobs, n), batch.fillColor);
 
     FileWorkers::Steps steps;
@@ -67,7 +74,7 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         std::string& output = outputOf[std::size_t(i)];
         output = batchOutputName(source, batch.format, batch.folder);
         // An earlier file writing the same name decides what this one may do.
-        const std::string key = outputKey(output);
+        const std::string& key = keyOf[std::size_t(i)] = outputKey(output);
         workers.waitWhile([&] { return beingWritten.count(key) != 0; });
         if (!outputs.mayWrite(source, output, batch.format))
             return int(kSkipped);
@@ -85,10 +92,12 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         workers.locked([&] {
             if (saved)
                 outputs.written(source, output);
-            beingWritten.erase(outputKey(output));
+            beingWritten.erase(keyOf[std::size_t(i)]);
         });
         return int(saved ? kWritten : kSaveFailed);
     };
+    // The question after a failed load may stop the run: no later file is written before it.
+    steps.holdsTurn = [](int outcome) { return outcome == kLoadFailed; };
     steps.deliver = [&](int i, int outcome) {
         bool goOn = true;
         if (outcome == kWritten) {

@@ -27,6 +27,10 @@ int workerCount(int jobs, int files) {
 FileWorkers::FileWorkers(const Engine& shared, int workers, std::uint32_t fillColor)
     : shared_(shared), workers_(std::max(1, workers)), fillColor_(fillColor) {}
 
+void FileWorkers::stop() {
+    locked([this] { stop_.store(true); });
+}
+
 void FileWorkers::locked(const std::function<void()>& change) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -55,11 +59,13 @@ void FileWorkers::work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen
         int outcome = kNotReached;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return turn_ == index; });
+            changed_.wait(lock, [&] { return turn_ == index && (delivered_ >= heldUntil_ || stopped()); });
             turnLock_ = &lock;
             if (!stopped())
                 outcome = steps.inTurn(context, index, prepared);
             turnLock_ = nullptr;
+            if (outcome != kGoOn && outcome != kNotReached && steps.holdsTurn(outcome))
+                heldUntil_ = index + 1;
             ++turn_;
         }
         changed_.notify_all();
@@ -80,6 +86,8 @@ int FileWorkers::run(int files, Steps& steps) {
     records_.assign(std::size_t(std::max(0, files)), Record{});
     next_ = 0;
     turn_ = 0;
+    delivered_ = 0;
+    heldUntil_ = 0;
     stop_ = false;
     const ScreenMetrics screen = host().screenMetrics();
     // Made here, before any worker runs: the window may change the settings while it waits.
@@ -111,9 +119,12 @@ int FileWorkers::run(int files, Steps& steps) {
         if (record.outcome == kNotReached)
             break;
         replayMessages(record.messages);
-        if (!steps.deliver(delivered, record.outcome)) {
-            ++delivered;
+        const bool goOn = steps.deliver(delivered, record.outcome);
+        if (!goOn)
             stop();
+        locked([&] { delivered_ = delivered + 1; });
+        if (!goOn) {
+            ++delivered;
             break;
         }
     }

@@ -41,6 +41,9 @@ public:
         // Under the run's lock; prepared tells whether the first step succeeded.
         std::function<int(WorkerContext&, int index, bool prepared)> inTurn;
         std::function<int(WorkerContext&, int index)> finish;
+        // Whether the caller must hear of an outcome before any later file takes its turn
+        // (it may then stop the run, and nothing after the file is written).
+        std::function<bool(int outcome)> holdsTurn = [](int) { return false; };
         // On the calling thread, in list order, after the file's messages were shown;
         // false stops the run there.
         std::function<bool(int index, int outcome)> deliver;
@@ -54,7 +57,8 @@ public:
     int run(int files, Steps& steps);
 
     // Stops the run: no file takes its turn after this; those past it are still delivered.
-    void stop() { stop_.store(true); }
+    // Not from an in-turn step, which holds the run's lock.
+    void stop();
     bool stopped() const { return stop_.load(); }
     // From a step: runs change under the run's lock and wakes what waits in turn.
     void locked(const std::function<void()>& change);
@@ -79,5 +83,7 @@ private:
     std::condition_variable changed_;
     std::unique_lock<std::mutex>* turnLock_ = nullptr;
     int turn_ = 0;
+    int delivered_ = 0;   // the files the caller has heard of
+    int heldUntil_ = 0;   // no turn until this many files were delivered
     std::vector<Record> records_;
 };

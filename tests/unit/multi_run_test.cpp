@@ -2,6 +2,7 @@
 // may write and the composition of a contact sheet.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "formats/dispatch.h"
 #include "formats/image_format.h"
 #include "multi/batch_compression.h"
+#include "multi/batch_convert.h"
 #include "multi/contact_sheet.h"
 #include "multi/name_list.h"
 #include "multi/name_run.h"
@@ -18,6 +20,16 @@
 #include "test_support.h"
 
 namespace {
+
+// The batch JPEG run as the window and the command line start it, on four workers.
+RunCount batchJpeg(Engine& engine, const std::vector<std::string>& names,
+                   std::function<bool()> cancelRemaining = [] { return false; }, int jobs = 4) {
+    BatchConvert batch(engine);
+    batch.format = Jpeg;
+    batch.jobs = jobs;
+    batch.cancelRemaining = std::move(cancelRemaining);
+    return runBatchConvert(batch, names);
+}
 
 // A picture of one colour, saved in the format.
 void writePicture(ProgramState& p, const std::string& path, int w, int h, std::uint32_t bgr0, int format) {
@@ -199,51 +211,35 @@ TEST_F(RunTest, BatchWritesJpegsBesideTheSourcesAndGoesOnAfterABadFile) {
     writeBytes(dir.file("bad.gif"), {'G', 'I', 'F', '8', '9', 'a', 1});
     const auto before = readBytes(dir.file("two.jpg"));
     program.settings.setJpegQuality(30);
-    std::vector<std::string> opened;
     int questions = 0;
-    BatchRun batch{program.engine, program.mainImage, run,
-                   [&](const std::string& p) {
-                       opened.push_back(p);
-                       return loadFile(program.engine, program.mainImage, p);
-                   },
-                   [&] { ++questions; return false; }};
-    run.beginRun();
-    const RunCount count = runBatchCompression(
-        batch, {dir.file("one.bmp"), dir.file("bad.gif"), dir.file("missing.tga"), dir.file("two.jpg")});
-    run.endRun();
+    const RunCount count = batchJpeg(
+        program.engine, {dir.file("one.bmp"), dir.file("bad.gif"), dir.file("missing.tga"), dir.file("two.jpg")},
+        [&] { ++questions; return false; });
     EXPECT_EQ(count.done, 2);
     EXPECT_EQ(count.failed, 2);
     EXPECT_EQ(questions, 2);
-    EXPECT_EQ(opened.size(), 4u);
     EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("one.jpg")).format, Jpeg);
     EXPECT_FALSE(std::filesystem::exists(dir.file("bad.jpg")));
     // A JPEG source is recompressed in place at the current quality.
     EXPECT_NE(readBytes(dir.file("two.jpg")), before);
     EXPECT_EQ(probeFormatAndSize(program.engine, dir.file("two.jpg")).width, 20);
 
-    // Yes to the question after a failed load ends the run there.
-    opened.clear();
-    batch.cancelRemaining = [] { return true; };
-    run.beginRun();
-    const RunCount stopped = runBatchCompression(batch, {dir.file("missing.tga"), dir.file("one.bmp")});
-    run.endRun();
-    EXPECT_EQ(opened.size(), 1u);
+    // Yes to the question after a failed load ends the run there: nothing after it is
+    // written, though a worker may have read ahead.
+    std::filesystem::remove(dir.file("one.jpg"));
+    const RunCount stopped = batchJpeg(program.engine, {dir.file("missing.tga"), dir.file("one.bmp")}, [] { return true; });
     EXPECT_EQ(stopped.done, 0);
     EXPECT_EQ(stopped.failed, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("one.jpg")));
 }
 
 TEST_F(RunTest, BatchNeverReplacesAnotherPictureOfTheRun) {
     writePicture(program, dir.file("photo.bmp"), 16, 8, 0x00FF0000, WindowsBmp);
     writePicture(program, dir.file("photo.gif"), 16, 8, 0x000000FF, Gif);
     writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
-    BatchRun batch{program.engine, program.mainImage, run,
-                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
-                   [] { return false; }};
     // Without photo.jpg in the run, the second source of one output is skipped: the first
     // one's JPEG stays.
-    run.beginRun();
-    RunCount count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.gif")});
-    run.endRun();
+    RunCount count = batchJpeg(program.engine, {dir.file("photo.bmp"), dir.file("photo.gif")});
     EXPECT_EQ(count.done, 1);
     EXPECT_EQ(count.failed, 1);
     EXPECT_EQ(host.lastText(), dir.file("photo.jpg") + ": written already in this run from " + dir.file("photo.bmp") +
@@ -251,16 +247,12 @@ TEST_F(RunTest, BatchNeverReplacesAnotherPictureOfTheRun) {
     ASSERT_TRUE(loadFile(program.engine, program.mainImage, dir.file("photo.jpg")));
     EXPECT_GT(pixelAt(program.mainImage, 8, 4) >> 16 & 0xFF, 200u);  // red, from the bitmap
     // The same holds for one file named twice, and under another spelling of its name.
-    run.beginRun();
-    count = runBatchCompression(batch, {dir.file("photo.gif"), dir.path() + "/./photo.gif"});
-    run.endRun();
+    count = batchJpeg(program.engine, {dir.file("photo.gif"), dir.path() + "/./photo.gif"});
     EXPECT_EQ(count.done, 1);
     EXPECT_EQ(count.failed, 1);
     // With it, the other sources do not write over it; it is recompressed itself.
     writePicture(program, dir.file("photo.jpg"), 4, 4, 0x0000FF00, Jpeg);
-    run.beginRun();
-    count = runBatchCompression(batch, {dir.file("photo.bmp"), dir.file("photo.jpg"), dir.file("photo.gif")});
-    run.endRun();
+    count = batchJpeg(program.engine, {dir.file("photo.bmp"), dir.file("photo.jpg"), dir.file("photo.gif")});
     EXPECT_EQ(count.done, 1);
     EXPECT_EQ(count.failed, 2);
     EXPECT_EQ(host.lastText(), dir.file("photo.jpg") + " is one of the pictures of this run and is not replaced");
@@ -272,16 +264,27 @@ TEST_F(RunTest, BatchStopsAfterAFailedSave) {
     writePicture(program, dir.file("b.bmp"), 8, 8, 0, WindowsBmp);
     // a.jpg cannot be written: a folder stands in its place.
     std::filesystem::create_directory(dir.file("a.jpg"));
-    BatchRun batch{program.engine, program.mainImage, run,
-                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
-                   [] { return false; }};
-    run.beginRun();
-    const RunCount count = runBatchCompression(batch, {dir.file("a.bmp"), dir.file("b.bmp")});
-    EXPECT_TRUE(run.isStopRequested());
-    run.endRun();
+    // On one worker (on more, a file already past its turn is still written).
+    const RunCount count = batchJpeg(program.engine, {dir.file("a.bmp"), dir.file("b.bmp")}, [] { return false; }, 1);
     EXPECT_EQ(count.done, 0);
     EXPECT_EQ(count.failed, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("b.jpg")));
+}
+
+// A picture and a link to it are one output: however the workers meet, the second is
+// written already, as on one worker.
+TEST_F(RunTest, BatchWritesAPictureNamedTwiceThroughALinkOnce) {
+    writePicture(program, dir.file("real.jpg"), 8, 8, 0, Jpeg);
+    std::filesystem::create_symlink("real.jpg", dir.file("link.jpg"));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const RunCount count = batchJpeg(program.engine, {dir.file("real.jpg"), dir.file("link.jpg")});
+        EXPECT_EQ(count.done, 1);
+        EXPECT_EQ(count.failed, 1);
+        EXPECT_EQ(host.lastText(), dir.file("link.jpg") + ": written already in this run from " + dir.file("real.jpg") +
+                                       "; " + dir.file("link.jpg") + " is skipped");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.jpg")));
+    }
 }
 
 TEST_F(RunTest, RunOutputsStayInsideTheRun) {
@@ -335,12 +338,7 @@ TEST_F(RunTest, BatchLeavesFilesOutsideTheRunAsTheyWere) {
     const auto album = readBytes(dir.file("album.png"));
     const auto real = readBytes(dir.file("real.jpg"));
     program.settings.setJpegQuality(20);
-    BatchRun batch{program.engine, program.mainImage, run,
-                   [&](const std::string& p) { return loadFile(program.engine, program.mainImage, p); },
-                   [] { return false; }};
-    run.beginRun();
-    const RunCount count = runBatchCompression(batch, {dir.file("mislabel.jpg"), dir.file("link.jpg")});
-    run.endRun();
+    const RunCount count = batchJpeg(program.engine, {dir.file("mislabel.jpg"), dir.file("link.jpg")});
     EXPECT_EQ(count.done, 1);
     EXPECT_EQ(count.failed, 1);
     EXPECT_EQ(host.lastText(),
@@ -350,9 +348,7 @@ TEST_F(RunTest, BatchLeavesFilesOutsideTheRunAsTheyWere) {
     EXPECT_NE(readBytes(dir.file("real.jpg")), real);
     EXPECT_TRUE(fs::is_symlink(dir.file("link.jpg")));
 
-    run.beginRun();
-    EXPECT_EQ(runBatchCompression(batch, {dir.file("photo.bmp")}).failed, 1);
-    run.endRun();
+    EXPECT_EQ(batchJpeg(program.engine, {dir.file("photo.bmp")}).failed, 1);
     EXPECT_EQ(host.lastText(),
               dir.file("photo.jpg") + ": a link to holiday.png, which is not a picture of this run; not written");
     EXPECT_EQ(readBytes(dir.file("holiday.png")), holiday);
