@@ -86,7 +86,8 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         const std::string& output = outputOf[std::size_t(i)];
         c.image.SetFormat(batch.format);
         setProgressFile(output);
-        const bool saved = saveFile(c.engine, c.image, output);
+        // The picture is not needed once written: the writer may give its memory back as it goes.
+        const bool saved = saveFileDroppingImage(c.engine, c.image, output);
         if (!saved)
             workers.stop();
         workers.locked([&] {
