@@ -59,7 +59,9 @@ void FileWorkers::work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen
         int outcome = kNotReached;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return turn_ == index && (delivered_ >= heldUntil_ || stopped()); });
+            changed_.wait(lock, [&] {
+                return turn_ == index && ((delivered_ >= heldUntil_ && !callerBusy_) || stopped());
+            });
             turnLock_ = &lock;
             if (!stopped())
                 outcome = steps.inTurn(context, index, prepared);
@@ -110,10 +112,18 @@ int FileWorkers::run(int files, Steps& steps) {
             changed_.wait_for(lock, std::chrono::milliseconds(30));
             if (record.done)
                 break;
+            // While the caller handles its events (a question whether to stop, perhaps) no
+            // file takes its turn, so nothing is written that an answer would have kept.
+            callerBusy_ = true;
             lock.unlock();
-            if (!steps.whileWaiting())
-                stop();
+            const bool goOn = steps.whileWaiting();
             lock.lock();
+            callerBusy_ = false;
+            changed_.notify_all();
+            if (!goOn) {
+                stop_.store(true);
+                changed_.notify_all();
+            }
         }
         lock.unlock();
         if (record.outcome == kNotReached)

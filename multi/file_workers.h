@@ -85,5 +85,6 @@ private:
     int turn_ = 0;
     int delivered_ = 0;   // the files the caller has heard of
     int heldUntil_ = 0;   // no turn until this many files were delivered
+    bool callerBusy_ = false;  // the caller is in whileWaiting
     std::vector<Record> records_;
 };
