@@ -270,19 +270,22 @@ bool writeJob(Engine& engine, FileJob& job, DIBImage& image, const std::string& 
 }  // namespace
 
 namespace {
-bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows);
+bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows,
+             const std::function<bool()>& mayName);
 }
 
-bool saveFile(Engine& engine, DIBImage& image, const std::string& path) { return saveJob(engine, image, path, false); }
+bool saveFile(Engine& engine, DIBImage& image, const std::string& path) { return saveJob(engine, image, path, false, {}); }
 
-bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path) {
-    const bool ok = saveJob(engine, image, path, true);
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path,
+                           const std::function<bool()>& mayName) {
+    const bool ok = saveJob(engine, image, path, true, mayName);
     image.Clear();
     return ok;
 }
 
 namespace {
-bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows) {
+bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows,
+             const std::function<bool()>& mayName) {
     FileJob job(path);
     job.dropWrittenRows = dropWrittenRows;
     PendingSlot pending;
@@ -314,7 +317,14 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
         return ok;
     // The data is on the disk before any name points at it, so a power loss leaves the old
     // file or the new one, never an empty or half one.
-    if (ok && (!flushFileData(written) || (unnamed && !nameWrittenFile(written, target, tempPath)))) {
+    if (ok && !flushFileData(written)) {
+        showFileError("Error writing", path, errno);
+        ok = false;
+    }
+    // Held back: the temporary file goes, unnamed, and the file there stays.
+    if (ok && mayName && !mayName())
+        ok = false;
+    else if (ok && unnamed && !nameWrittenFile(written, target, tempPath)) {
         showFileError("Error writing", path, errno);
         ok = false;
     }

@@ -2,6 +2,7 @@
 // Identification of image files by content, and the load and save dispatchers.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -44,8 +45,11 @@ bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> by
 // whole image was written; on failure the previous file stays as it was.
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
 // As saveFile, for a caller that has no more use for the image: its memory may be given back
-// while it is written, and it is empty afterwards.
-bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path);
+// while it is written, and it is empty afterwards. MayName, when given, is asked once the
+// data is on the disk, before any name points at it; false leaves the file as it was, with
+// no message, and the save returns false.
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path,
+                           const std::function<bool()>& mayName = {});
 // Writes the image to an open descriptor (standard output), in place; name is what the
 // messages show.
 bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name);

@@ -1,5 +1,6 @@
 #include "multi/batch_convert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -11,7 +12,7 @@
 #include "services/progress.h"
 
 namespace {
-enum Outcome { kWritten, kLoadFailed, kSkipped, kSaveFailed };
+enum Outcome { kWritten, kLoadFailed, kSkipped, kSaveFailed, kHeldBack };
 
 std::string extensionOf(int format) {
     const FormatRow* row = formatRow(format);
@@ -60,6 +61,19 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
     std::vector<std::string> outputOf(names.size());
     std::vector<std::string> keyOf(names.size());
     FileWorkers workers(batch.engine, workerCount(batch.jobs, n), batch.fillColor);
+    // Files are written on any worker, but each takes its name in list order, once every file
+    // before it is settled: a run that stops (a failed save, a cancel) leaves the files after
+    // it unwritten, whatever the workers had done of them, as a run on one worker does.
+    std::vector<char> settled(names.size(), 0);
+    int firstUnsettled = 0;
+    int failedAt = INT_MAX;  // the first file whose save failed
+    const auto settle = [&](int i) {
+        workers.locked([&] {
+            settled[std::size_t(i)] = 1;
+            while (firstUnsettled < n && settled[std::size_t(firstUnsettled)])
+                ++firstUnsettled;
+        });
+    };
 
     FileWorkers::Steps steps;
     steps.prepare = [&](WorkerContext& c, int i) {
@@ -68,8 +82,15 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         return loadFile(c.engine, c.image, source);
     };
     steps.inTurn = [&](WorkerContext&, int i, bool loaded) {
+        // Called under the run's lock: the file is settled here when it goes no further.
+        const auto goesNoFurther = [&](Outcome outcome) {
+            settled[std::size_t(i)] = 1;
+            while (firstUnsettled < n && settled[std::size_t(firstUnsettled)])
+                ++firstUnsettled;
+            return int(outcome);
+        };
         if (!loaded)
-            return int(kLoadFailed);
+            return goesNoFurther(kLoadFailed);
         const std::string& source = names[std::size_t(i)];
         std::string& output = outputOf[std::size_t(i)];
         output = batchOutputName(source, batch.format, batch.folder);
@@ -77,7 +98,7 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         const std::string& key = keyOf[std::size_t(i)] = outputKey(output);
         workers.waitWhile([&] { return beingWritten.count(key) != 0; });
         if (!outputs.mayWrite(source, output, batch.format))
-            return int(kSkipped);
+            return goesNoFurther(kSkipped);
         beingWritten.insert(key);
         return FileWorkers::kGoOn;
     };
@@ -87,9 +108,25 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         c.image.SetFormat(batch.format);
         setProgressFile(output);
         // The picture is not needed once written: the writer may give its memory back as it goes.
-        const bool saved = saveFileDroppingImage(c.engine, c.image, output);
-        if (!saved)
-            workers.stop();
+        bool heldBack = false;
+        const bool saved = saveFileDroppingImage(c.engine, c.image, output, [&] {
+            workers.waitUntil([&] {
+                heldBack = failedAt < i || workers.stopped();
+                return heldBack || firstUnsettled >= i;
+            });
+            return !heldBack;
+        });
+        // The run stops when this file is delivered, after every file before it: until then a
+        // failed save holds back only the files after it.
+        workers.locked([&] {
+            if (!saved && !heldBack)
+                failedAt = std::min(failedAt, i);
+        });
+        settle(i);
+        if (heldBack) {
+            workers.locked([&] { beingWritten.erase(keyOf[std::size_t(i)]); });
+            return int(kHeldBack);
+        }
         workers.locked([&] {
             if (saved)
                 outputs.written(source, output);

@@ -54,6 +54,37 @@ for command in "--batch-jpeg" "--batch-convert png" "--batch-convert gif --out o
     run_copy "all$tag" $command "${NAMES[@]}"
     cmp -s "$WORK/one$tag.txt" "$WORK/all$tag.txt" || fail "$command on every core differs from --jobs 1"
 done
+# A save that fails in the middle (the file-size limit, as a full disk) ends the run there on
+# any number of workers: the files before it are written, none after it, whatever the other
+# workers had already made of them.
+mkdir "$WORK/limit" && cd "$WORK/limit" || exit 1
+for i in 1 2 3 4 5 6 7 8 9 10 11 12; do "$SAMPLE" s$i.bmp $((20 * i)) $((15 * i)) || exit 1; done
+python3 - <<'PY'
+import random, struct
+rng = random.Random(5)
+w = h = 500
+stride = (w * 3 + 3) & ~3
+pixels = b"".join(bytes(rng.randrange(256) for _ in range(w * 3)) + bytes(stride - w * 3) for _ in range(h))
+head = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+open("noise.bmp", "wb").write(head + info + pixels)
+PY
+LIMITED=(s1.bmp s2.bmp noise.bmp s3.bmp s4.bmp s5.bmp s6.bmp s7.bmp s8.bmp s9.bmp s10.bmp s11.bmp s12.bmp)
+for jobs in 1 4 13; do
+    rm -rf "$WORK/limit$jobs" && cp -r "$WORK/limit" "$WORK/limit$jobs" && cd "$WORK/limit$jobs" || exit 1
+    (trap '' XFSZ; ulimit -f 300; exec "$BIN" --batch-convert png --jobs $jobs "${LIMITED[@]}") 2>"$WORK/limit$jobs.txt"
+    echo "status $?" >>"$WORK/limit$jobs.txt"
+    ls *.png 2>/dev/null | sort >>"$WORK/limit$jobs.txt"
+    cd "$WORK" || exit 1
+done
+grep -q "^s2.png$" "$WORK/limit1.txt" && ! grep -q "^s3.png$" "$WORK/limit1.txt" ||
+    fail "one worker: the files before the failed save are not all written, or one after it is: $(cat "$WORK/limit1.txt")"
+for jobs in 4 13; do
+    cmp -s "$WORK/limit1.txt" "$WORK/limit$jobs.txt" ||
+        fail "a failed save on $jobs workers differs from one: $(diff "$WORK/limit1.txt" "$WORK/limit$jobs.txt")"
+done
+cd "$WORK" || exit 1
+
 grep -q "p.jpg: written already in this run from p.bmp; p.gif is skipped" "$WORK/one--batch-jpeg.txt" ||
     fail "the name written twice was not named"
 grep -q "q.jpg is one of the pictures of this run" "$WORK/one--batch-jpeg.txt" || fail "the other input was not named"
