@@ -11,8 +11,9 @@
 //   16      4n    compatible brands
 //
 // A file whose major brand is the general "mif1" or "msf1" is AVIF when "avif" is among its
-// compatible brands. An ICC colour box goes with the image's metadata, an nclx one is kept on
-// the job (color_box.h) for a colour step; the pixels are as the file codes them.
+// compatible brands. An ICC colour box goes with the image's metadata (with the Exif and XMP
+// items), an nclx one is kept on the job (color_box.h) for a colour step; the pixels are as the
+// file codes them. A save writes the metadata back as the KeepMetadata option asks.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include "formats/decoded_pixels.h"
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
+#include "formats/metadata/heif_metadata.h"
+#include "formats/metadata/metadata_for_save.h"
 #include "formats/picture_budget.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
@@ -187,6 +190,7 @@ void HeifReader::open() {
         stopFor(error);
     alpha_ = heif_image_handle_has_alpha_channel(handle_.get()) != 0;
     keepColorBox();
+    readHeifMetadata(handle_.get(), metadata_);
     bits_ = heif_image_handle_get_luma_bits_per_pixel(handle_.get());
 }
 
@@ -346,7 +350,15 @@ void writeImage(const Engine& engine, FileJob& job, const DIBImage& image, const
             }
         }
     }
-    if (heif_context_encode_image(context.get(), picture, encoder, nullptr, nullptr).code != heif_error_Ok)
+    const ImageMetadata metadata = metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings));
+    if (!metadata.icc.empty() &&
+        heif_image_set_raw_color_profile(picture, "prof", metadata.icc.data(), metadata.icc.size()).code != heif_error_Ok)
+        stopWith(kNoMemory);
+    heif_image_handle* encoded = nullptr;
+    if (heif_context_encode_image(context.get(), picture, encoder, nullptr, &encoded).code != heif_error_Ok)
+        stopWith(kNoMemory);
+    HeifPointer<heif_image_handle> encodedGuard(encoded);
+    if (!addHeifMetadata(context.get(), encoded, metadata))
         stopWith(kNoMemory);
     heif_writer writer{1, writeToFile};
     if (heif_context_write(context.get(), &writer, &job.out).code != heif_error_Ok)

@@ -11,8 +11,9 @@
 //   4       4/8   offset of the first directory
 //
 // Alpha is laid on the background colour as for PNG (decoded_pixels.h); an associated
-// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. The ICC profile and
-// the XMP packet go with the image's metadata.
+// (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. The ICC profile, the
+// XMP packet, IPTC and the camera's tags go with the image's metadata, and a save writes them
+// back as the KeepMetadata option asks.
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +31,8 @@
 #include "formats/exif_orientation.h"
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
+#include "formats/metadata/metadata_for_save.h"
+#include "formats/metadata/tiff_metadata.h"
 #include "formats/picture_budget.h"
 #include "formats/tiff_io.h"
 #include "formats/write_error.h"
@@ -121,6 +124,7 @@ bool TiffReader::read() {
         reportNoMemory();
         return false;
     }
+    metadata_.turnedOnRead = orientation_ != ORIENTATION_TOPLEFT;
     image_.Metadata() = std::move(metadata_);
     return true;
 }
@@ -228,6 +232,7 @@ void TiffReader::beginRgba() {
     const char* xmp = nullptr;
     if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &xmpBytes, &xmp) && xmp)
         metadata_.xmp.assign(xmp, xmpBytes);
+    readTiffMetadata(tif, job_.in, job_.fileName, metadata_);
 
     // Unassociated alpha is declared associated, so that libtiff hands it over unchanged and
     // the colour is laid on the background in one rounding, as for PNG.
@@ -329,7 +334,9 @@ void writePalette(TIFF* tif, const DIBImage& image) {
     }
 }
 
-void writeImage(FileJob& job, const DIBImage& image) {
+void writeImage(const Engine& engine, FileJob& job, const DIBImage& image) {
+    const ImageMetadata metadata =
+        metadataForSave(image.Metadata(), image.Width(), image.Height(), keepMetadataMode(engine.settings));
     TiffMemoryFile file;
     TiffMessages messages;
     {
@@ -342,6 +349,7 @@ void writeImage(FileJob& job, const DIBImage& image) {
         TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
         TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        setTiffMetadataTags(tif.get(), metadata);
         if (image.IsTrueColor())
             writeRgb(tif.get(), image);
         else
@@ -349,6 +357,8 @@ void writeImage(FileJob& job, const DIBImage& image) {
         if (!TIFFWriteDirectory(tif.get()) || messages.anyError)
             stopWith(kNoMemory);
     }
+    if (!addTiffExif(file.bytes, metadata.exif))
+        showWarning("Metadata that could not be brought up to date is left out (%s)", "EXIF");
     if (job.out.write(file.bytes.data(), file.bytes.size()) != file.bytes.size())
         stopWithWriteError(job);
 }
@@ -384,7 +394,9 @@ bool readTiff(Engine& engine, FileJob& job, DIBImage& image) {
     return reader.read();
 }
 
-bool writeTiff(Engine&, FileJob& job, DIBImage& image) { return writeLockedImage(job, image, writeImage); }
+bool writeTiff(Engine& engine, FileJob& job, DIBImage& image) {
+    return writeLockedImage(job, image, [&engine](FileJob& j, const DIBImage& i) { writeImage(engine, j, i); });
+}
 
 void abortTiff(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
 
