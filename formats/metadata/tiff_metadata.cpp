@@ -85,14 +85,33 @@ std::vector<std::uint8_t> iptcBlockOf(const std::vector<std::uint8_t>& records) 
     return block;
 }
 
-bool holdsIptc(const std::vector<std::uint8_t>& block) {
-    bool found = false;
+// The IPTC records of a Photoshop resource block; empty when it holds none.
+std::vector<std::uint8_t> iptcRecordsOf(const std::vector<std::uint8_t>& block) {
+    std::vector<std::uint8_t> records;
     withExiv2([&] {
         const Exiv2::byte* record = nullptr;
         std::uint32_t header = 0, size = 0;
-        found = Exiv2::Photoshop::locateIptcIrb(block.data(), long(block.size()), &record, &header, &size) == 0;
+        if (Exiv2::Photoshop::locateIptcIrb(block.data(), long(block.size()), &record, &header, &size) == 0)
+            records.assign(record + header, record + header + size);
     });
-    return found;
+    return records;
+}
+
+// The resolution tags: exiv2 leaves them to the file's layout, so libtiff writes them.
+void setResolution(TIFF* tif, const std::vector<std::uint8_t>& block) {
+    withExiv2([&] {
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, block.data(), std::uint32_t(block.size()));
+        const auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));
+        const auto y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"));
+        const auto unit = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+        if (x == exif.end() || y == exif.end() || x->toFloat() <= 0 || y->toFloat() <= 0)
+            return;
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, x->toFloat());
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, y->toFloat());
+        if (unit != exif.end() && unit->toLong() >= 1 && unit->toLong() <= 3)
+            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, std::uint16_t(unit->toLong()));
+    });
 }
 
 }  // namespace
@@ -102,7 +121,7 @@ void readTiffMetadata(TIFF* tif, ByteSource& file, const std::string& path, Imag
     if (!bytesOfTag(tif, TIFFTAG_PHOTOSHOP, resources, kMaxXmpBytes) ||
         !bytesOfTag(tif, TIFFTAG_RICHTIFFIPTC, records, kMaxXmpBytes))
         m.leftOut = "beyond the limits";
-    if (!resources.empty() && holdsIptc(resources))
+    if (!resources.empty() && !iptcRecordsOf(resources).empty())
         m.iptc = std::move(resources);
     else if (!records.empty())
         m.iptc = iptcBlockOf(records);
@@ -116,6 +135,18 @@ void setTiffMetadataTags(TIFF* tif, const ImageMetadata& m) {
         TIFFSetField(tif, TIFFTAG_XMLPACKET, std::uint32_t(m.xmp.size()), m.xmp.data());
     if (!m.iptc.empty())
         TIFFSetField(tif, TIFFTAG_PHOTOSHOP, std::uint32_t(m.iptc.size()), m.iptc.data());
+    // Readers look for the IPTC records in their own tag first; it holds whole 32-bit numbers
+    // where the library declares it so.
+    std::vector<std::uint8_t> records = m.iptc.empty() ? std::vector<std::uint8_t>{} : iptcRecordsOf(m.iptc);
+    if (!records.empty()) {
+        const TIFFField* field = TIFFFieldWithTag(tif, TIFFTAG_RICHTIFFIPTC);
+        const bool longs = field && TIFFFieldDataType(field) == TIFF_LONG;
+        if (longs)
+            records.resize((records.size() + 3) / 4 * 4);
+        TIFFSetField(tif, TIFFTAG_RICHTIFFIPTC, std::uint32_t(longs ? records.size() / 4 : records.size()), records.data());
+    }
+    if (!m.exif.empty())
+        setResolution(tif, m.exif);
 }
 
 bool addTiffExif(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& block) {

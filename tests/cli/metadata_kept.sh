@@ -2,7 +2,7 @@
 # The camera's data through a save, checked with exiftool on input and output: a small JPEG
 # made here is given real camera tags by exiftool (EXIF with a GPS position and a thumbnail,
 # XMP, IPTC, a comment, a colour profile and an EXIF orientation that turns it); every tag of
-# it must be in each saved JPEG, PNG and WebP file where the format has a place, with the
+# it must be in each saved JPEG, PNG, WebP, TIFF, HEIC, AVIF and JPEG XL file where the format has a place, with the
 # values it had, except what must change: the orientation (1 once turned), the pixel
 # dimensions (the image's) and the thumbnail (gone). KeepMetadata=2 leaves out the location
 # alone, KeepMetadata=0 everything. Batch runs keep it too; a contact sheet holds none.
@@ -35,11 +35,18 @@ import json, subprocess, sys
 binary, work = sys.argv[1], sys.argv[2]
 failures = []
 
+# What a TIFF file's own layout needs in its first directory.
+tiff_layout = ("IFD0:ImageWidth", "IFD0:ImageHeight", "IFD0:BitsPerSample", "IFD0:Compression", "IFD0:Predictor",
+               "IFD0:PhotometricInterpretation", "IFD0:StripOffsets", "IFD0:SamplesPerPixel", "IFD0:RowsPerStrip",
+               "IFD0:StripByteCounts", "IFD0:PlanarConfiguration", "IFD0:ColorMap")
+
 def tags(path):
     out = subprocess.run(["exiftool", "-j", "-a", "-G1", "-n", path], capture_output=True, check=True, text=True).stdout
     found = json.loads(out)[0]
     # What tells of the file rather than of the picture.
     skip = ("System:", "File:", "ExifTool:", "Composite:", "JFIF:", "PNG:", "RIFF:", "APP14:")
+    if path.endswith(".tif"):
+        skip += tiff_layout
     return {k: v for k, v in found.items() if not k.startswith(skip) and k != "SourceFile"}
 
 def save(out, *sets):
@@ -57,13 +64,22 @@ for needed in ("IFD0:Make", "IFD1:ThumbnailImage", "GPS:GPSLatitude", "XMP-dc:Ti
         sys.exit(f"the fixture lacks {needed}: {sorted(source)}")
 
 changed = {"IFD0:Orientation": 1, "ExifIFD:ExifImageWidth": 24, "ExifIFD:ExifImageHeight": 40}
-# No place for these: PNG holds no IPTC, WebP no IPTC and no comment.
-no_place = {"jpg": (), "png": ("IPTC:",), "webp": ("IPTC:", "File:Comment")}
+# No place for these: PNG holds no IPTC, WebP, HEIF and JPEG XL no IPTC and no comment, TIFF
+# no comment (and its RGB pixels no YCbCr positioning).
+no_place = {"jpg": (), "png": ("IPTC:",), "webp": ("IPTC:", "File:Comment"), "tif": ("File:Comment", "IFD0:YCbCrPositioning"),
+            "heic": ("IPTC:", "File:Comment"), "avif": ("IPTC:", "File:Comment"), "jxl": ("IPTC:", "File:Comment")}
+kinds = ["jpg", "png", "webp", "tif"]
+for kind in ("heic", "avif"):
+    # A HEIF encoder is an optional part of libheif.
+    if subprocess.run([binary, "--convert", f"{work}/plain.bmp", f"{work}/probe.{kind}"], capture_output=True).returncode == 0:
+        kinds.append(kind)
 
 def location(key):
     return key.startswith("GPS:") or key in ("XMP-photoshop:City", "IPTC:City")
 
 def check(name, got, keep, kind, turned=True):
+    if kind == "tif" and keep == 0 and got.get("IFD0:Orientation") == 1:
+        del got["IFD0:Orientation"]  # the writer's own, always 1
     for key, value in source.items():
         left_out = key.startswith(no_place[kind]) or key.startswith("IFD1:") or keep == 0 or (keep == 2 and location(key))
         if key == "XMP-x:XMPToolkit":
@@ -78,19 +94,25 @@ def check(name, got, keep, kind, turned=True):
     if keep == 0 and any(k.startswith(("IFD0:", "ExifIFD:", "GPS:", "XMP", "IPTC:", "ICC")) for k in got):
         failures.append(f"{name}: metadata left in: {sorted(got)}")
 
-for kind in ("jpg", "png", "webp"):
+for kind in kinds:
     for keep in (1, 2, 0):
         check(f"KeepMetadata={keep} .{kind}", save(f"out{keep}.{kind}", f"KeepMetadata={keep}"), keep, kind)
 
 # Not turned on reading: the orientation and the dimensions stay as they were.
 check("JpegExifRotate=0", save("stored.jpg", "JpegExifRotate=0"), 1, "jpg", turned=False)
 
-# Comments come back from a PNG; the tags survive a second save.
-again = subprocess.run([binary, "--convert", f"{work}/out1.png", f"{work}/again.jpg"], capture_output=True, text=True)
-got = tags(f"{work}/again.jpg")
-for key in ("File:Comment", "IFD0:Make", "XMP-dc:Title", "GPS:GPSLatitude"):
-    if got.get(key) != source.get(key):
-        failures.append(f"PNG then JPEG: {key} is {got.get(key)!r}, want {source.get(key)!r}")
+# The tags come back from each saved file and survive a second save (comments from a PNG,
+# IPTC from a TIFF).
+for kind in kinds[1:]:
+    subprocess.run([binary, "--convert", f"{work}/out1.{kind}", f"{work}/again.jpg"], capture_output=True, text=True)
+    got = tags(f"{work}/again.jpg")
+    wanted = ["IFD0:Make", "ExifIFD:ExposureTime", "XMP-dc:Title", "GPS:GPSLatitude", "ICC-header:ProfileClass"]
+    wanted += {"png": ["File:Comment"], "tif": ["IPTC:City", "IPTC:Keywords"]}.get(kind, [])
+    for key in wanted:
+        if got.get(key) != source.get(key):
+            failures.append(f"{kind} then JPEG: {key} is {got.get(key)!r}, want {source.get(key)!r}")
+    if got.get("IFD0:Orientation") != 1:
+        failures.append(f"{kind} then JPEG: orientation {got.get('IFD0:Orientation')!r}, want 1")
 
 # --info --all: the essentials and the tags, one "key: value" a line.
 info = subprocess.run([binary, "--info", "--all", f"{work}/in.jpg"], capture_output=True, text=True).stdout
