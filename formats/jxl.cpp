@@ -1,7 +1,8 @@
 // JPEG XL files through libjxl: lossless and lossy, with or without alpha; of an animation the
 // first frame as shown (composed). The picture comes in 8-bit samples of the file's own colour
 // space, as djxl gives them, turned as the file says; alpha is laid on the background colour
-// as for PNG. The profile of those samples goes with the image's metadata.
+// as for PNG. The profile of those samples goes with the image's metadata, with the Exif and
+// XMP boxes; a save writes them back as the KeepMetadata option asks.
 //
 //   codestream  FF 0A, then the size header
 //   container   00 00 00 0C "JXL " 0D 0A 87 0A, then boxes (ftyp "jxl ", jxlc or jxlp...)
@@ -10,7 +11,7 @@
 // quality option maps to, as cjxl maps its quality: q >= 30: 0.1 + (100 - q) * 0.09, below:
 // 6.4 + 2.5^((30 - q) / 5) / 6.25. A picture still as read from a JPEG file is written as that
 // file's own coded data recompressed (with what rebuilds the JPEG byte for byte), so nothing
-// of it is lost and djxl gives the JPEG back.
+// of it is lost and djxl gives the JPEG back, its own metadata segments included.
 
 #include <algorithm>
 #include <climits>
@@ -33,6 +34,8 @@
 #include "formats/format_table.h"
 #include "formats/jpeg_origin.h"
 #include "formats/locked_write.h"
+#include "formats/metadata/jxl_metadata.h"
+#include "formats/metadata/metadata_for_save.h"
 #include "formats/picture_budget.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
@@ -164,6 +167,7 @@ void JxlReader::decode() {
         JxlDecoderSetInput(decoder_.get(), data_, size_) != JXL_DEC_SUCCESS)
         stopWith(kNoMemory);
     JxlDecoderCloseInput(decoder_.get());
+    readJxlMetadata(data_, size_, metadata_);
     const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     resetProgress();
     for (;;) {
@@ -318,10 +322,16 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
         info.bits_per_sample = 8;
         info.num_color_channels = 3;
         info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+        const ImageMetadata metadata =
+            metadataForSave(image.Metadata(), image.Width(), image.Height(), keepMetadataMode(engine.settings));
+        // A lossy frame is coded in the encoder's own colour space, which a profile cannot name.
+        const bool withProfile = lossless && !metadata.icc.empty();
         JxlColorEncoding color;
         JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
         if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
-            JxlEncoderSetColorEncoding(encoder.get(), &color) != JXL_ENC_SUCCESS)
+            (withProfile ? JxlEncoderSetICCProfile(encoder.get(), metadata.icc.data(), metadata.icc.size())
+                         : JxlEncoderSetColorEncoding(encoder.get(), &color)) != JXL_ENC_SUCCESS ||
+            !addJxlMetadata(encoder.get(), metadata))
             stopWith(kNoMemory);
         if (lossless) {
             JxlEncoderSetFrameLossless(settings, JXL_TRUE);

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <jxl/decode.h>
+#include <libheif/heif.h>
+#include <memory>
 #include <vector>
 #include <webp/decode.h>
 
 #include "formats/byte_source.h"
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
+#include "formats/tiff_io.h"
 
 namespace {
 
@@ -87,6 +91,91 @@ FileVariant gifVariant(const std::string& path) {
     return v;
 }
 
+FileVariant tiffVariant(const std::string& path) {
+    ByteSource in;
+    TiffMessages messages;
+    TiffHandle tif = in.open(path) ? openTiffForReading(in, messages) : nullptr;
+    if (!tif)
+        return {};
+    std::uint16_t compression = COMPRESSION_NONE, photometric = 0, bits = 1, samples = 1;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    static const char* const kKinds[] = {"grey", "grey", "RGB", "palette", "mask", "CMYK", "YCbCr"};
+    const TIFFCodec* codec = TIFFFindCODEC(compression);
+    FileVariant v;
+    v.variant = photometric < 7 ? kKinds[photometric] : photometric == PHOTOMETRIC_CIELAB ? "CIE L*a*b*" : "other";
+    v.variant += std::string(", ") + (compression == COMPRESSION_NONE ? "uncompressed" : codec ? codec->name : "other");
+    if (TIFFIsTiled(tif.get()))
+        v.variant += ", tiled";
+    if (TIFFNumberOfDirectories(tif.get()) > 1)
+        v.variant += ", " + std::to_string(TIFFNumberOfDirectories(tif.get())) + " pages";
+    v.bitsPerPixel = bits * samples;
+    return v;
+}
+
+FileVariant heifVariant(int format, const std::string& path) {
+    std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+    heif_image_handle* handle = nullptr;
+    if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+        return {};
+    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    heif_image_handle_release(handle);
+    FileVariant v;
+    v.variant = std::string(format == Avif ? "AV1" : "HEVC") + ", " + std::to_string(bits) + "-bit";
+    if (alpha)
+        v.variant += ", with alpha";
+    if (heif_context_get_number_of_top_level_images(context.get()) > 1)
+        v.variant += ", " + std::to_string(heif_context_get_number_of_top_level_images(context.get())) + " images";
+    v.bitsPerPixel = bits * (alpha ? 4 : 3);
+    return v;
+}
+
+// A container whose boxes include the data that rebuilds a JPEG file ("jbrd").
+bool holdsRecompressedJpeg(const std::string& path) {
+    ByteSource in;
+    if (!in.open(path))
+        return false;
+    std::uint8_t h[16];
+    for (std::uint64_t at = 0; in.seek(at) && in.read(h, 8) == 8;) {
+        if (std::memcmp(h + 4, "jbrd", 4) == 0)
+            return true;
+        std::uint64_t size = std::uint64_t(h[0]) << 24 | h[1] << 16 | h[2] << 8 | h[3];
+        if (size == 1 && in.read(h + 8, 8) == 8)
+            for (int i = 8; i < 16; ++i)
+                size = (i == 8 ? 0 : size << 8) | h[i];
+        if (size < 8)
+            return false;  // the last box, or not a container
+        at += size;
+    }
+    return false;
+}
+
+FileVariant jxlVariant(const std::string& path) {
+    const std::vector<std::uint8_t> h = headOf(path, 4096);
+    std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> decoder(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
+    JxlBasicInfo info;
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), h.data(), h.size()) != JXL_DEC_SUCCESS ||
+        JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO ||
+        JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
+        return {};
+    FileVariant v;
+    // A frame in the file's own colour space is how a lossless one is coded.
+    v.variant = holdsRecompressedJpeg(path) ? "recompressed JPEG"
+                : info.uses_original_profile ? "original colour space"
+                                             : "lossy";
+    if (info.alpha_bits > 0)
+        v.variant += ", with alpha";
+    if (info.have_animation)
+        v.variant += ", animated";
+    v.bitsPerPixel = int(info.bits_per_sample * info.num_color_channels + info.alpha_bits);
+    return v;
+}
+
 }  // namespace
 
 FileVariant fileVariantOf(int format, int flavor, const std::string& path) {
@@ -97,6 +186,10 @@ FileVariant fileVariantOf(int format, int flavor, const std::string& path) {
     case WindowsBmp:
     case Os2Bmp: return bmpVariant(flavor, path);
     case Gif: return gifVariant(path);
+    case Tiff: return tiffVariant(path);
+    case Heif:
+    case Avif: return heifVariant(format, path);
+    case Jxl: return jxlVariant(path);
     default: return {};
     }
 }

@@ -31,7 +31,7 @@ exiftool -q -overwrite_original -Make=Canon -Model="EOS R6" -LensModel="RF 35mm 
   "-ThumbnailImage<=$dir/thumb.jpg" "-ICC_Profile<=$dir/profile.icc" "$dir/in.jpg"
 
 "$py" - "$bin" "$dir" <<'PY'
-import json, subprocess, sys
+import json, os, subprocess, sys
 binary, work = sys.argv[1], sys.argv[2]
 failures = []
 
@@ -65,10 +65,11 @@ for needed in ("IFD0:Make", "IFD1:ThumbnailImage", "GPS:GPSLatitude", "XMP-dc:Ti
 
 changed = {"IFD0:Orientation": 1, "ExifIFD:ExifImageWidth": 24, "ExifIFD:ExifImageHeight": 40}
 # No place for these: PNG holds no IPTC, WebP, HEIF and JPEG XL no IPTC and no comment, TIFF
-# no comment (and its RGB pixels no YCbCr positioning).
+# no comment (and its RGB pixels no YCbCr positioning). exiftool does not read the profile of a
+# JPEG XL codestream: the program's own --info does below.
 no_place = {"jpg": (), "png": ("IPTC:",), "webp": ("IPTC:", "File:Comment"), "tif": ("File:Comment", "IFD0:YCbCrPositioning"),
-            "heic": ("IPTC:", "File:Comment"), "avif": ("IPTC:", "File:Comment"), "jxl": ("IPTC:", "File:Comment")}
-kinds = ["jpg", "png", "webp", "tif"]
+            "heic": ("IPTC:", "File:Comment"), "avif": ("IPTC:", "File:Comment"), "jxl": ("IPTC:", "File:Comment", "ICC")}
+kinds = ["jpg", "png", "webp", "tif", "jxl"]
 for kind in ("heic", "avif"):
     # A HEIF encoder is an optional part of libheif.
     if subprocess.run([binary, "--convert", f"{work}/plain.bmp", f"{work}/probe.{kind}"], capture_output=True).returncode == 0:
@@ -124,6 +125,33 @@ for key, want in {"format": "JPEG", "variant": "baseline", "dimensions": "40 x 2
                   "Iptc.Application2.City": "Paris", "Comment": "taken at noon"}.items():
     if lines.get(key) != want:
         failures.append(f"--info --all: {key} is {lines.get(key)!r}, want {want!r}")
+
+# The new formats tell their variant, and their tags come back through their own reader.
+variants = {"tif": "RGB, AdobeDeflate", "heic": "HEVC, 8-bit", "avif": "AV1, 8-bit", "jxl": "original colour space"}
+for kind in kinds[3:]:
+    info = subprocess.run([binary, "--info", "--all", f"{work}/out1.{kind}"], capture_output=True, text=True).stdout
+    lines = dict(l.split(": ", 1) for l in info.splitlines() if ": " in l)
+    for key, want in {"variant": variants[kind], "camera make": "Canon", "Xmp.dc.title": 'lang="x-default" The tower',
+                      "dimensions": "24 x 40", "orientation": "top, left"}.items():
+        if lines.get(key) != want:
+            failures.append(f"--info --all .{kind}: {key} is {lines.get(key)!r}, want {want!r}")
+
+# A profile other than sRGB goes with pixels left in it (no colour management): a lossless JPEG
+# XL names it, a lossy one is coded in its own colour space and holds none.
+adobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc"
+if os.path.exists(adobe):
+    subprocess.run(["exiftool", "-q", "-overwrite_original", f"-ICC_Profile<={adobe}", f"{work}/in.jpg"], check=True)
+    for out, sets, want in [(f"wide.{k}", [], "Compatible with Adobe RGB (1998)") for k in kinds[3:]] + \
+                           [("wide-lossy.jxl", ["JxlLossless=0"], None)]:
+        cmd = [binary, "--convert", f"{work}/in.jpg", f"{work}/{out}", "--set", "ColorManage=0"]
+        for s in sets:
+            cmd += ["--set", s]
+        subprocess.run(cmd, capture_output=True, check=True)
+        info = subprocess.run([binary, "--info", "--all", f"{work}/{out}", "--set", "ColorManage=0"],
+                              capture_output=True, text=True).stdout
+        lines = dict(l.split(": ", 1) for l in info.splitlines() if ": " in l)
+        if lines.get("colour profile") != want:
+            failures.append(f"{out}: colour profile {lines.get('colour profile')!r}, want {want!r}")
 
 for f in failures:
     print("FAIL:", f)
