@@ -328,9 +328,12 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
         const bool withProfile = lossless && !metadata.icc.empty();
         JxlColorEncoding color;
         JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
-        if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
-            (withProfile ? JxlEncoderSetICCProfile(encoder.get(), metadata.icc.data(), metadata.icc.size())
-                         : JxlEncoderSetColorEncoding(encoder.get(), &color)) != JXL_ENC_SUCCESS ||
+        if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+            stopWith(kNoMemory);
+        // libjxl takes only a profile it can read; with any other the picture is saved as sRGB.
+        const bool profileSet =
+            withProfile && JxlEncoderSetICCProfile(encoder.get(), metadata.icc.data(), metadata.icc.size()) == JXL_ENC_SUCCESS;
+        if ((!profileSet && JxlEncoderSetColorEncoding(encoder.get(), &color) != JXL_ENC_SUCCESS) ||
             !addJxlMetadata(encoder.get(), metadata))
             stopWith(kNoMemory);
         if (lossless) {

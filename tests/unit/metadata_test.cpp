@@ -7,6 +7,7 @@
 #include "core/dibimage.h"
 #include "core/image_lock.h"
 #include "formats/dispatch.h"
+#include "formats/format_table.h"
 #include "services/settings.h"
 #include "tests/unit/test_support.h"
 
@@ -123,16 +124,22 @@ TEST_F(MetadataTest, WhatAFileHeldComesBackFromEveryFormatWithAPlace) {
                      image));
     EXPECT_TRUE(fixture.host.messages.empty()) << fixture.host.lastText();
     ASSERT_EQ(image.Metadata().icc, profile);
-    for (int format : {Jpeg, Png, WebP}) {
+    // HEIF encoders are an optional part of libheif. libjxl takes only a profile it can read,
+    // which this one is not: the picture is saved in sRGB without it.
+    for (int format : {Jpeg, Png, WebP, Tiff, Heif, Avif, Jxl}) {
         SCOPED_TRACE(format);
+        if ((format == Heif && !heicCodec.canWrite()) || (format == Avif && !avifCodec.canWrite()))
+            continue;
         image.SetFormat(format);
-        ASSERT_TRUE(saveFile(engine, image, dir.file("again")));
+        fixture.host.messages.clear();
+        ASSERT_TRUE(saveFile(engine, image, dir.file("again"))) << fixture.host.lastText();
         DIBImage back;
         ASSERT_TRUE(loadFile(engine, back, dir.file("again")));
-        EXPECT_EQ(back.Metadata().icc, profile);
+        EXPECT_EQ(back.Metadata().icc, format == Jxl ? Bytes{} : profile);
         EXPECT_EQ(back.Metadata().xmp, xmp);
-        if (format != WebP)
+        if (format == Jpeg || format == Png) {
             EXPECT_EQ(back.Metadata().comments, std::vector<std::string>{"\xc3\xa9t\xc3\xa9"});
+        }
     }
     // A CMYK profile (of a CMYK file, whose pixels are now RGB) and one a conversion has left
     // behind describe other pixels: neither is written.
