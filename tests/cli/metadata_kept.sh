@@ -12,6 +12,8 @@ command -v exiftool > /dev/null || { echo "metadata_kept: exiftool missing"; exi
 py=python3
 "$py" -c 'from PIL import ImageCms' 2> /dev/null || py=/usr/bin/python3
 "$py" -c 'from PIL import ImageCms' 2> /dev/null || { echo "metadata_kept: Pillow missing"; exit 77; }
+# libx265 keeps one block of its encoder's for good (a HEIC save under LeakSanitizer).
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan_suppressions.txt:print_suppressions=0
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export VUZAD_AZI_HOME=$dir/home
