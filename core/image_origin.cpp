@@ -81,9 +81,20 @@ void sealJpegSource(DIBImage& image) {
     s.sealed = true;
 }
 
-bool jpegSourceStillHolds(const DIBImage& image) {
+namespace {
+bool pixelsStillTheSource(const DIBImage& image) {
     const JpegSource& s = image.Origin().jpeg;
-    return s.present() && image.IsTrueColor() && (!s.sealed || pictureHash(image) == s.pixelHash);
+    return s.present() && (!s.sealed || pictureHash(image) == s.pixelHash);
+}
+}  // namespace
+
+bool jpegSourceStillHolds(const DIBImage& image) {
+    return image.IsTrueColor() && pixelsStillTheSource(image);
+}
+
+bool jpegSourceAsRead(const DIBImage& image) {
+    const JpegSource& s = image.Origin().jpeg;
+    return s.turn.isIdentity() && !s.cropped && !s.orientationApplied && pixelsStillTheSource(image);
 }
 
 namespace {

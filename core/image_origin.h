@@ -70,6 +70,9 @@ std::uint64_t pictureHash(const DIBImage& image);
 void sealJpegSource(DIBImage& image);
 // True when the image is still exactly the JPEG source's picture with the recorded changes.
 bool jpegSourceStillHolds(const DIBImage& image);
+// True when the image is the JPEG source's picture as read: unchanged, not turned (by its EXIF
+// orientation either), not cropped, so the file's coded data stands for it as it is.
+bool jpegSourceAsRead(const DIBImage& image);
 
 // Called by the geometry operations: `before` is jpegSourceStillHolds taken before the change.
 void noteTurn(DIBImage& image, bool before, PictureTurn step);

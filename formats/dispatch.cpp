@@ -162,9 +162,6 @@ bool loadJob(Engine& engine, FileJob& job, DIBImage& image, PictureSize* stored 
         ok = false;
     if (ok && stored)
         *stored = PictureSize{image.Width(), image.Height()};
-    // Only a file read from disk can be recompressed from its own bytes; the picture is taken
-    // before a resize, so a resized one is not the file's.
-    noteJpegOrigin(engine.jpegOrigin, image, ok && !job.in.inMemory() ? answer : NoFormat, path);
     if (ok)
         admitMetadata(image.Metadata(), path);
     if (ok) {

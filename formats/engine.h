@@ -3,8 +3,6 @@
 // them explicitly. Their owner (the program at start-up, or a test) creates them and fills
 // this in; a pointer may be null where its subsystem is not needed.
 
-#include "formats/jpeg_origin.h"
-
 class Settings;
 class ColorMapper;
 class GifTables;
@@ -17,6 +15,4 @@ struct Engine {
     // The loads and saves running now, the latest first (FileJob::runningBefore links them),
     // so that the window can tell whether its image is being read.
     FileJob* runningJobs = nullptr;
-    // The JPEG file the image was last read from, for JPEG XL's recompression.
-    JpegOrigin jpegOrigin;
 };

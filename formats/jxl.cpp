@@ -27,12 +27,12 @@
 
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include "core/image_origin.h"
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
 #include "formats/dispatch.h"
 #include "formats/exif_orientation.h"
 #include "formats/format_table.h"
-#include "formats/jpeg_origin.h"
 #include "formats/locked_write.h"
 #include "formats/metadata/jxl_metadata.h"
 #include "formats/metadata/metadata_for_save.h"
@@ -243,31 +243,10 @@ float distanceForQuality(int quality) {
     return 6.4f + float(std::pow(2.5, (30 - quality) / 5.0)) / 6.25f;
 }
 
-// The JPEG file's bytes when the image is still the picture read from it, as read at its own
-// size and in colour; empty otherwise.
-std::vector<std::uint8_t> sourceJpegOf(Engine& engine, const DIBImage& image) {
-    if (!holdsJpegAsRead(engine.jpegOrigin, image) || (engine.settings && engine.settings->LoadJpegGSNormal()))
-        return {};
-    const ProbeResult probe = probeFormatAndSize(engine, engine.jpegOrigin.path);
-    if (probe.format != Jpeg || probe.width != image.Width() || probe.height != image.Height())
-        return {};
-    // A picture turned by its EXIF orientation is no longer the coded one.
-    if (!engine.settings || engine.settings->JpegExifRotate()) {
-        ByteSource source;
-        const bool turned = source.open(engine.jpegOrigin.path) && exifOrientationOf(source) != 1;
-        source.close();
-        if (turned)
-            return {};
-    }
-    FileHandle in;
-    if (!in.OpenForReading(engine.jpegOrigin.path))
-        return {};
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[1 << 16];
-    for (std::uint64_t got; (got = in.read(chunk, sizeof chunk)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    in.close();
-    return bytes;
+// The JPEG file's bytes when the image is still the whole picture read from it, in colour,
+// unchanged and unturned; null otherwise.
+std::shared_ptr<const std::vector<std::uint8_t>> sourceJpegOf(const DIBImage& image) {
+    return jpegSourceAsRead(image) ? image.Origin().jpeg.bytes : nullptr;
 }
 
 void fillRgb(const DIBImage& image, std::vector<std::uint8_t>& rgb) {
@@ -299,12 +278,12 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     if (!settings)
         stopWith(kNoMemory);
 
-    const std::vector<std::uint8_t> jpeg = sourceJpegOf(engine, image);
+    const auto jpeg = sourceJpegOf(image);
     std::vector<std::uint8_t> rgb;
     bool added = false;
-    if (!jpeg.empty()) {
+    if (jpeg) {
         added = JxlEncoderStoreJPEGMetadata(encoder.get(), JXL_TRUE) == JXL_ENC_SUCCESS &&
-                JxlEncoderAddJPEGFrame(settings, jpeg.data(), jpeg.size()) == JXL_ENC_SUCCESS;
+                JxlEncoderAddJPEGFrame(settings, jpeg->data(), jpeg->size()) == JXL_ENC_SUCCESS;
         if (!added) {  // a JPEG libjxl cannot recompress is written from its pixels instead
             encoder.reset(JxlEncoderCreate(nullptr));
             if (!encoder ||

@@ -125,4 +125,28 @@ TEST(JpegSourceRecord, AnyOtherChangeEndsTheRecord) {
     EXPECT_FALSE(cleared.Origin().jpeg.present());
 }
 
+// What a writer that stores the file's own coded data asks: the picture exactly as read.
+TEST(JpegSourceRecord, AsReadOnlyWhileNeitherTurnedCroppedNorChanged) {
+    struct Case {
+        const char* what;
+        void (*change)(DIBImage&);
+        bool asRead;
+    };
+    const Case cases[] = {
+        {"untouched", [](DIBImage&) {}, true},
+        {"flipped and back", [](DIBImage& i) { i.FlipHorizontal(), i.FlipHorizontal(); }, true},
+        {"flipped", [](DIBImage& i) { i.FlipVertical(); }, false},
+        {"cropped", [](DIBImage& i) { i.RedimensionToRect({0, 0, 15, 15}); }, false},
+        {"turned by its EXIF orientation", [](DIBImage& i) { i.Origin().jpeg.orientationApplied = true; }, false},
+        {"one pixel changed", [](DIBImage& i) { ImageLock lock(i); i.RowPtr(0)[0] ^= 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIBImage image;
+        makeSource(image);
+        c.change(image);
+        EXPECT_EQ(jpegSourceAsRead(image), c.asRead);
+    }
+}
+
 }  // namespace
