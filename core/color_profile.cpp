@@ -441,6 +441,26 @@ std::string profileDescription(std::span<const std::uint8_t> profile) {
     return text;
 }
 
+namespace {
+// The RGB profile of the white, primaries and one tone curve for all three (taken and freed), as
+// the bytes of a file.
+std::vector<std::uint8_t> savedRgbProfile(Workspace& workspace, const cmsCIExyY& white,
+                                          const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
+    if (!curve)
+        return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE p = workspace.keep(cmsCreateRGBProfileTHR(workspace.context(), &white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    if (!p || !cmsSaveProfileToMem(p, nullptr, &size) || size == 0 || size > kMaxProfileBytes)
+        return {};
+    std::vector<std::uint8_t> bytes(size);
+    if (!cmsSaveProfileToMem(p, bytes.data(), &size))
+        return {};
+    return bytes;
+}
+}  // namespace
+
 std::vector<std::uint8_t> profileFromChunks(double fileGamma, std::span<const double> chromaticities) {
     if (!(fileGamma > 0.01 && fileGamma < 100))
         return {};
@@ -459,19 +479,25 @@ std::vector<std::uint8_t> profileFromChunks(double fileGamma, std::span<const do
                      {chromaticities[6], chromaticities[7], 1.0}};
     }
     // The file's gamma is that of its encoding; the profile's curve decodes.
-    cmsToneCurve* curve = cmsBuildGamma(workspace.context(), 1.0 / fileGamma);
-    if (!curve)
+    return savedRgbProfile(workspace, white, primaries, cmsBuildGamma(workspace.context(), 1.0 / fileGamma));
+}
+
+std::vector<std::uint8_t> profileFromPrimaries(std::span<const double> chromaticities, const ToneCurveShape& shape) {
+    if (chromaticities.size() != 8 || !(shape.gamma > 0.01 && shape.gamma < 100))
         return {};
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = workspace.keep(cmsCreateRGBProfileTHR(workspace.context(), &white, &primaries, curves));
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    if (!p || !cmsSaveProfileToMem(p, nullptr, &size) || size == 0 || size > kMaxProfileBytes)
+    for (double v : chromaticities)
+        if (!(v > 0 && v < 1))
+            return {};
+    Workspace workspace;
+    if (!workspace.context())
         return {};
-    std::vector<std::uint8_t> bytes(size);
-    if (!cmsSaveProfileToMem(p, bytes.data(), &size))
-        return {};
-    return bytes;
+    const cmsCIExyY white{chromaticities[0], chromaticities[1], 1.0};
+    const cmsCIExyYTRIPLE primaries{{chromaticities[2], chromaticities[3], 1.0},
+                                    {chromaticities[4], chromaticities[5], 1.0},
+                                    {chromaticities[6], chromaticities[7], 1.0}};
+    // Little CMS's parametric type 4 is this very shape.
+    const cmsFloat64Number params[5] = {shape.gamma, shape.a, shape.b, shape.c, shape.d};
+    return savedRgbProfile(workspace, white, primaries, cmsBuildParametricToneCurve(workspace.context(), 4, params));
 }
 
 namespace {

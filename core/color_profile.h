@@ -70,6 +70,14 @@ std::string profileDescription(std::span<const std::uint8_t> profile);
 // chromaticities is empty (sRGB's primaries are taken). Empty when the values make no profile.
 std::vector<std::uint8_t> profileFromChunks(double fileGamma, std::span<const double> chromaticities);
 
+// A decoding tone curve: y = (a*x + b)^gamma for x >= d, else c*x (a pure gamma: a 1, b c d 0).
+struct ToneCurveShape {
+    double gamma = 1, a = 1, b = 0, c = 0, d = 0;
+};
+// A profile of the white point and primaries given as x, y pairs (white, red, green, blue) and
+// of one tone curve for all three; empty when the values make no profile.
+std::vector<std::uint8_t> profileFromPrimaries(std::span<const double> chromaticities, const ToneCurveShape& curve);
+
 // Converts a whole image in place, its rows when true-colour, its colour table when a palette
 // image; large pictures are converted on several threads.
 void convertImage(DIBImage& image, const ColorTransform& transform);

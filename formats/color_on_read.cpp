@@ -36,6 +36,12 @@ ColorTransform readerColorTransform(const Engine& engine, std::span<const std::u
     return transform;
 }
 
+void warnShownAsStored(const Engine& engine, const std::string& fileName) {
+    if (settingsOf(engine).ColorManage())
+        showWarning("This picture is coded for a high dynamic range (PQ or HLG): its colours are shown as stored.\n\n%s",
+                    fileName.c_str());
+}
+
 void convertToSrgbOnRead(Engine& engine, DIBImage& image, const std::string& fileName) {
     ImageOrigin& origin = image.Origin();
     if (origin.colorProfile.empty())

@@ -22,3 +22,7 @@ void convertToSrgbOnRead(Engine& engine, DIBImage& image, const std::string& fil
 // one when colour management is off or, after the warning, when the profile cannot be used.
 ColorTransform readerColorTransform(const Engine& engine, std::span<const std::uint8_t> profile, ColorInput input,
                                     const std::string& fileName);
+
+// For a reader whose pixels are coded for a high dynamic range (a PQ or HLG transfer), which is
+// not mapped to the screen: the user is told once, when colour management is on.
+void warnShownAsStored(const Engine& engine, const std::string& fileName);

@@ -12,8 +12,9 @@
 //
 // A file whose major brand is the general "mif1" or "msf1" is AVIF when "avif" is among its
 // compatible brands. An ICC colour box goes with the image's metadata (with the Exif and XMP
-// items), an nclx one is kept on the job (color_box.h) for a colour step; the pixels are as the
-// file codes them. A save writes the metadata back as the KeepMetadata option asks.
+// items) and to the colour step, which converts by it; an nclx one is kept on the job
+// (color_box.h), and the colour step converts by a profile made from its primaries and transfer
+// when they are not sRGB's. A save writes the metadata back as the KeepMetadata option asks.
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +26,10 @@
 
 #include "core/dibimage.h"
 #include "core/image_lock.h"
+#include "core/image_origin.h"
 #include "formats/codec_stop.h"
+#include "formats/color_box.h"
+#include "formats/color_on_read.h"
 #include "formats/decoded_pixels.h"
 #include "formats/format_table.h"
 #include "formats/locked_write.h"
@@ -117,6 +121,7 @@ private:
     void open();
     void checkPictureFits();
     void keepColorBox();
+    void handColorToImage();
     void decode();
     void fill();
     [[noreturn]] void stopFor(const heif_error& error) const;
@@ -156,8 +161,23 @@ bool HeifReader::read() {
         return false;
     }
     if (ok)
-        image_.Metadata() = std::move(metadata_);
+        handColorToImage();
     return ok;
+}
+
+// The colour step converts by the ICC profile, else by one made from the nclx box.
+void HeifReader::handColorToImage() {
+    ImageOrigin& origin = image_.Origin();
+    if (!metadata_.icc.empty()) {
+        origin.colorProfile = metadata_.icc;
+    } else {
+        ColorBoxProfile made = profileForColorBox(job_.colorBox);
+        if (made.highDynamicRange)
+            warnShownAsStored(engine_, job_.fileName);
+        origin.colorProfile = std::move(made.profile);
+    }
+    origin.pixelsInProfile = !origin.colorProfile.empty();
+    image_.Metadata() = std::move(metadata_);
 }
 
 void HeifReader::stopFor(const heif_error& error) const {

@@ -118,8 +118,12 @@ bool JxlReader::read() {
         reportNoMemory();
         return false;
     }
-    if (ok)
+    if (ok) {
+        // The profile of the data, when it is not sRGB's, is what the colour step converts by.
+        image_.Origin().colorProfile = metadata_.icc;
+        image_.Origin().pixelsInProfile = !metadata_.icc.empty();
         image_.Metadata() = std::move(metadata_);
+    }
     return ok;
 }
 

@@ -13,7 +13,8 @@
 // Alpha is laid on the background colour as for PNG (decoded_pixels.h); an associated
 // (premultiplied) alpha adds (255 - a) * bg / 255 to the stored colour. The ICC profile, the
 // XMP packet, IPTC and the camera's tags go with the image's metadata, and a save writes them
-// back as the KeepMetadata option asks.
+// back as the KeepMetadata option asks; the colour step converts by the profile, except a CMYK
+// one, whose inks the plain inversion has already left.
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/dibimage.h"
+#include "core/image_origin.h"
 #include "core/image_lock.h"
 #include "formats/codec_stop.h"
 #include "formats/decoded_pixels.h"
@@ -97,6 +99,7 @@ private:
     int width_ = 0, height_ = 0;
     std::uint32_t bandRows_ = 0;
     int orientation_ = ORIENTATION_TOPLEFT;
+    bool cmyk_ = false;  // inks the RGBA interface inverted
     bool premultiplied_ = false;
     TIFFRGBAImage rgba_{};
     bool rgbaBegun_ = false;
@@ -125,6 +128,9 @@ bool TiffReader::read() {
         return false;
     }
     metadata_.turnedOnRead = orientation_ != ORIENTATION_TOPLEFT;
+    ImageOrigin& origin = image_.Origin();
+    origin.colorProfile = metadata_.icc;
+    origin.pixelsInProfile = !cmyk_;
     image_.Metadata() = std::move(metadata_);
     return true;
 }
@@ -224,6 +230,8 @@ void TiffReader::beginRgba() {
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     orientation_ = orientation >= 1 && orientation <= 8 ? orientation : ORIENTATION_TOPLEFT;
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    cmyk_ = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_SEPARATED;
     std::uint32_t iccBytes = 0;
     const std::uint8_t* icc = nullptr;
     if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccBytes, &icc) && icc)
