@@ -95,6 +95,7 @@ private:
     Block decoded_;  // red, green, blue, alpha rows
     std::optional<ImageLock> lock_;
     ImageMetadata metadata_;  // the colour profile, the image's once it is read
+    bool meantAsSrgb_ = false;
 };
 
 bool JxlReader::read() {
@@ -120,8 +121,10 @@ bool JxlReader::read() {
     }
     if (ok) {
         // The profile of the data, when it is not sRGB's, is what the colour step converts by.
-        image_.Origin().colorProfile = metadata_.icc;
-        image_.Origin().pixelsInProfile = !metadata_.icc.empty();
+        if (!meantAsSrgb_) {
+            image_.Origin().colorProfile = metadata_.icc;
+            image_.Origin().pixelsInProfile = !metadata_.icc.empty();
+        }
         image_.Metadata() = std::move(metadata_);
     }
     return ok;
@@ -193,6 +196,11 @@ void JxlReader::decode() {
                 coded.color_space == JXL_COLOR_SPACE_RGB && coded.white_point == JXL_WHITE_POINT_D65 &&
                 coded.primaries == JXL_PRIMARIES_SRGB && coded.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
                 break;
+            // A gamma of 1/2.2 with sRGB's primaries (what cjxl makes of a PNG's usual gAMA) is
+            // meant as sRGB, as the PNG reader takes it: kept with the metadata, not converted.
+            meantAsSrgb_ = coded.color_space == JXL_COLOR_SPACE_RGB && coded.white_point == JXL_WHITE_POINT_D65 &&
+                           coded.primaries == JXL_PRIMARIES_SRGB &&
+                           coded.transfer_function == JXL_TRANSFER_FUNCTION_GAMMA && std::fabs(coded.gamma - 0.45455) < 0.005;
             std::size_t bytes = 0;
             std::vector<std::uint8_t>& icc = metadata_.icc;
             if (JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &bytes) ==
