@@ -191,16 +191,16 @@ void JxlReader::decode() {
             // The profile of the pixels as they are handed over, unless they are plain sRGB,
             // which a file says without one.
             JxlColorEncoding coded;
-            if (JxlDecoderGetColorAsEncodedProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &coded) ==
-                    JXL_DEC_SUCCESS &&
-                coded.color_space == JXL_COLOR_SPACE_RGB && coded.white_point == JXL_WHITE_POINT_D65 &&
-                coded.primaries == JXL_PRIMARIES_SRGB && coded.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
+            const bool encoded = JxlDecoderGetColorAsEncodedProfile(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                                    &coded) == JXL_DEC_SUCCESS;
+            const bool srgbRgb = encoded && coded.color_space == JXL_COLOR_SPACE_RGB &&
+                                 coded.white_point == JXL_WHITE_POINT_D65 && coded.primaries == JXL_PRIMARIES_SRGB;
+            if (srgbRgb && coded.transfer_function == JXL_TRANSFER_FUNCTION_SRGB)
                 break;
             // A gamma of 1/2.2 with sRGB's primaries (what cjxl makes of a PNG's usual gAMA) is
             // meant as sRGB, as the PNG reader takes it: kept with the metadata, not converted.
-            meantAsSrgb_ = coded.color_space == JXL_COLOR_SPACE_RGB && coded.white_point == JXL_WHITE_POINT_D65 &&
-                           coded.primaries == JXL_PRIMARIES_SRGB &&
-                           coded.transfer_function == JXL_TRANSFER_FUNCTION_GAMMA && std::fabs(coded.gamma - 0.45455) < 0.005;
+            meantAsSrgb_ = srgbRgb && coded.transfer_function == JXL_TRANSFER_FUNCTION_GAMMA &&
+                           std::fabs(coded.gamma - 0.45455) < 0.005;
             std::size_t bytes = 0;
             std::vector<std::uint8_t>& icc = metadata_.icc;
             if (JxlDecoderGetICCProfileSize(decoder_.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &bytes) ==
