@@ -60,6 +60,29 @@ bool FrameSequence::copyTo(DIBImage& image, std::uint32_t background) const {
     return true;
 }
 
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   const char* cannotOpen, const char* damaged) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = cannotOpen;
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size <= 0 || !blockFitsMemory(std::uint64_t(size))) {
+        std::fclose(f);
+        error = size <= 0 ? damaged : "Not enough memory !";
+        return false;
+    }
+    bytes.resize(std::size_t(size));
+    const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    if (!read)
+        error = damaged;
+    return read;
+}
+
 std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::string& error) {
     error.clear();
     std::uint8_t head[12] = {};

@@ -63,6 +63,11 @@ private:
 // for a file of another format; nullptr with a reason for one that cannot be read.
 std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::string& error);
 
+// Reads the whole file for a decoder that takes its frames from memory; false with a reason
+// (cannotOpen, damaged, or the memory one) when it cannot be had.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   const char* cannotOpen, const char* damaged);
+
 // The readers behind openFrameSequence.
 std::unique_ptr<FrameSequence> openGifFrames(const std::string& path, std::string& error);
 std::unique_ptr<FrameSequence> openWebPFrames(const std::string& path, std::string& error);

@@ -38,26 +38,8 @@ private:
 };
 
 bool JxlFrames::open(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "Cannot open the JPEG XL file";
+    if (!readWholeFile(path, bytes_, error, "Cannot open the JPEG XL file", kDamaged))
         return false;
-    }
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size <= 0 || !blockFitsMemory(std::uint64_t(size))) {
-        std::fclose(f);
-        error = size <= 0 ? kDamaged : kNoMemory;
-        return false;
-    }
-    bytes_.resize(std::size_t(size));
-    const bool read = std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-    std::fclose(f);
-    if (!read) {
-        error = kDamaged;
-        return false;
-    }
     return readHeaders(error);
 }
 

@@ -33,26 +33,8 @@ private:
 };
 
 bool WebPFrames::open(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "Cannot open the WebP file";
+    if (!readWholeFile(path, bytes_, error, "Cannot open the WebP file", kDamaged))
         return false;
-    }
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size <= 0 || !blockFitsMemory(std::uint64_t(size))) {
-        std::fclose(f);
-        error = size <= 0 ? kDamaged : "Not enough memory !";
-        return false;
-    }
-    bytes_.resize(std::size_t(size));
-    const bool read = std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-    std::fclose(f);
-    if (!read) {
-        error = kDamaged;
-        return false;
-    }
     const WebPData data{bytes_.data(), bytes_.size()};
     // The canvas size is checked before the decoder takes its canvas.
     WebPDemuxer* demux = WebPDemux(&data);
