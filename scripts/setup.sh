@@ -17,7 +17,8 @@ packages=(
   libspng-dev libwebp-dev
   libexiv2-dev liblcms2-dev libimage-exiftool-perl
   webp netpbm
-  liblcms2-dev libturbojpeg0-dev icc-profiles-free colord-data libimage-exiftool-perl
+  libturbojpeg0-dev icc-profiles-free colord-data
+  parallel
   libtiff-dev libtiff-tools
   libheif-dev libheif-examples
   libjxl-dev libjxl-tools
