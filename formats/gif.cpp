@@ -23,6 +23,7 @@
 
 #include "core/color_mapper.h"
 #include "core/dibimage.h"
+#include "formats/gif_interlace.h"
 #include "formats/gif_tables.h"
 #include "core/image_lock.h"
 #include "formats/byte_reader.h"
@@ -82,18 +83,6 @@ private:
     std::unique_ptr<GifTables> own_;
     GifTables* tables_ = nullptr;
 };
-
-// Decoded row i of an image of height h in interlaced order: the picture row (0 = top).
-int interlacedRow(int i, int h) {
-    const int p1 = (h + 7) / 8, p2 = p1 + (h + 3) / 8, p3 = p2 + (h + 1) / 4;
-    if (i < p1)
-        return 8 * i;
-    if (i < p2)
-        return 8 * (i - p1) + 4;
-    if (i < p3)
-        return 4 * (i - p2) + 2;
-    return 2 * (i - p3) + 1;
-}
 
 // ---- Reading ----
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "formats/animation/frame_sequence.h"
+#include "formats/gif_interlace.h"
 #include "formats/picture_budget.h"
 
 namespace {
@@ -69,17 +70,6 @@ private:
 };
 
 int le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-
-int interlacedRow(int i, int h) {
-    const int p1 = (h + 7) / 8, p2 = p1 + (h + 3) / 8, p3 = p2 + (h + 1) / 4;
-    if (i < p1)
-        return 8 * i;
-    if (i < p2)
-        return 8 * (i - p1) + 4;
-    if (i < p3)
-        return 4 * (i - p2) + 2;
-    return 2 * (i - p3) + 1;
-}
 
 // LZW codes of one image, read from the file's sub-blocks, to colour indices.
 class LzwDecoder {
