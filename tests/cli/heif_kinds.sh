@@ -20,8 +20,9 @@ export VUZAD_AZI_HOME=$dir/home
 # Under the sanitizers, the blocks the HEVC and AV1 libraries keep for good are not ours.
 export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan_suppressions.txt:print_suppressions=0
 
-"$py" - "$dir" "$bin" <<'PY'
+PYTHONPATH="$(dirname "$0")/../support" "$py" - "$dir" "$bin" <<'PY'
 import os, random, struct, subprocess, sys
+from refusal import refusal_problem
 from PIL import Image
 
 work, binary = sys.argv[1], sys.argv[2]
@@ -213,23 +214,10 @@ if os.path.exists(path("low.avif")) and os.path.getsize(path("low.avif")) >= os.
     failures.append("HeifQuality=20 is no smaller than the default")
 
 # ---- Damaged and hostile files ----
-SANITIZED = b"libasan" in subprocess.run(["ldd", binary], capture_output=True).stdout
-
 def expect_refused(name, data, message, limit_kb=None):
-    """A limit makes an allocation of the declared picture fail with another message: the
-    address space under ulimit, or, where the sanitizer reserves its own, its allocation cap."""
-    with open(path(name), "wb") as f:
-        f.write(data)
-    command = [binary, "--convert", path(name), path(name + ".bmp"), "--defaults"]
-    env = dict(os.environ)
-    if limit_kb and SANITIZED:
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":allocator_may_return_null=1:max_allocation_size_mb=%d" % (
-            limit_kb // 1024)
-    elif limit_kb:
-        command = ["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "_"] + command
-    r = subprocess.run(command, capture_output=True, text=True, env=env)
-    if r.returncode != 1 or message not in r.stderr:
-        failures.append("%s: %d %r (wanted %r)" % (name, r.returncode, r.stderr.strip(), message))
+    problem = refusal_problem(binary, path(name), data, message, limit_kb)
+    if problem:
+        failures.append(problem)
 
 for suffix, label in (("heic", "HEIF"), ("avif", "AVIF")):
     whole = open(path("opaque-%s.%s" % (suffix, suffix)), "rb").read()

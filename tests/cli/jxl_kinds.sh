@@ -18,8 +18,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export VUZAD_AZI_HOME=$dir/home
 
-"$py" - "$dir" "$bin" <<'PY'
+PYTHONPATH="$(dirname "$0")/../support" "$py" - "$dir" "$bin" <<'PY'
 import os, random, subprocess, sys
+from refusal import refusal_problem
 from PIL import Image
 
 work, binary = sys.argv[1], sys.argv[2]
@@ -116,23 +117,10 @@ want, why = program_pixels("photo.jpg", "--apply", "flip-h")
 check("flipped JPEG", tool_pixels("flipped.jxl") if os.path.exists(path("flipped.jxl")) else None, want or [], why)
 
 # ---- Damaged and hostile files ----
-SANITIZED = b"libasan" in subprocess.run(["ldd", binary], capture_output=True).stdout
-
 def expect_refused(name, data, message, limit_kb=None):
-    """A limit makes an allocation of the declared picture fail with another message: the
-    address space under ulimit, or, where the sanitizer reserves its own, its allocation cap."""
-    with open(path(name), "wb") as f:
-        f.write(data)
-    command = [binary, "--convert", path(name), path(name + ".bmp"), "--defaults"]
-    env = dict(os.environ)
-    if limit_kb and SANITIZED:
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":allocator_may_return_null=1:max_allocation_size_mb=%d" % (
-            limit_kb // 1024)
-    elif limit_kb:
-        command = ["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "_"] + command
-    r = subprocess.run(command, capture_output=True, text=True, env=env)
-    if r.returncode != 1 or message not in r.stderr:
-        failures.append("%s: %d %r (wanted %r)" % (name, r.returncode, r.stderr.strip(), message))
+    problem = refusal_problem(binary, path(name), data, message, limit_kb)
+    if problem:
+        failures.append(problem)
 
 whole = open(path("lossy.jxl"), "rb").read()
 expect_refused("truncated.jxl", whole[:len(whole) // 2], "Corrupt or truncated JPEG XL file")
