@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the program needs, from Debian's packages.
 # Safe to run again: packages already present are left alone.
+# usage: scripts/setup.sh [--bench]   (--bench adds the peer tools the benchmarks under bench/ time)
 set -euo pipefail
 
 packages=(
@@ -23,6 +24,9 @@ packages=(
   libheif-dev libheif-examples
   libjxl-dev libjxl-tools
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(hyperfine giflib-tools gifsicle libvips-tools feh linux-perf)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
