@@ -181,6 +181,8 @@ int runColors(ProgramState& program, DIBImage& image, const std::string& args, s
             return usageError(error, "Use an integer between 16 and 256.");
         count = v[0];
     }
+    if (count == 0 && image.NumColors() == 0)
+        return kDone;  // already true colour: nothing to change
     if (!program.engine.colorMapper)
         return noMemory();
     Block undo = image.Duplicate();

@@ -124,6 +124,8 @@ run_ok "colours 2" "$dir/marked.bmp" "$dir/c2.bmp" colors=2 negative gamma=20,20
 [ "$(bits "$dir/c2.bmp")" = 1 ] || fail "colours 2: $(bits "$dir/c2.bmp") bits a pixel"
 run_ok "back to true colour" "$dir/marked.bmp" "$dir/tc.bmp" colors=256 colors=true
 [ "$(bits "$dir/tc.bmp")" = 24 ] || fail "true colour: $(bits "$dir/tc.bmp") bits a pixel"
+run_ok "true colour kept" "$dir/marked.bmp" "$dir/tc2.bmp" colors=true
+cmp -s "$dir/tc2.bmp" "$dir/marked.bmp" || fail "true colour on a true-colour picture changed it"
 
 expect_status "gamma range" 2 "must lie within -99...300" gamma=301,0,0
 expect_status "gamma count" 2 "needs three values" gamma=1,2
