@@ -178,6 +178,9 @@ int runInfo(ProgramState& program, const std::vector<std::string>& files) {
         } else if (format == NoFormat) {
             std::printf("%s: file type is not supported\n", shown.c_str());
             status = 1;
+        } else if (probe.tooShort) {
+            std::printf("%s: too short to hold a picture\n", shown.c_str());
+            status = 1;
         } else {
             std::printf("%s: %s %dx%d", shown.c_str(), formatDisplayName(probe.flavor), probe.width, probe.height);
             if (probe.pages > 1)

@@ -36,7 +36,7 @@ int probeInOrder(Engine& engine, FileJob& job, bool wantSize) {
 ProbeResult probeJob(Engine& engine, FileJob& job) {
     const int format = probeInOrder(engine, job, true);
     return ProbeResult{format, job.probedWidth, job.probedHeight, job.probedFlavor ? job.probedFlavor : format,
-                       job.pageCount};
+                       job.pageCount, job.probedTooShort};
 }
 
 // Puts the job on the engine's list of running jobs for the length of a read or write.

@@ -24,6 +24,7 @@ struct ProbeResult {
     int height = 0;
     int flavor = NoFormat;  // the format whose name describes the file: Os2Bmp for an OS/2 bitmap
     int pages = 0;          // the pages of a file that has them (TIFF), else 0
+    bool tooShort = false;  // too short for any header: taken by the last test only so a read can say so
 };
 
 // The format of the job's file, the tests tried in the table's order; NoFormat or CannotOpen.

@@ -28,6 +28,13 @@ cmp -s "$dir/in.bmp" "$dir/back.bmp"; check "os2 round trip" 0 $?
 cp "$dir/in.bmp" "$dir/photo.jpg"
 check "bmp named jpg" "$dir/photo.jpg: Windows BMP 33x17" "$("$bin" --info "$dir/photo.jpg")"
 
+# A file too short for any header is no picture (the weakest test, Targa's, takes it only so
+# that a read can say the file ends early).
+: > "$dir/empty.bmp"; printf 'hello' > "$dir/hello.jpg"
+check "info of short files" "$dir/empty.bmp: too short to hold a picture
+$dir/hello.jpg: too short to hold a picture" "$("$bin" --info "$dir/empty.bmp" "$dir/hello.jpg")"
+"$bin" --info "$dir/empty.bmp" >/dev/null; check "info of a short file fails" 1 $?
+
 # A folder lists its pictures in natural order; other files are left out.
 mkdir "$dir/folder"
 cp "$dir/in.bmp" "$dir/folder/shot10.bmp"
