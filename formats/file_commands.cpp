@@ -140,6 +140,21 @@ bool FileCommands::answerSaveChanges(int answer) {
     return answer == kIdNo || !files_.changed;
 }
 
+// The file is read into an image of its own while the window goes on painting the shown
+// picture, so a step never shows an empty window; only a whole picture takes its place. A
+// file that fails leaves the window as it was: picture, undo, name, size and changes.
+bool FileCommands::readBesideShownPicture(const std::string& path, int page, int& pages, PictureSize& stored) {
+    DIBImage incoming(mainImage_.FillColor());
+    incoming.SetFillIndex(mainImage_.FillIndex());
+    incoming.SetUndoEnabled(mainImage_.UndoEnabled());
+    reading_ = true;
+    const bool ok = loadFilePage(engine_, incoming, path, page, &pages, &stored);
+    reading_ = false;
+    if (ok)
+        mainImage_.SwapPicture(incoming);  // the shown picture goes with incoming
+    return ok;
+}
+
 bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
     const std::string path = fullPath(name);
     setProgressFile(path);
@@ -149,7 +164,6 @@ bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
     PictureSize stored;
     // A picture decoded ahead is its file's first page; a file of pages says how many it has.
     const bool ready = page == 0 && takeReadyPicture(path, mainImage_, stored);
-    DIBImage former(mainImage_.FillColor());
     bool ok = ready;
     int pages = 1;
     if (ready && mainImage_.GetFormat() == Tiff)
@@ -157,11 +171,7 @@ bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
     if (!ready) {
         showProgressMenu(2);
         beginWaitCursor();
-        // The shown picture waits aside while the file is read, and comes back when it cannot
-        // be: a file that fails leaves the window as it was, name, size and changes.
-        former.SwapPicture(mainImage_);
-        ui_.repaintNow();
-        ok = loadFilePage(engine_, mainImage_, path, page, &pages, &stored);
+        ok = readBesideShownPicture(path, page, pages, stored);
     }
     if (ok) {
         files_.page = page;
@@ -173,9 +183,6 @@ bool FileCommands::loadIntoMainImage(const std::string& name, int page) {
         setDialogDirectoryOf(path);
         if (onLoaded)
             onLoaded(path);
-    } else {
-        mainImage_.SwapPicture(former);
-        mainImage_.RebuildPalette();
     }
     if (!ready) {
         endWaitCursor();

@@ -84,9 +84,13 @@ public:
         [](const std::string&, DIBImage&, PictureSize&) { return false; };
     // A file was read into the main image, before the window is placed around it.
     std::function<void(const std::string& path)> onLoaded;
+    // Whether a file is being read for the main image; until it is whole, the main image
+    // still holds the picture shown before.
+    bool isReading() const { return reading_; }
 
 private:
     bool loadIntoMainImage(const std::string& path, int page = 0);
+    bool readBesideShownPicture(const std::string& path, int page, int& pages, PictureSize& stored);
     bool saveTo(const std::string& path);
     // False when the picture was shrunk on loading and the user would not write it over its file.
     bool mayWriteOverSource(const std::string& path);
@@ -97,6 +101,7 @@ private:
     DIBImage& mainImage_;
     FileState& files_;
     FileCommandUi& ui_;
+    bool reading_ = false;
 };
 
 // The title with the page shown after the file's name, "[page 2 of 5]", for a file of several.

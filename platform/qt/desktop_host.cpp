@@ -73,9 +73,9 @@ void DesktopHost::restoreMainMenu() {
         window_->restoreMainMenu();
 }
 
-void DesktopHost::imagePaletteChanged(const DIBImage&) {
+void DesktopHost::imagePaletteChanged(const DIBImage& image) {
     if (window_)
-        window_->paletteChanged();
+        window_->paletteChanged(image);
 }
 
 ScreenMetrics DesktopHost::screenMetrics() const {

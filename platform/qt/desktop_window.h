@@ -2,6 +2,7 @@
 // What the desktop host asks of the main window. The window implements it, so the host
 // knows no widget of the shell.
 
+class DIBImage;
 class QString;
 class QWidget;
 
@@ -16,8 +17,8 @@ public:
     virtual void setToolbarEnabled(bool enabled) = 0;
     virtual void showProgressMenu(int menu) = 0;
     virtual void restoreMainMenu() = 0;
-    // The image's colour table changed.
-    virtual void paletteChanged() = 0;
+    // The colour table of an image changed: the window shows it again when it is one of its own.
+    virtual void paletteChanged(const DIBImage& image) = 0;
     virtual void leaveFullScreen() = 0;
     // Shows the program's message box over parent as one of the window's dialogs; 0 when it
     // was closed without a button.

@@ -201,14 +201,21 @@ void MainWindow::updateTitle() {
     if (state == SelectionState::Drawing || state == SelectionState::MovingFrame ||
         state == SelectionState::DraggingArea || state == SelectionState::RepaintingArea)
         return;
-    // While a file is read the image has its size but not yet its name: the title keeps the
-    // last picture's, which still go together.
-    if (fileIoState(program_.engine, program_.mainImage) == IoState::Loading)
+    // While a file is read the title shows its progress; the picture still shown and its
+    // name come back together once the read has ended.
+    if (fileCommands().isReading())
         return;
     const std::string title = file_->titleWithFolderPlace(titleWithPage(
         mainWindowTitle(program_.mainImage, files_.currentName), files_.currentName, files_.page,
         files_.isUntitled() ? 1 : files_.pages)) + animation_.titlePart();
     setWindowTitle(QString::fromStdString(titleWithZoom(title, view_->zoom())));
+}
+
+// Only the two images the view paints redraw it: a file read beside the shown picture builds
+// its own, and each repaint of the shown one would slow the read.
+void MainWindow::paletteChanged(const DIBImage& image) {
+    if (&image == &program_.mainImage || &image == &program_.areaImage)
+        redrawMain();
 }
 
 void MainWindow::repaintNow() { view_->viewport()->repaint(); }

@@ -113,7 +113,7 @@ public:
     void showProgressMenu(int menu) override;
     void restoreMainMenu() override;
     // Colour tables are drawn directly; the view only needs to be painted again.
-    void paletteChanged() override { redrawMain(); }
+    void paletteChanged(const DIBImage& image) override;
     void leaveFullScreen() override;
     int runMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) override;
 
