@@ -24,6 +24,57 @@ QImage blockPicture(const DIBImage& image) {
     return picture;
 }
 
+namespace {
+// Rows turned and converted at a time: a band stays in the cache from its conversion to its draw.
+constexpr int kBandRows = 64;
+
+void trueColorRow(const std::uint8_t* from, QRgb* to, int count, const QRgb*) {
+    for (int i = 0; i < count; ++i, from += 3)
+        to[i] = 0xFF000000u | QRgb(from[2]) << 16 | QRgb(from[1]) << 8 | from[0];
+}
+
+void paletteRow(const std::uint8_t* from, QRgb* to, int count, const QRgb* colors) {
+    for (int i = 0; i < count; ++i)
+        to[i] = colors[from[i]];
+}
+}  // namespace
+
+// Qt draws the bottom-up block through a flip by its general transformed path, about three
+// times slower than this: the rows are put top-down into Qt's own 32-bit RGB in small bands,
+// which Qt then copies as they are. The pixels drawn are the same.
+void drawBlockRows(QPainter& painter, const DIBImage& image, const QRect& part, QPoint at) {
+    const QRect inside = part & QRect(0, 0, image.Width(), image.Height());
+    if (inside.isEmpty())
+        return;
+    at += inside.topLeft() - part.topLeft();
+    const std::uint8_t* block = image.Handle().data();
+    const auto* header = reinterpret_cast<const BitmapInfoHeader*>(block);
+    const std::uint8_t* bits = block + header->biSize + kColorAreaBytes;
+    const std::uint64_t rowBytes = image.RowBytes();
+    const bool trueColor = image.IsTrueColor();
+    QRgb colors[256];
+    if (!trueColor) {
+        const auto* table = reinterpret_cast<const RGBQuad*>(block + header->biSize);
+        for (int i = 0; i < 256; ++i)
+            colors[i] = qRgb(table[i].red, table[i].green, table[i].blue);
+    }
+    const auto convert = trueColor ? trueColorRow : paletteRow;
+    const int pixelBytes = trueColor ? 3 : 1;
+    QImage band(inside.width(), std::min(kBandRows, inside.height()), QImage::Format_RGB32);
+    if (band.isNull())
+        return;
+    for (int top = 0; top < inside.height(); top += band.height()) {
+        const int rows = std::min(band.height(), inside.height() - top);
+        for (int r = 0; r < rows; ++r) {
+            const int y = inside.top() + top + r;
+            const std::uint8_t* row = bits + std::uint64_t(image.Height() - 1 - y) * rowBytes;
+            convert(row + std::size_t(inside.left()) * pixelBytes, reinterpret_cast<QRgb*>(band.scanLine(r)),
+                    inside.width(), colors);
+        }
+        painter.drawImage(at + QPoint(0, top), band, QRect(0, 0, inside.width(), rows));
+    }
+}
+
 QImage scaledPicture(const ViewScaler& scaler) {
     // The scaler's pixels are 0xffRRGGBB words of the machine's order: Qt's 32-bit RGB.
     const DeviceRect& at = scaler.placed();

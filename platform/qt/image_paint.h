@@ -14,6 +14,9 @@ class QPainter;
 // The block's bottom-up rows as a picture, with the colour table of a palette image; it is
 // drawn through a vertical flip. Valid while the block is.
 QImage blockPicture(const DIBImage& image);
+// Draws the part of the image (top-down image pixels) with its top-left corner at `at`, one
+// device pixel per image pixel, in the image's own colours.
+void drawBlockRows(QPainter& painter, const DIBImage& image, const QRect& part, QPoint at);
 // The scaler's last rows as a picture; valid until its next scale.
 QImage scaledPicture(const ViewScaler& scaler);
 

@@ -149,14 +149,15 @@ void paintImageRows(QPainter& painter, const DIBImage& image, QPoint origin, con
     const QRect shown = QRect(origin, QSize(w, h)) & paintRect;
     if (shown.isEmpty())
         return;
+    if (!displayHasProfile()) {
+        drawBlockRows(painter, image, shown.translated(-origin), shown.topLeft());
+        return;
+    }
     // The block's rows, bottom-up, drawn through a vertical flip.
     const QRect source(shown.left() - origin.x(), h - 1 - (shown.bottom() - origin.y()), shown.width(), shown.height());
     painter.save();
     painter.setTransform(QTransform(1, 0, 0, -1, origin.x(), origin.y() + h), true);
     const QRect at(source.left(), source.top(), source.width(), source.height());
-    if (displayHasProfile())
-        painter.drawImage(at, toDisplayColors(blockPicture(image).copy(source)));
-    else
-        painter.drawImage(at, blockPicture(image), source);
+    painter.drawImage(at, toDisplayColors(blockPicture(image).copy(source)));
     painter.restore();
 }
