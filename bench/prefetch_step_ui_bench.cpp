@@ -5,6 +5,7 @@
 // ahead (what each step cost before decoding ahead): the file read on the key. Both also
 // time how long the view painted no picture between the two (blank_ms, read_blank_ms).
 // Goal: step_ms (median) under 20 ms, against about 100 ms for read_ms; no blank paint.
+// fit:1 fits the pictures to the window (the default), fit:0 shows them at actual size.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -108,6 +109,7 @@ void pause(BenchWindow& w, const std::string& next) {
 
 void BM_SpaceThroughPhotographs(benchmark::State& state) {
     BenchWindow w;
+    w.program->settings.setFitLarge(int(state.range(0)));
     static Folder folder(w.program->engine);
     FileCommands& files = w.window->fileCommands();
     std::vector<double> stepped, read, steppedBlank, readBlank;
@@ -140,7 +142,13 @@ void BM_SpaceThroughPhotographs(benchmark::State& state) {
     state.counters["blank_ms"] = *std::max_element(steppedBlank.begin(), steppedBlank.end());
     state.counters["read_blank_ms"] = median(readBlank);
 }
-BENCHMARK(BM_SpaceThroughPhotographs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_SpaceThroughPhotographs)
+    ->ArgName("fit")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(16);
 }  // namespace
 
 int main(int argc, char** argv) { return runUiBenchmarks(argc, argv); }
