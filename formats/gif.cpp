@@ -11,7 +11,7 @@
 //   LZW code size      1   2..11
 //   image data             sub-blocks (count 1..255, bytes), ended by a count of 0
 //
-// The decoder hands out pixels from a bounded stack; the encoder is a hashed LZW
+// The decoder writes each code's whole string into place; the encoder is a hashed LZW
 // compressor. Both keep their tables in the program-wide GifTables.
 
 #include <algorithm>
@@ -124,12 +124,9 @@ private:
 
     void resetDecoder();
     int nextCode();
-    int nextPixel();
-    void push(int value) {
-        if (d_.stackTop >= GifTables::kMaxCodes)
-            stopWith(kCorruptData);
-        tables_.stack()[d_.stackTop++] = std::uint8_t(value);
-    }
+    void decodeRow(std::uint8_t* out);
+    void restartAfterClear(std::uint8_t* to);
+    [[noreturn]] void stopAtEndCode();
 
     Engine& engine_;
     FileJob& job_;
@@ -267,6 +264,12 @@ void GifReader::startDecoder() {
     d_.firstCall = true;
     d_.outOfBlocks = false;
     d_.curBit = d_.lastBit = d_.lastByte = 0;
+    d_.spillAt = d_.spillLeft = 0;
+    // The one-pixel strings.
+    for (int code = 0; code < d_.clearCode; ++code) {
+        tables_.lastPiece()[code] = std::uint8_t(code);
+        tables_.pieceInfo()[code] = 1;
+    }
     resetDecoder();
 }
 
@@ -274,7 +277,6 @@ void GifReader::resetDecoder() {
     d_.codeSize = d_.minCodeSize + 1;
     d_.limitCode = 2 * d_.clearCode;
     d_.nextFree = d_.clearCode + 2;
-    d_.stackTop = 0;
 }
 
 // A code gives at most a table's length of pixels and takes at least three bits, so a file
@@ -326,8 +328,7 @@ void GifReader::decodeRows() {
             throw CodecStop{};  // cancelled: the abort routine has closed the file
         const int row = interlaced_ ? interlacedRow(i, height_) : i;
         std::uint8_t* out = toWindowsColors_ ? job_.RowBuffer() : image_.RowPtr(row);
-        for (int x = 0; x < width_; ++x)
-            out[x] = std::uint8_t(nextPixel());
+        decodeRow(out);
         if (toWindowsColors_) {
             if (dither_)
                 engine_.colorMapper->DitherRowIndexed(out, image_.RowPtr(row), width_);
@@ -363,59 +364,135 @@ int GifReader::nextCode() {
     return code;
 }
 
-int GifReader::nextPixel() {
-    if (d_.stackTop > 0)
-        return tables_.stack()[--d_.stackTop];
-    int code;
-    if (d_.firstCall) {
+// One row of pixels. Each code's string is written whole, backwards a piece of 8 bytes at a
+// time (most strings are one piece), straight into the row when it fits with a piece's room to
+// spare; else into the spill buffer, from which the row takes what fits and the next row the
+// rest. The bytes a piece writes past its string are zeros, as the row held. No code is read
+// before its pixels are needed, so a fault stops where it did when pixels came one at a time.
+// The state lives in locals for the row: the stores go through byte pointers, which would
+// otherwise make the compiler reload all of it for every string.
+void GifReader::decodeRow(std::uint8_t* out) {
+    int x = std::min(d_.spillLeft, width_);
+    std::memcpy(out, tables_.spill() + d_.spillAt, std::size_t(x));
+    d_.spillAt += x;
+    d_.spillLeft -= x;
+    if (d_.firstCall && x < width_) {
         d_.firstCall = false;
-        code = d_.clearCode;
-    } else {
+        restartAfterClear(out + x++);  // the data starts as after a clear code
+    }
+    std::uint64_t* const pieces = tables_.lastPiece();
+    std::uint32_t* const info = tables_.pieceInfo();
+    std::uint8_t* const spill = tables_.spill();
+    const std::uint8_t* const buffer = d_.buffer;
+    const int clearCode = d_.clearCode;
+    int curBit, lastBit, codeSize, limitCode, nextFree, oldCode, firstByte;
+    auto load = [&] {
+        curBit = d_.curBit, lastBit = d_.lastBit, codeSize = d_.codeSize, limitCode = d_.limitCode;
+        nextFree = d_.nextFree, oldCode = d_.oldCode, firstByte = d_.firstCode;
+    };
+    auto save = [&] {
+        d_.curBit = curBit, d_.lastBit = lastBit, d_.codeSize = codeSize, d_.limitCode = limitCode;
+        d_.nextFree = nextFree, d_.oldCode = oldCode, d_.firstCode = firstByte;
+    };
+    load();
+    while (x < width_) {
+        int code;
+        if (curBit + codeSize <= lastBit) {
+            const std::uint8_t* p = buffer + (curBit >> 3);
+            const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+            code = int((bits >> (curBit & 7)) & ((1u << codeSize) - 1));
+            curBit += codeSize;
+        } else {
+            save();
+            code = nextCode();  // the next sub-block
+            load();
+        }
+        if (code == clearCode) {
+            save();
+            restartAfterClear(out + x++);
+            load();
+            continue;
+        }
+        if (code == clearCode + 1) {
+            save();
+            stopAtEndCode();
+        }
+        // A code not yet in the table is the previous string and the first byte of the
+        // previous output after it.
+        int in = code;
+        const bool repeatsFirst = code >= nextFree;
+        if (repeatsFirst) {
+            if (code > nextFree) {
+                question(kCorruptData, askedCorrupt_);
+                in = 0;
+            }
+            code = oldCode;
+        }
+        const int chain = int(info[code] & 0xFFF);
+        const int length = chain + (repeatsFirst ? 1 : 0);
+        const int room = width_ - x;
+        std::uint8_t* const to = length + GifTables::kPieceBytes - 1 <= room ? out + x : spill;
+        for (int at = chain, c = code;;) {
+            const std::uint32_t entry = info[c];
+            at -= int(((entry & 0xFFF) - 1) & 7) + 1;
+            std::memcpy(to + at, &pieces[c], GifTables::kPieceBytes);
+            if (at <= 0)
+                break;
+            c = int(entry >> 12);
+        }
+        if (repeatsFirst)
+            to[chain] = std::uint8_t(firstByte);
+        firstByte = to[0];
+        // The new string: the previous one and this one's first byte.
+        if (nextFree < GifTables::kMaxCodes) {
+            const std::uint32_t before = info[oldCode];
+            const int newLength = int(before & 0xFFF) + 1;
+            const int at = (newLength - 1) & 7;
+            if (at == 0) {
+                pieces[nextFree] = std::uint64_t(firstByte);
+                info[nextFree] = std::uint32_t(newLength) | std::uint32_t(oldCode) << 12;
+            } else {
+                pieces[nextFree] = pieces[oldCode] | std::uint64_t(firstByte) << (8 * at);
+                info[nextFree] = std::uint32_t(newLength) | (before & ~0xFFFu);
+            }
+            ++nextFree;
+            if (nextFree >= limitCode && codeSize < 12) {
+                ++codeSize;
+                limitCode *= 2;
+            }
+        }
+        oldCode = in;
+        if (to == spill) {
+            const int n = std::min(length, room);
+            std::memcpy(out + x, spill, std::size_t(n));
+            d_.spillAt = n;
+            d_.spillLeft = length - n;
+            x += n;
+        } else {
+            x += length;
+        }
+    }
+    save();
+}
+
+// A clear code (or the start of the data): the table starts over, and the next code that is
+// not another clear is a single pixel.
+void GifReader::restartAfterClear(std::uint8_t* to) {
+    resetDecoder();
+    int code;
+    do
         code = nextCode();
-    }
-    if (code == d_.clearCode) {
-        resetDecoder();
-        do
-            code = nextCode();
-        while (code == d_.clearCode);
-        if (code > d_.clearCode)
-            code = 0;
-        d_.firstCode = d_.oldCode = code;
-        return code;
-    }
-    if (code == d_.endCode) {
-        if (!d_.outOfBlocks)
-            skipSubBlocks();
-        stopWith(kPrematureEof);
-    }
-    int in = code;
-    if (code >= d_.nextFree) {
-        if (code > d_.nextFree) {
-            question(kCorruptData, askedCorrupt_);
-            in = 0;
-        }
-        push(d_.firstCode);
-        code = d_.oldCode;
-    }
-    // Each table entry points at an older one, so the chain ends; the stack bound holds anyway.
-    std::uint16_t* prefix = tables_.prefix();
-    std::uint8_t* suffix = tables_.suffix();
-    while (code >= d_.clearCode) {
-        push(suffix[code]);
-        code = prefix[code];
-    }
-    d_.firstCode = code;
-    if (d_.nextFree < GifTables::kMaxCodes) {
-        prefix[d_.nextFree] = std::uint16_t(d_.oldCode);
-        suffix[d_.nextFree] = std::uint8_t(d_.firstCode);
-        ++d_.nextFree;
-        if (d_.nextFree >= d_.limitCode && d_.codeSize < 12) {
-            ++d_.codeSize;
-            d_.limitCode *= 2;
-        }
-    }
-    d_.oldCode = in;
-    return d_.firstCode;
+    while (code == d_.clearCode);
+    if (code > d_.clearCode)
+        code = 0;
+    d_.firstCode = d_.oldCode = code;
+    *to = std::uint8_t(code);
+}
+
+void GifReader::stopAtEndCode() {
+    if (!d_.outOfBlocks)
+        skipSubBlocks();
+    stopWith(kPrematureEof);
 }
 
 // ---- Writing ----

@@ -1,12 +1,12 @@
 #include "formats/gif_tables.h"
 
 bool GifTables::Allocate() {
-    prefix_ = Block::Allocate(kMaxCodes * sizeof(std::uint16_t));
-    suffix_ = Block::Allocate(kMaxCodes);
-    stack_ = Block::Allocate(kMaxCodes);
+    pieces_ = Block::Allocate(kMaxCodes * sizeof(std::uint64_t));
+    info_ = Block::Allocate(kMaxCodes * sizeof(std::uint32_t));
+    spill_ = Block::Allocate(kSpillBytes);
     slots_ = Block::Allocate(kHashSlots * sizeof(std::uint32_t));
-    if (prefix_ && suffix_ && stack_ && slots_)
+    if (pieces_ && info_ && spill_ && slots_)
         return true;
-    prefix_.Free();
+    pieces_.Free();
     return false;
 }

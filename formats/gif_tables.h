@@ -14,12 +14,17 @@ public:
 
     // False when the tables cannot be had (start-up then stops with "Not enough memory !").
     bool Allocate();
-    bool IsReady() const { return !prefix_.empty(); }
+    bool IsReady() const { return !pieces_.empty(); }
 
-    // Decoder tables
-    std::uint16_t* prefix() { return reinterpret_cast<std::uint16_t*>(prefix_.data()); }
-    std::uint8_t* suffix() { return suffix_.data(); }
-    std::uint8_t* stack() { return stack_.data(); }
+    // Decoder tables. A code's string is cut into pieces of 8 bytes from its start: lastPiece
+    // holds its final piece (1 to 8 bytes, zeros after them), and pieceInfo its length in the
+    // low 12 bits and, above them, the code of the string that ends before that piece.
+    // spill holds a string that runs past the end of a row, and room for a whole piece after it.
+    static constexpr int kPieceBytes = 8;
+    static constexpr int kSpillBytes = kMaxCodes + kPieceBytes;
+    std::uint64_t* lastPiece() { return reinterpret_cast<std::uint64_t*>(pieces_.data()); }
+    std::uint32_t* pieceInfo() { return reinterpret_cast<std::uint32_t*>(info_.data()); }
+    std::uint8_t* spill() { return spill_.data(); }
     // Encoder hash, one word a slot: prefix code << 20 | suffix byte << 12 | code; 0 is empty
     // (no string has a code below 6).
     std::uint32_t* hashSlots() { return reinterpret_cast<std::uint32_t*>(slots_.data()); }
@@ -40,7 +45,8 @@ public:
         int curBit = 0;
         int lastBit = 0;
         int lastByte = 2;
-        int stackTop = 0;
+        int spillAt = 0;    // the next byte of spill for the next row
+        int spillLeft = 0;  // bytes of spill still to go into rows
     } decoder;
 
     struct Encoder {
@@ -59,6 +65,6 @@ public:
     } encoder;
 
 private:
-    Block prefix_, suffix_, stack_;
+    Block pieces_, info_, spill_;
     Block slots_;
 };

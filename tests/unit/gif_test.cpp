@@ -302,6 +302,34 @@ TEST_F(GifTest, EarlyEndKeepsTheRowsDecodedSoFar) {
     EXPECT_EQ(topRow(1), (Bytes{3, 3}));
 }
 
+// Codes 1, 6, 7, ... 14: each new code is the one the table is about to make, so the strings
+// grow from 1 to 10 pixels of colour 1 (55 in all) and run across row ends, longer than a
+// row in narrow pictures; whatever the strings do not reach stays 0.
+TEST_F(GifTest, GrowingStringsCrossRowsAndAnEarlyEndLeavesTheRestZero) {
+    CodePacker packer;
+    int bits = 3, nextFree = 6;
+    packer.put(4, bits);
+    packer.put(1, bits);
+    for (int code = 6; code <= 14; ++code, ++nextFree) {
+        packer.put(code, bits);
+        if (nextFree + 1 >= (1 << bits))
+            ++bits;
+    }
+    packer.put(5, bits);
+    const Bytes data = packer.blocks(7);
+    struct Case { int width, height; bool complete; } cases[] = {{5, 11, true}, {1, 55, true}, {7, 8, false}, {20, 3, false}, {64, 1, false}};
+    for (const auto& c : cases) {
+        Bytes b = gifHead(c.width, c.height);
+        append(b, imageDescriptor(c.width, c.height));
+        b.push_back(2);
+        append(b, data);
+        EXPECT_EQ(decode(b), c.complete) << c.width;
+        Bytes expected(std::size_t(c.width * c.height), 0);
+        std::fill_n(expected.begin(), 55, 1);
+        EXPECT_EQ(allPixels(), expected) << c.width;
+    }
+}
+
 TEST_F(GifTest, QuestionsGoOnWithOkAndStopWithCancel) {
     const Bytes pixels = {0, 1, 2, 3};
     Bytes version90 = gifFile(2, 2, pixels);
