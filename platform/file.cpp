@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -77,11 +78,22 @@ std::uint64_t FileHandle::read(void* buffer, std::uint64_t bytes) {
 std::uint64_t FileHandle::write(const void* buffer, std::uint64_t bytes) {
     if (!f_ || bytes == 0)
         return 0;
-    const std::uint64_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), f_);
-    if (written < bytes && error_ == 0)
-        error_ = errno;
-    if (writeback_ && (unstarted_ += written) >= kWritebackStep)
-        startWriteback();
+    // A large write goes in steps, so that the disk takes the first ones while the later
+    // ones are copied: a whole picture in one call would leave it all to the final flush.
+    const auto* from = static_cast<const std::uint8_t*>(buffer);
+    std::uint64_t written = 0;
+    while (written < bytes) {
+        const std::uint64_t step = writeback_ ? std::min(bytes - written, kWritebackStep - unstarted_) : bytes - written;
+        const std::uint64_t done = std::fwrite(from + written, 1, static_cast<std::size_t>(step), f_);
+        written += done;
+        if (done < step) {
+            if (error_ == 0)
+                error_ = errno;
+            break;
+        }
+        if (writeback_ && (unstarted_ += done) >= kWritebackStep)
+            startWriteback();
+    }
     return written;
 }
 
