@@ -79,7 +79,7 @@ struct TargaDecoding {
     int bytesPerPixel = 0;
     bool runLength = false;
     int literalLeft = 0;   // pixels still to read in the current literal packet
-    int repeatsLeft = 0;   // repetitions still to give of the current pixel
+    int repeatsLeft = 0;   // pixels still to give of the current run
     RowDecoder decoder = RowDecoder::None;
     bool hasColorMap = false;  // pixels are indexes into the file's colour map
     std::uint8_t pixel[4] = {};
@@ -189,6 +189,14 @@ private:
     void decodeTwoPasses();
     void decodeRow(std::uint8_t* out);
     void decodePlainRow(std::uint8_t* out);
+    void decodeRunLengthRow(std::uint8_t* out);
+    void readPixels(std::uint8_t* to, int n);
+    void expandPixels(const std::uint8_t* raw, std::uint8_t* out, int n) const;
+    // 24-bit pixels and indexes are stored as the image keeps them.
+    bool pixelsAsStored() const {
+        return s_.decoder == TargaDecoding::RowDecoder::Index ||
+               (s_.decoder == TargaDecoding::RowDecoder::Rgb24 && s_.bytesPerPixel == 3);
+    }
     void mapRow(const std::uint8_t* row, std::uint8_t* out);
     // A file that stores its rows right to left would otherwise show mirrored.
     void mirrorIfRightToLeft(std::uint8_t* row) {
@@ -200,31 +208,6 @@ private:
     }
     void finish();
 
-    void readPixel() {
-        if (s_.runLength) {
-            if (s_.repeatsLeft > 0) {
-                --s_.repeatsLeft;
-                return;
-            }
-            if (s_.literalLeft > 0) {
-                --s_.literalLeft;
-            } else {
-                const int h = in_.readByte();
-                if (h < 0)
-                    stopWith(kPrematureEof);
-                if (h & 0x80) {
-                    s_.repeatsLeft = h & 0x7F;
-                    s_.literalLeft = 0;
-                } else {
-                    s_.literalLeft = h & 0x7F;
-                }
-            }
-        }
-        // Bytes past the end of the file read as 255.
-        const std::uint64_t got = in_.read(s_.pixel, std::uint64_t(s_.bytesPerPixel));
-        for (int k = int(got); k < s_.bytesPerPixel; ++k)
-            s_.pixel[k] = 255;
-    }
     // Picture row (0 = top) of the i-th row in the file.
     int pictureRow(int i) const { return s_.rowStep > 0 ? i : height_ - 1 - i; }
 
@@ -392,29 +375,17 @@ void TargaReader::checkPictureFits() {
         stopWith("Not enough memory !");
 }
 
-// A plain file is read a row at a time; 24-bit rows already hold what the image keeps.
-void TargaReader::decodePlainRow(std::uint8_t* out) {
+// Turns n file pixels into image pixels: an index stays a byte, the rest become blue, green, red.
+void TargaReader::expandPixels(const std::uint8_t* raw, std::uint8_t* out, int n) const {
     using D = TargaDecoding::RowDecoder;
-    const int w = width_;
-    const std::uint64_t bytes = std::uint64_t(w) * std::uint64_t(s_.bytesPerPixel);
-    auto fill = [&](std::uint8_t* to) {
-        const std::uint64_t got = in_.read(to, bytes);
-        std::memset(to + got, 255, bytes - got);  // past the end of the file
-    };
-    if (s_.decoder == D::Rgb24 && s_.bytesPerPixel == 3) {
-        fill(out);
-        return;
-    }
-    std::uint8_t* raw = fileRow_.data();
-    fill(raw);
     switch (s_.decoder) {
-    case D::Index: std::memcpy(out, raw, std::size_t(w)); break;
+    case D::Index: std::memcpy(out, raw, std::size_t(n)); break;
     case D::GreyToRgb:
-        for (int x = 0; x < w; ++x, out += 3)
+        for (int x = 0; x < n; ++x, out += 3)
             out[0] = out[1] = out[2] = raw[x];
         break;
     case D::Rgb16:
-        for (int x = 0; x < w; ++x, out += 3, raw += 2) {
+        for (int x = 0; x < n; ++x, out += 3, raw += 2) {
             const unsigned v = raw[0] | (raw[1] << 8);
             out[0] = kFiveBitTable[v & 31];
             out[1] = kFiveBitTable[(v >> 5) & 31];
@@ -422,7 +393,11 @@ void TargaReader::decodePlainRow(std::uint8_t* out) {
         }
         break;
     case D::Rgb24:
-        for (int x = 0; x < w; ++x, out += 3, raw += 4) {
+        if (s_.bytesPerPixel == 3) {
+            std::memcpy(out, raw, std::size_t(n) * 3);
+            break;
+        }
+        for (int x = 0; x < n; ++x, out += 3, raw += 4) {
             out[0] = raw[0];
             out[1] = raw[1];
             out[2] = raw[2];
@@ -432,45 +407,74 @@ void TargaReader::decodePlainRow(std::uint8_t* out) {
     }
 }
 
-void TargaReader::decodeRow(std::uint8_t* out) {
-    using D = TargaDecoding::RowDecoder;
-    const int w = width_;
-    if (!s_.runLength) {
-        decodePlainRow(out);
+// Reads n pixels' bytes; bytes past the end of the file read as 255.
+void TargaReader::readPixels(std::uint8_t* to, int n) {
+    const std::uint64_t bytes = std::uint64_t(n) * std::uint64_t(s_.bytesPerPixel);
+    const std::uint64_t got = in_.read(to, bytes);
+    std::memset(to + got, 255, bytes - got);
+}
+
+// A plain file is read a row at a time.
+void TargaReader::decodePlainRow(std::uint8_t* out) {
+    if (pixelsAsStored()) {
+        readPixels(out, width_);
         return;
     }
-    switch (s_.decoder) {
-    case D::Index:
-        for (int x = 0; x < w; ++x) {
-            readPixel();
-            out[x] = s_.pixel[0];
+    readPixels(fileRow_.data(), width_);
+    expandPixels(fileRow_.data(), out, width_);
+}
+
+// A run-length row is decoded a packet at a time: a literal packet's pixels are read
+// together, a run's pixel once and copied. Packets run on across row ends.
+void TargaReader::decodeRunLengthRow(std::uint8_t* out) {
+    const int imageBytes = s_.decoder == TargaDecoding::RowDecoder::Index ? 1 : 3;
+    for (int x = 0; x < width_;) {
+        if (s_.repeatsLeft > 0) {
+            const int n = std::min(s_.repeatsLeft, width_ - x);
+            std::uint8_t pixel[3];
+            expandPixels(s_.pixel, pixel, 1);
+            std::uint8_t* to = out + std::size_t(x) * std::size_t(imageBytes);
+            if (imageBytes == 1)
+                std::memset(to, pixel[0], std::size_t(n));
+            else
+                for (int k = 0; k < n; ++k, to += 3)
+                    std::memcpy(to, pixel, 3);
+            s_.repeatsLeft -= n;
+            x += n;
+        } else if (s_.literalLeft > 0) {
+            const int n = std::min(s_.literalLeft, width_ - x);
+            std::uint8_t* to = out + std::size_t(x) * std::size_t(imageBytes);
+            if (pixelsAsStored()) {
+                readPixels(to, n);
+            } else {
+                readPixels(fileRow_.data(), n);
+                expandPixels(fileRow_.data(), to, n);
+            }
+            s_.literalLeft -= n;
+            x += n;
+        } else {
+            const int h = in_.readByte();
+            if (h < 0)
+                stopWith(kPrematureEof);
+            if (h & 0x80) {
+                // Byte by byte: a call for so few would cost more than the copy.
+                for (int k = 0; k < s_.bytesPerPixel; ++k) {
+                    const int b = in_.readByte();
+                    s_.pixel[k] = b < 0 ? 255 : std::uint8_t(b);  // past the end of the file
+                }
+                s_.repeatsLeft = (h & 0x7F) + 1;
+            } else {
+                s_.literalLeft = (h & 0x7F) + 1;
+            }
         }
-        break;
-    case D::GreyToRgb:
-        for (int x = 0; x < w; ++x, out += 3) {
-            readPixel();
-            out[0] = out[1] = out[2] = s_.pixel[0];
-        }
-        break;
-    case D::Rgb16:
-        for (int x = 0; x < w; ++x, out += 3) {
-            readPixel();
-            const unsigned v = s_.pixel[0] | (s_.pixel[1] << 8);
-            out[0] = kFiveBitTable[v & 31];
-            out[1] = kFiveBitTable[(v >> 5) & 31];
-            out[2] = kFiveBitTable[(v >> 10) & 31];
-        }
-        break;
-    case D::Rgb24:
-        for (int x = 0; x < w; ++x, out += 3) {
-            readPixel();
-            out[0] = s_.pixel[0];
-            out[1] = s_.pixel[1];
-            out[2] = s_.pixel[2];
-        }
-        break;
-    case D::None: break;
     }
+}
+
+void TargaReader::decodeRow(std::uint8_t* out) {
+    if (s_.runLength)
+        decodeRunLengthRow(out);
+    else
+        decodePlainRow(out);
 }
 
 void TargaReader::mapRow(const std::uint8_t* row, std::uint8_t* out) {

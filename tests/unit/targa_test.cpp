@@ -183,6 +183,41 @@ TEST_F(TargaTest, RunLengthPacketsCrossRowEnds) {
     EXPECT_EQ(greys(2), (Bytes{3, 5, 5}));
 }
 
+// Runs and literal packets that start inside rows and cross their ends in a 4 x 3 picture
+// give the picture of the plain file of the same pixels, at every true-colour depth.
+TEST_F(TargaTest, RunLengthPacketsOfEveryDepthGiveThePlainFilesPicture) {
+    for (int depth : {15, 16, 24, 32}) {
+        Header plain;
+        plain.width = 4;
+        plain.height = 3;
+        plain.depth = std::uint8_t(depth);
+        Header runs = plain;
+        runs.imageType = 10;
+        const int bytes = depth == 15 ? 2 : depth / 8;
+        const auto pixel = [&](int i) {
+            Bytes p;
+            for (int k = 0; k < bytes; ++k)
+                p.push_back(std::uint8_t((i * bytes + k) * 37 + 5));
+            return p;
+        };
+        // A run of 2, a literal of 3, a run of 5, a literal of 2.
+        const struct { int count, first; bool run; } packets[] = {{2, 0, true}, {3, 1, false}, {5, 4, true}, {2, 5, false}};
+        Bytes expanded, encoded;
+        for (const auto& p : packets) {
+            encoded.push_back(std::uint8_t((p.run ? 0x80 : 0) | (p.count - 1)));
+            for (int k = 0; k < (p.run ? 1 : p.count); ++k)
+                append(encoded, pixel(p.first + k));
+            for (int k = 0; k < p.count; ++k)
+                append(expanded, pixel(p.run ? p.first : p.first + k));
+        }
+        ASSERT_TRUE(decode(tga(plain, expanded))) << depth;
+        const Bytes want[3] = {row(0), row(1), row(2)};
+        ASSERT_TRUE(decode(tga(runs, encoded))) << depth;
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(row(y), want[y]) << depth << " row " << y;
+    }
+}
+
 TEST_F(TargaTest, PixelBytesPastTheEndReadAs255) {
     Header h;
     h.width = 2;
