@@ -433,10 +433,10 @@ void GifReader::decodeRow(std::uint8_t* out) {
         const int room = width_ - x;
         std::uint8_t* const to = length + GifTables::kPieceBytes - 1 <= room ? out + x : spill;
         // Each string before a piece is exactly as long as the pieces before it, so the walk
-        // ends at the string's first byte.
+        // ends at the string's first byte (and never starts a piece before it, whatever the table).
         for (int at = chain, c = code;;) {
             const std::uint32_t entry = info[c];
-            at -= int(((entry & 0xFFF) - 1) & 7) + 1;
+            at = std::max(at - (int(((entry & 0xFFF) - 1) & 7) + 1), 0);
             std::memcpy(to + at, &pieces[c], GifTables::kPieceBytes);
             if (at <= 0)
                 break;
