@@ -42,9 +42,10 @@ ColorMapper::ColorMapper() { InitColorMapper(); }
 bool ColorMapper::InitColorMapper() {
     try {
         cells_.assign(kCells, 0);
-        errorLimit_.resize(2 * kMaxError + 1);
-        for (int v = -kMaxError; v <= kMaxError; ++v)
-            errorLimit_[v + kMaxError] = limitedError(v);
+        dropWaitingCounts();
+        errorLimit_.resize(16 * (2 * kMaxError + 1));
+        for (std::size_t i = 0; i < errorLimit_.size(); ++i)
+            errorLimit_[i] = std::int8_t(limitedError(int(i >> 4) - kMaxError));
         errorRow_.assign(std::size_t(kInitialDitherWidth + 2) * 3, 0);
     } catch (const std::bad_alloc&) {
         FreeColorMapper();
@@ -53,12 +54,15 @@ bool ColorMapper::InitColorMapper() {
     count_ = 0;
     std::fill(colormap(), colormap() + 256, RGBQuad{});
     rightToLeft_ = false;
+    colormapChanged();
     return true;
 }
 
 void ColorMapper::FreeColorMapper() {
     std::vector<std::uint16_t>().swap(cells_);
-    std::vector<std::int16_t>().swap(errorLimit_);
+    std::vector<std::uint32_t>().swap(waitingCounts_);
+    countsWaiting_ = false;
+    std::vector<std::int8_t>().swap(errorLimit_);
     std::vector<std::int16_t>().swap(errorRow_);
 }
 
@@ -78,7 +82,16 @@ void ColorMapper::SetColormap(const RGBQuad* colors, int count) {
     if (count > 0)
         std::memcpy(colormap(), colors, std::size_t(count) * sizeof(RGBQuad));
     count_ = count;
+    colormapChanged();
     ClearColorCache();
+}
+
+void ColorMapper::colormapChanged() {
+    for (int i = 0; i < 256; ++i) {
+        const RGBQuad& c = colormap()[i];
+        auto seven = [](int v) { return std::int16_t(7 * v); };
+        sevenfoldByCell_[i + 1] = Sevenfold{seven(c.red), seven(c.green), seven(c.blue), 0};
+    }
 }
 
 int ColorMapper::LoadWindowsColors() {
@@ -88,6 +101,7 @@ int ColorMapper::LoadWindowsColors() {
 
 void ColorMapper::ClearColorCache() {
     std::fill(cells_.begin(), cells_.end(), std::uint16_t(0));
+    dropWaitingCounts();
     holdsHistogram_ = false;
 }
 
@@ -196,15 +210,59 @@ void ColorMapper::FillCacheBox(int r, int g, int b) {
 
 // ---- Histogram and palette choice ----
 
+// Counts of true-colour rows wait in two 32-bit tables, alternate pixels in each, so that in a
+// run of one colour a count need not wait for the store of the one before; choosing colours
+// adds them into the cell table, saturated as the cells are. A picture holds fewer than 2^31
+// pixels, so the tables do not wrap.
+bool ColorMapper::readyWaitingCounts() {
+    if (!waitingCounts_.empty())
+        return true;
+    try {
+        waitingCounts_.assign(2 * std::size_t(kCells), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ColorMapper::takeWaitingCounts() {
+    if (!countsWaiting_)
+        return;
+    const std::uint32_t* even = waitingCounts_.data();
+    const std::uint32_t* odd = even + kCells;
+    for (int i = 0; i < kCells; ++i)
+        cells_[i] = std::uint16_t(std::min<std::uint64_t>(std::uint64_t(cells_[i]) + even[i] + odd[i], 0xFFFF));
+    dropWaitingCounts();
+}
+
+void ColorMapper::dropWaitingCounts() {
+    if (countsWaiting_)
+        std::fill(waitingCounts_.begin(), waitingCounts_.end(), 0u);
+    countsWaiting_ = false;
+}
+
 void ColorMapper::AddRowRGB(const std::uint8_t* row, int count) {
     if (!ready())
         return;
     holdsHistogram_ = true;
-    std::uint16_t* cells = cells_.data();
-    for (int i = 0; i < count; ++i, row += 3) {
-        std::uint16_t& c = cells[cellOf(row[2], row[1], row[0])];
-        c = std::uint16_t(c + (c != 0xFFFF));
+    if (!readyWaitingCounts()) {
+        std::uint16_t* cells = cells_.data();
+        for (int i = 0; i < count; ++i, row += 3) {
+            std::uint16_t& c = cells[cellOf(row[2], row[1], row[0])];
+            c = std::uint16_t(c + (c != 0xFFFF));
+        }
+        return;
     }
+    countsWaiting_ = true;
+    std::uint32_t* even = waitingCounts_.data();
+    std::uint32_t* odd = even + kCells;
+    int i = 0;
+    for (; i + 1 < count; i += 2, row += 6) {
+        ++even[cellOf(row[2], row[1], row[0])];
+        ++odd[cellOf(row[5], row[4], row[3])];
+    }
+    if (i < count)
+        ++even[cellOf(row[2], row[1], row[0])];
 }
 
 void ColorMapper::AddRowIndexed(const std::uint8_t* row, int count) {
@@ -317,6 +375,7 @@ RGBQuad ColorMapper::meanColor(const Box& box) {
 void ColorMapper::SelectColors(int n) {
     if (!ready())
         return;
+    takeWaitingCounts();
     n = std::min(n, 256);
     RGBQuad map[256] = {};
     const RGBQuad black{0, 0, 0, 0}, white{255, 255, 255, 0};
@@ -351,6 +410,7 @@ void ColorMapper::SelectColors(int n) {
     }
     std::memcpy(colormap(), map, sizeof map);
     count_ = count;
+    colormapChanged();
     ClearColorCache();
 }
 
@@ -414,6 +474,11 @@ void ColorMapper::ditherRowLimited(SourceColor source, std::uint8_t* destination
 
 // One row in one direction. Each column's entry of the error row is final once the pixel
 // after it has added its 3/16; until then it holds the 1/16 and 5/16 shares of the two before.
+// The loop is bound by the chain from one pixel's colour to the next one's, so that chain is
+// kept short: the next pixel's carried error, 7 x (colour - chosen) plus its entry of the row,
+// is summed before the lookup but for the chosen colour's share, which comes from a table of
+// sevenfold colours; the limit table is indexed by the sum itself, not by its sixteenths; and
+// clamping is a branch that is rarely taken, not two selects on the way.
 template <bool Limited, int Step, class SourceColor>
 #if defined(__GNUC__) && !defined(__clang__)
 // Packing the few error stores into vector registers only lengthens the chain from pixel to pixel.
@@ -424,11 +489,11 @@ void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int c
     // The carried error holds a bias that makes the table index come out non-negative, which
     // spares a sign extension on the way from one pixel to the next; without the limit the
     // bias is only the rounding.
-    const std::int16_t* const limitTable = errorLimit_.data();
+    const std::int8_t* const limitTable = errorLimit_.data();
     constexpr int bias = Limited ? 8 + 16 * kMaxError : 8;
     auto limit = [limitTable](int biased) {
         if constexpr (Limited)
-            return int(limitTable[unsigned(biased) >> 4]);
+            return int(limitTable[unsigned(biased)]);
         else
             return biased >> 4;
     };
@@ -436,18 +501,27 @@ void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int c
     // do not force the tables' addresses to be reloaded for every pixel.
     const std::uint16_t* const cells = cells_.data();
     const RGBQuad* const mapByCell = colormapByCell_;
+    const Sevenfold* const sevenfold = sevenfoldByCell_;
     constexpr std::ptrdiff_t back = -3 * Step;  // the previous column's entries
     int x = Step > 0 ? 0 : count - 1;
     const int end = Step > 0 ? count : -1;
     std::int16_t* error = errorRow_.data() + 3 * std::ptrdiff_t(x + 1);
-    int cur0 = bias, cur1 = bias, cur2 = bias;
+    int carried0 = bias + error[0], carried1 = bias + error[1], carried2 = bias + error[2];
     int below0 = 0, below1 = 0, below2 = 0;
     for (; x != end; x += Step, error -= back) {
         int rgb[3];
         source(x, rgb);
-        const int r = std::clamp(rgb[0] + limit(cur0 + error[0]), 0, 255);
-        const int g = std::clamp(rgb[1] + limit(cur1 + error[1]), 0, 255);
-        const int b = std::clamp(rgb[2] + limit(cur2 + error[2]), 0, 255);
+        int r = rgb[0] + limit(carried0);
+        int g = rgb[1] + limit(carried1);
+        int b = rgb[2] + limit(carried2);
+        if ((unsigned(r) | unsigned(g) | unsigned(b)) > 255) [[unlikely]] {
+            r = std::clamp(r, 0, 255);
+            g = std::clamp(g, 0, 255);
+            b = std::clamp(b, 0, 255);
+        }
+        const int ahead0 = 7 * r + bias + error[-back + 0];
+        const int ahead1 = 7 * g + bias + error[-back + 1];
+        const int ahead2 = 7 * b + bias + error[-back + 2];
         const unsigned position = cellOf(unsigned(r), unsigned(g), unsigned(b));
         unsigned cached = cells[position];
         if (cached == 0) [[unlikely]] {
@@ -455,6 +529,10 @@ void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int c
             cached = cells[position];
         }
         destination[x] = std::uint8_t(cached - 1);
+        const Sevenfold& chosen7 = sevenfold[cached];
+        carried0 = ahead0 - chosen7.red;
+        carried1 = ahead1 - chosen7.green;
+        carried2 = ahead2 - chosen7.blue;
         const RGBQuad& chosen = mapByCell[cached];
         const int e0 = r - chosen.red, e1 = g - chosen.green, e2 = b - chosen.blue;
         error[back + 0] = std::int16_t(error[back + 0] + 3 * e0);
@@ -466,9 +544,6 @@ void ColorMapper::ditherRun(SourceColor source, std::uint8_t* destination, int c
         below0 = e0;
         below1 = e1;
         below2 = e2;
-        cur0 = 7 * e0 + bias;
-        cur1 = 7 * e1 + bias;
-        cur2 = 7 * e2 + bias;
     }
 }
 

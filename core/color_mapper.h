@@ -68,6 +68,9 @@ private:
         }
         return int(v) - 1;
     }
+    bool readyWaitingCounts();
+    void takeWaitingCounts();
+    void dropWaitingCounts();
     bool growErrorRow(int count);
     template <class SourceColor>
     void ditherRow(SourceColor source, std::uint8_t* destination, int count);
@@ -81,19 +84,29 @@ private:
     RGBQuad meanColor(const Box& box);
 
     std::vector<std::uint16_t> cells_;  // [red >> 3][green >> 3][blue >> 3], 32 x 32 x 32
+    std::vector<std::uint32_t> waitingCounts_;  // two tables of the same cells, not yet in cells_
+    bool countsWaiting_ = false;
     // The colour map behind one spare entry, so that a cached cell value (index + 1) can
     // address its colour directly.
     RGBQuad colormapByCell_[1 + 256] = {};
     RGBQuad* colormap() { return colormapByCell_ + 1; }
     const RGBQuad* colormap() const { return colormapByCell_ + 1; }
+    // Seven times each colour-map entry, its share of the error carried to the next pixel of a
+    // dithered row, behind a spare entry as the colour map is.
+    struct Sevenfold {
+        std::int16_t red, green, blue, unused;
+    };
+    Sevenfold sevenfoldByCell_[1 + 256] = {};
+    void colormapChanged();
     RGBQuad source_[256] = {};
     std::uint16_t sourceCell_[256] = {};  // cell-table position of each source palette entry
     const std::uint8_t* remap_ = nullptr;
     int count_ = 0;
     Box boxes_[256] = {};
     int boxCount_ = 0;
-    std::vector<std::int16_t> errorLimit_;  // errors -255 ... 255, limited (more than 16 colours)
-    std::vector<std::int16_t> errorRow_;    // per column red, green, blue; one guard column each end
+    // Limited errors (more than 16 colours) by the biased sum of sixteenths: errors -255 ... 255.
+    std::vector<std::int8_t> errorLimit_;
+    std::vector<std::int16_t> errorRow_;  // per column red, green, blue; one guard column each end
     bool rightToLeft_ = false;
     // The cell table holds counts, not cached indexes: no colour map may take it as its cache.
     bool holdsHistogram_ = false;
