@@ -185,6 +185,19 @@ TEST(Quantizer, HistogramSaturatesAt65535) {
     EXPECT_EQ(mapper.ColormapEntries()[8], rgb(52, 4, 4));
 }
 
+// Counts of a histogram given up (a cancelled read) must not reach the next one's choice.
+TEST(Quantizer, ClearingDropsEveryCountOfTheHistogram) {
+    ColorMapper mapper;
+    mapper.ClearColorCache();
+    const std::uint8_t green[9] = {0, 200, 0, 0, 200, 0, 0, 200, 0};
+    mapper.AddRowRGB(green, 3);
+    mapper.ClearColorCache();
+    addPixel(mapper, 255, 0, 0, 2);
+    mapper.SelectColors(18);
+    EXPECT_EQ(mapper.ColormapEntries()[8], rgb(252, 4, 4));
+    EXPECT_EQ(mapper.ColormapEntries()[9], rgb(0, 0, 0)) << "no second box: the green pixels are gone";
+}
+
 TEST(Quantizer, FixedColorsFrameTheChoice) {
     ColorMapper mapper;
     mapper.ClearColorCache();
