@@ -248,6 +248,9 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         if (!options.type.empty() && !parseType(options.type, format))
             return usage(("unknown type: " + options.type).c_str());
         DIBImage& image = program.mainImage;
+        // Only a JPEG or JPEG XL save can use the source's coded data: other types need not
+        // keep it (a copy of the file and a pass over the pixels).
+        program.engine.keepCodedSource = format == Jpeg || format == Jxl || format == NoFormat;
         // The progress line names the file being read, then the one being written.
         const std::string& in = options.inputs[0];
         setProgressFile(isStandardStream(in) ? kStandardInputName : in);

@@ -15,4 +15,7 @@ struct Engine {
     // The loads and saves running now, the latest first (FileJob::runningBefore links them),
     // so that the window can tell whether its image is being read.
     FileJob* runningJobs = nullptr;
+    // Whether a JPEG read keeps the file's coded data (and a hash of its pixels) for a later
+    // lossless save; a conversion to a type that cannot take that data turns it off.
+    bool keepCodedSource = true;
 };

@@ -518,7 +518,7 @@ bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
     JpegReader reader(engine, file, image, job);
     if (!reader.read())
         return false;
-    if (reader.keptWholePicture())
+    if (reader.keptWholePicture() && engine.keepCodedSource)
         keepSourceForLosslessTurns(file, image, orientation);
     // Without memory for a quarter turn the picture stays as stored: still the whole picture.
     metadata.turnedOnRead = orientation != 1 && applyExifOrientation(image, orientation);
