@@ -29,6 +29,7 @@
 #include "formats/metadata/metadata_for_save.h"
 #include "formats/metadata/png_metadata.h"
 #include "formats/picture_budget.h"
+#include "formats/png_idat_writer.h"
 #include "formats/png_color.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
@@ -395,31 +396,37 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     const ImageMetadata metadata = metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings));
     if (!setPngMetadata(ctx.get(), metadata))
         stopWithWriteError(job);
-    if (spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
+    // libspng writes the signature and the chunks before the pixels; the pixels and IEND are ours,
+    // since libdeflate compresses them in a third of zlib's time (formats/zlib_pieces.h).
+    if (spng_encode_chunks(ctx.get()) != 0)
         stopWithWriteError(job);
     const std::size_t rowBytes = indexed ? (std::size_t(width) * std::size_t(depth) + 7) / 8 : std::size_t(width) * 3;
-    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[rowBytes]);
-    if (!row)
+    PngIdatWriter idat(rowBytes, height, indexed ? 0 : 3);
+    if (!idat.ready())
         stopWith(kNoMemory);
     resetProgress();
     for (int y = 0; y < height; ++y) {
         if (!reportProgress(y, height))
             throw CodecStop{};  // cancelled: the abort routine has closed the file
         const std::uint8_t* in = image.RowPtr(y);
+        std::uint8_t* to = idat.row();
         if (indexed) {
-            packIndices(in, row.get(), width, depth);
+            packIndices(in, to, width, depth);
         } else {
-            std::uint8_t* to = row.get();
             for (int x = 0; x < width; ++x, in += 3, to += 3) {
                 to[0] = in[2];
                 to[1] = in[1];
                 to[2] = in[0];
             }
         }
-        const int error = spng_encode_row(ctx.get(), row.get(), rowBytes);
-        if (error != 0 && error != SPNG_EOI)
-            stopWithWriteError(job);
+        switch (idat.addRow(job.out)) {
+        case PngIdatWriter::Result::Written: break;
+        case PngIdatWriter::Result::WriteFailed: stopWithWriteError(job);
+        case PngIdatWriter::Result::NoMemory: stopWith(kNoMemory);
+        }
     }
+    if (!writePngChunk(job.out, "IEND", nullptr, 0))
+        stopWithWriteError(job);
 }
 
 ProbeAnswer probePng(Engine&, FileJob& job, bool wantSize) {

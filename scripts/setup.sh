@@ -15,7 +15,7 @@ packages=(
   xclip libxcb1-dev
   poppler-utils cups
   desktop-file-utils
-  libspng-dev libwebp-dev
+  libspng-dev libdeflate-dev zlib1g-dev libwebp-dev
   libexiv2-dev liblcms2-dev libimage-exiftool-perl
   webp netpbm
   libturbojpeg0-dev icc-profiles-free colord-data
