@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include "core/image_lock.h"
 #include "formats/decoded_pixels.h"
@@ -123,6 +124,33 @@ Bytes bareHeader(std::uint32_t width, std::uint32_t height, int colorType = 2, i
     b.insert(b.end(), idat.begin(), idat.end());
     putBe32(b, crc32Of(idat.data(), idat.size()));
     return b;
+}
+
+// What a written PNG file holds of its pixels: how many IDAT chunks, and each row's filter type
+// from their data inflated by zlib as the one stream it must be.
+struct WrittenPixels {
+    int idatChunks = 0;
+    Bytes filterTypes;
+};
+
+WrittenPixels writtenPixels(const Bytes& file, std::size_t rowBytes, int height) {
+    WrittenPixels w;
+    Bytes stream;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = std::size_t(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            ++w.idatChunks;
+            stream.insert(stream.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    Bytes rows((rowBytes + 1) * std::size_t(height));
+    uLongf size = uLongf(rows.size());
+    EXPECT_EQ(uncompress(rows.data(), &size, stream.data(), uLong(stream.size())), Z_OK);
+    EXPECT_EQ(size, rows.size());
+    for (int y = 0; y < height; ++y)
+        w.filterTypes.push_back(rows[std::size_t(y) * (rowBytes + 1)]);
+    return w;
 }
 
 enum class WebPKind { Lossy, Lossless, LossyAlpha, LosslessAlpha };
@@ -365,6 +393,41 @@ TEST_F(PngWebPTest, QuantizingOnReadAppliesToTrueColorPictures) {
     EXPECT_EQ(image.NumColors(), 16);
 }
 
+// Rows of several compressed pieces and of every filter read back exactly, from one zlib stream.
+TEST_F(PngWebPTest, APictureOfSeveralCompressedPiecesReadsBackExactly) {
+    const int w = 1000, h = 2400;  // about 7 MB of rows
+    ASSERT_TRUE(image.Create(w, h, true, nullptr, 0, 0));
+    {
+        ImageLock lock(image);
+        std::uint32_t seed = 7;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 3; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int noise = int(seed >> 29);
+                int v = 0;
+                switch (y / 60 % 5) {  // bands that favour one filter each
+                case 0: v = int(seed >> 24); break;
+                case 1: v = x * 5 + noise; break;
+                case 2: v = (x * 37 % 251) + y / 7; break;
+                case 3: v = (x + y) * 3 + noise * 9; break;
+                default: v = x * y / 97; break;
+                }
+                image.RowPtr(y)[x] = std::uint8_t(v);
+            }
+    }
+    DIBImage source;
+    ASSERT_TRUE(source.CopyFrom(image));
+    ASSERT_TRUE(saveAs(Png, "big.png")) << fx.host.lastText();
+    const WrittenPixels written = writtenPixels(readBytes(dir.file("big.png")), std::size_t(w) * 3, h);
+    EXPECT_GE(written.idatChunks, 3);
+    for (std::uint8_t filter = 0; filter < 5; ++filter)
+        EXPECT_NE(std::count(written.filterTypes.begin(), written.filterTypes.end(), filter), 0) << int(filter);
+    ASSERT_TRUE(loadFile(program.engine, image, dir.file("big.png")));
+    ImageLock a(source), b(image);
+    for (int y = 0; y < h; ++y)
+        ASSERT_EQ(std::memcmp(source.RowPtr(y), image.RowPtr(y), std::size_t(w) * 3), 0) << "row " << y;
+}
+
 TEST_F(PngWebPTest, ACancelledSaveLeavesThePreviousFile) {
     ASSERT_TRUE(image.Create(50, 400, true, nullptr, 0, 0));
     for (int format : {Png, WebP}) {
@@ -375,6 +438,14 @@ TEST_F(PngWebPTest, ACancelledSaveLeavesThePreviousFile) {
         EXPECT_EQ(readBytes(dir.file("keep")), (Bytes{'o', 'l', 'd'})) << format;
         fx.host.cancelAtPump(0);
     }
+    // Cancelled once the first pieces of its pixels are in the file: still nothing beside it.
+    ASSERT_TRUE(image.Create(1000, 2000, true, nullptr, 0, 0));
+    fx.host.pumps = 0;
+    fx.host.cancelAtPump(1500);
+    EXPECT_FALSE(saveAs(Png, "keep"));
+    fx.host.cancelAtPump(0);
+    EXPECT_EQ(readBytes(dir.file("keep")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(PngWebPTest, WebPRefusesToWriteMoreThan16383ASide) {
