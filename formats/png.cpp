@@ -1,5 +1,6 @@
 // PNG files through libspng: every colour type at every depth (1 to 16 bits), plain or
-// interlaced (Adam7), with or without tRNS. Written as indexed (palette images) or 8-bit RGB.
+// interlaced (Adam7), with or without tRNS. Written as indexed (palette images) or 8-bit RGB,
+// whose pixels formats/png_idat_writer.h compresses.
 //
 //   signature  8   89 50 4E 47 0D 0A 1A 0A
 //   IHDR       4 length, "IHDR", width (4), height (4), bit depth, colour type,
@@ -369,6 +370,57 @@ void packIndices(const std::uint8_t* in, std::uint8_t* out, int width, int depth
         out[x / perByte] |= std::uint8_t((in[x] & ((1 << depth) - 1)) << (8 - depth * (x % perByte + 1)));
 }
 
+// Palette rows stay unfiltered and with libspng's zlib: on them libdeflate's level 6 misses
+// long matches that zlib finds, and a palette file could grow several times.
+void writePaletteRows(FileJob& job, const DIBImage& image, spng_ctx* ctx, int depth) {
+    if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE) != 0)
+        stopWithWriteError(job);
+    const int width = image.Width(), height = image.Height();
+    const std::size_t rowBytes = (std::size_t(width) * std::size_t(depth) + 7) / 8;
+    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[rowBytes]);
+    if (!row)
+        stopWith(kNoMemory);
+    resetProgress();
+    for (int y = 0; y < height; ++y) {
+        if (!reportProgress(y, height))
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
+        packIndices(image.RowPtr(y), row.get(), width, depth);
+        const int error = spng_encode_row(ctx, row.get(), rowBytes);
+        if (error != 0 && error != SPNG_EOI)
+            stopWithWriteError(job);
+    }
+}
+
+// libspng writes the signature and the chunks before the pixels; the true-colour pixels and
+// IEND are written here, since libdeflate compresses them in a third of zlib's time.
+void writeTrueColorRows(FileJob& job, const DIBImage& image, spng_ctx* ctx) {
+    if (spng_encode_chunks(ctx) != 0)
+        stopWithWriteError(job);
+    const int width = image.Width(), height = image.Height();
+    PngIdatWriter idat(std::size_t(width) * 3, height);
+    if (!idat.ready())
+        stopWith(kNoMemory);
+    resetProgress();
+    for (int y = 0; y < height; ++y) {
+        if (!reportProgress(y, height))
+            throw CodecStop{};  // cancelled: the abort routine has closed the file
+        const std::uint8_t* in = image.RowPtr(y);
+        std::uint8_t* to = idat.row();
+        for (int x = 0; x < width; ++x, in += 3, to += 3) {
+            to[0] = in[2];
+            to[1] = in[1];
+            to[2] = in[0];
+        }
+        switch (idat.addRow(job.out)) {
+        case PngIdatWriter::Result::Written: break;
+        case PngIdatWriter::Result::WriteFailed: stopWithWriteError(job);
+        case PngIdatWriter::Result::NoMemory: stopWith(kNoMemory);
+        }
+    }
+    if (!writePngChunk(job.out, "IEND", nullptr, 0))
+        stopWithWriteError(job);
+}
+
 void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     SpngContext ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx)
@@ -396,37 +448,10 @@ void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
     const ImageMetadata metadata = metadataForSave(image.Metadata(), width, height, keepMetadataMode(engine.settings));
     if (!setPngMetadata(ctx.get(), metadata))
         stopWithWriteError(job);
-    // libspng writes the signature and the chunks before the pixels; the pixels and IEND are ours,
-    // since libdeflate compresses them in a third of zlib's time (formats/zlib_pieces.h).
-    if (spng_encode_chunks(ctx.get()) != 0)
-        stopWithWriteError(job);
-    const std::size_t rowBytes = indexed ? (std::size_t(width) * std::size_t(depth) + 7) / 8 : std::size_t(width) * 3;
-    PngIdatWriter idat(rowBytes, height, indexed ? 0 : 3);
-    if (!idat.ready())
-        stopWith(kNoMemory);
-    resetProgress();
-    for (int y = 0; y < height; ++y) {
-        if (!reportProgress(y, height))
-            throw CodecStop{};  // cancelled: the abort routine has closed the file
-        const std::uint8_t* in = image.RowPtr(y);
-        std::uint8_t* to = idat.row();
-        if (indexed) {
-            packIndices(in, to, width, depth);
-        } else {
-            for (int x = 0; x < width; ++x, in += 3, to += 3) {
-                to[0] = in[2];
-                to[1] = in[1];
-                to[2] = in[0];
-            }
-        }
-        switch (idat.addRow(job.out)) {
-        case PngIdatWriter::Result::Written: break;
-        case PngIdatWriter::Result::WriteFailed: stopWithWriteError(job);
-        case PngIdatWriter::Result::NoMemory: stopWith(kNoMemory);
-        }
-    }
-    if (!writePngChunk(job.out, "IEND", nullptr, 0))
-        stopWithWriteError(job);
+    if (indexed)
+        writePaletteRows(job, image, ctx.get(), depth);
+    else
+        writeTrueColorRows(job, image, ctx.get());
 }
 
 ProbeAnswer probePng(Engine&, FileJob& job, bool wantSize) {

@@ -46,10 +46,7 @@ PngIdatWriter::PngIdatWriter(std::size_t rowBytes, int height, int pixelBytes, s
 
 PngIdatWriter::Result PngIdatWriter::addRow(FileHandle& out) {
     std::uint8_t* to = piece_.get() + pieceSize_;
-    if (pixelBytes_ > 0)
-        filterRowBest(row_.get(), prev_.get(), rowBytes_, pixelBytes_, to);
-    else
-        filterRowNone(row_.get(), rowBytes_, to);
+    filterRowBest(row_.get(), prev_.get(), rowBytes_, pixelBytes_, to);
     pieceSize_ += rowBytes_ + 1;
     std::swap(row_, prev_);
     const bool last = --rowsLeft_ == 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The pixels of a PNG file: each row filtered into a piece of about kPieceBytes, each piece
-// compressed into the one zlib stream and written as one IDAT chunk. The writer holds a piece
-// and two rows, whatever the size of the picture.
+// The pixels of a true-colour PNG file: each row filtered into a piece of about kPieceBytes,
+// each piece compressed into the one zlib stream and written as one IDAT chunk. The writer
+// holds a piece and two rows, whatever the size of the picture.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,9 @@ public:
 
     enum class Result { Written, WriteFailed, NoMemory };
 
-    // rowBytes: one row as the file holds it. pixelBytes: the distance the filters look left,
-    // 0 for palette and packed rows, which are written unfiltered.
-    PngIdatWriter(std::size_t rowBytes, int height, int pixelBytes, std::size_t pieceBytes = kPieceBytes);
+    // rowBytes: one row as the file holds it, pixelBytes to a pixel (the distance the filters
+    // look left).
+    PngIdatWriter(std::size_t rowBytes, int height, int pixelBytes = 3, std::size_t pieceBytes = kPieceBytes);
 
     bool ready() const { return ready_; }
     // Where the next row is to be put before addRow.

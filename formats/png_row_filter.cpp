@@ -1,7 +1,6 @@
 #include "formats/png_row_filter.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -59,9 +58,4 @@ void filterRowBest(const std::uint8_t* row, const std::uint8_t* prev, std::size_
         const bool left = i >= std::size_t(pixelBytes);
         to[i] = filtered(best, row[i], left ? row[i - pixelBytes] : 0, prev[i], left ? prev[i - pixelBytes] : 0);
     }
-}
-
-void filterRowNone(const std::uint8_t* row, std::size_t bytes, std::uint8_t* out) {
-    out[0] = None;
-    std::memcpy(out + 1, row, bytes);
 }

@@ -9,5 +9,3 @@
 // zeros for the first; pixelBytes is the distance to the byte on the left.
 void filterRowBest(const std::uint8_t* row, const std::uint8_t* prev, std::size_t bytes, int pixelBytes,
                    std::uint8_t* out);
-// The row as it is, behind filter type none: what palette and packed rows compress best as.
-void filterRowNone(const std::uint8_t* row, std::size_t bytes, std::uint8_t* out);
