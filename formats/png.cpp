@@ -397,7 +397,7 @@ void writeTrueColorRows(FileJob& job, const DIBImage& image, spng_ctx* ctx) {
     if (spng_encode_chunks(ctx) != 0)
         stopWithWriteError(job);
     const int width = image.Width(), height = image.Height();
-    PngIdatWriter idat(std::size_t(width) * 3, height);
+    PngIdatWriter idat(width, height);
     if (!idat.ready())
         stopWith(kNoMemory);
     resetProgress();

@@ -21,9 +21,8 @@ public:
 
     enum class Result { Written, WriteFailed, NoMemory };
 
-    // rowBytes: one row as the file holds it, pixelBytes to a pixel (the distance the filters
-    // look left).
-    PngIdatWriter(std::size_t rowBytes, int height, int pixelBytes = 3, std::size_t pieceBytes = kPieceBytes);
+    // Rows of width pixels of three bytes: red, green, blue.
+    PngIdatWriter(int width, int height);
 
     bool ready() const { return ready_; }
     // Where the next row is to be put before addRow.
@@ -35,7 +34,7 @@ private:
     Result writePiece(FileHandle& out, bool last);
 
     std::size_t rowBytes_;
-    int pixelBytes_, rowsLeft_;
+    int rowsLeft_;
     std::unique_ptr<std::uint8_t[]> row_, prev_, piece_;
     std::size_t pieceCapacity_, pieceSize_ = 0;
     ZlibPieces zlib_;
