@@ -40,6 +40,8 @@
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
+// Last: the libheif calls go through the functions bound on first use.
+#include "formats/heif_calls.h"
 
 namespace {
 

@@ -41,6 +41,8 @@
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings.h"
+// Last: the libjxl calls go through the functions bound on first use.
+#include "formats/jxl_calls.h"
 
 namespace {
 
@@ -65,6 +67,8 @@ void* makeRunner() { return JxlThreadParallelRunnerCreate(nullptr, JxlThreadPara
 using Runner = std::unique_ptr<void, RunnerFree>;
 
 bool hasSignature(const std::uint8_t* p, std::size_t got) {
+    if (!mayStartJxl(p, got))
+        return false;
     const JxlSignature kind = JxlSignatureCheck(p, got);
     return kind == JXL_SIG_CODESTREAM || kind == JXL_SIG_CONTAINER;
 }

@@ -7,6 +7,8 @@
 #include "core/image_lock.h"
 #include "formats/decoded_pixels.h"
 #include "formats/picture_budget.h"
+// Last: the libjxl calls go through the functions bound on first use.
+#include "formats/jxl_calls.h"
 
 bool FrameSequence::startCanvas(int width, int height, bool own) {
     width_ = width;
@@ -95,6 +97,8 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::s
         return openGifFrames(path, error);
     if (got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return openWebPFrames(path, error);
+    if (!mayStartJxl(head, got))
+        return nullptr;
     const JxlSignature jxl = JxlSignatureCheck(head, got);
     if (jxl == JXL_SIG_CODESTREAM || jxl == JXL_SIG_CONTAINER)
         return openJxlFrames(path, error);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+// The libjxl calls go through the functions bound on first use, the C++ helpers' too.
+#include "formats/jxl_calls.h"
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner_cxx.h>
 

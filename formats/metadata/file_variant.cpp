@@ -12,6 +12,9 @@
 #include "formats/image_format.h"
 #include "formats/jpeg_codec.h"
 #include "formats/tiff_io.h"
+// Last: the libjxl and libheif calls go through the functions bound on first use.
+#include "formats/heif_calls.h"
+#include "formats/jxl_calls.h"
 
 namespace {
 

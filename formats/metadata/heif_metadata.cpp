@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "formats/metadata/metadata_limits.h"
+// Last: the libheif calls go through the functions bound on first use.
+#include "formats/heif_calls.h"
 
 namespace {
 
