@@ -148,7 +148,12 @@ bool FileCommands::readBesideShownPicture(const std::string& path, int page, int
     incoming.SetFillIndex(mainImage_.FillIndex());
     incoming.SetUndoEnabled(mainImage_.UndoEnabled());
     reading_ = true;
-    const bool ok = loadFilePage(engine_, incoming, path, page, &pages, &stored);
+    // A decode of the file already running (the first picture at start-up) is waited for in
+    // place of the read, with the read's progress and cancel.
+    const std::optional<bool> awaited = page == 0 ? awaitPicture(path, incoming, stored) : std::nullopt;
+    const bool ok = awaited ? *awaited : loadFilePage(engine_, incoming, path, page, &pages, &stored);
+    if (awaited && ok && incoming.GetFormat() == Tiff)
+        pages = std::max(probeFormatAndSize(engine_, path).pages, 1);
     reading_ = false;
     if (ok)
         mainImage_.SwapPicture(incoming);  // the shown picture goes with incoming

@@ -4,6 +4,7 @@
 // question. The window supplies the dialogs and the redraws through FileCommandUi.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ public:
     // stored receives the size the file declares, as loadFile gives it.
     std::function<bool(const std::string& path, DIBImage& image, PictureSize& stored)> takeReadyPicture =
         [](const std::string&, DIBImage&, PictureSize&) { return false; };
+    // Where takeReadyPicture had none, the picture of a decode of the file already running,
+    // waited for in place of the read (with its progress and its cancel): true when it came,
+    // false when the wait was cancelled, empty when the file must be read.
+    std::function<std::optional<bool>(const std::string& path, DIBImage& image, PictureSize& stored)> awaitPicture =
+        [](const std::string&, DIBImage&, PictureSize&) { return std::optional<bool>(); };
     // A file was read into the main image, before the window is placed around it.
     std::function<void(const std::string& path)> onLoaded;
     // Whether a file is being read for the main image; until it is whole, the main image

@@ -59,6 +59,11 @@ public:
     // Starts decoding path in the background, in place of any picture ahead held or being
     // decoded; nothing when path is the picture kept or reading it needs colour reduction.
     void decodeAhead(const std::string& path, const ScreenMetrics& screen);
+    // The same for the first picture named at start-up, before the window exists: its load
+    // waits for this decode (await) where a step would read the file again.
+    void decodeFirstPicture(const std::string& path);
+    // Takes over the decode another prefetch started (the one made before the window).
+    void takeOverDecode(PicturePrefetch& other);
     // The picture in the image before a take: its file, whether it is still as read (so that
     // it may be kept) and the size its file declares.
     struct Shown {
@@ -72,6 +77,12 @@ public:
     // the one before. Whatever else is held is dropped, a running decode cancelled.
     bool take(const std::string& path, const ScreenMetrics& screen, DIBImage& image, PictureSize& stored,
               const Shown& shown);
+    // For a load that take left to read the file: when the first picture's decode of path is
+    // running, waits for it as a read would take its time, its percentage in the title and a
+    // cancel stopping it, then takes it as take does. Empty when there is no such decode or
+    // its picture cannot be used (the file is then read as usual); false when cancelled.
+    std::optional<bool> await(const std::string& path, const ScreenMetrics& screen, DIBImage& image,
+                              PictureSize& stored, const Shown& shown);
     // Drops everything held and cancels a running decode.
     void cancel();
 
@@ -90,15 +101,17 @@ private:
         bool done = false;
         bool usable = false;
     };
-    // One decode: its picture, filled in by the thread under the mutex, and its cancel flag.
+    // One decode: its picture, filled in by the thread under the decode's own mutex (so that
+    // another prefetch can take it over), and its cancel flag.
     struct Decode;
-    void decode(std::shared_ptr<Decode> job);
+    static void decode(std::shared_ptr<Decode> job);
+    void start(const std::string& path, const ScreenMetrics& screen, bool awaited);
     void stopAhead();
     bool matches(const Picture& held, const std::string& path, const LoadConditions& now) const;
+    bool useFound(std::unique_ptr<Picture> found, const std::string& path, const LoadConditions& now,
+                  DIBImage& image, PictureSize& stored, const Shown& shown);
 
     Engine& engine_;
-    std::mutex mutex_;
-    std::condition_variable finished_;
     std::shared_ptr<Decode> ahead_;
     std::thread thread_;
     std::unique_ptr<Picture> kept_;  // the one shown before

@@ -8,17 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "formats/engine.h"
 #include "platform/qt/desktop_host.h"
 #include "platform/qt/qt_text_rasterizer.h"
 #include "platform/qt/size_query_server.h"
 #include "platform/size_query.h"
 #include "shell/command_table.h"
+#include "shell/picture_prefetch.h"
 #include "services/messages.h"
 #include "services/progress.h"
 #include "services/settings_file.h"
 #include "shell/shell_commands.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/toolbar.h"
 #include "shell/ui/message_box_dialog.h"
 
 DesktopOptions takeDesktopOptions(int& argc, char** argv) {
@@ -80,6 +86,21 @@ void traceScrolling(ImageView& view) {
                  static_cast<long long>(clock.elapsed()), steps);
 }
 
+void decodeFirstPicture(PicturePrefetch& prefetch, Settings& settings, const std::vector<std::string>& files) {
+    if (files.empty())
+        return;
+    struct stat st;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(files.front(), error);
+    if (error || files.front().empty() || ::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;  // a folder opens at a picture of its own choosing
+    // As the load at start-up reads the file, without replacing one it cannot read.
+    clearStickyForStartup(settings);
+    if (!readSettingsFile(settings, settingsFilePath()))
+        settings.reset(true);
+    prefetch.decodeFirstPicture(full.string());
+}
+
 DisplayClass displayOfScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return displayClassForDepth(screen ? screen->depth() : 24);
@@ -99,6 +120,14 @@ int runDesktopProgram(int argc, char** argv) {
     // One image pixel is one device pixel: no scaling of the window by the screen's density.
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The first picture named is decoded while Qt starts and the window is made, under the
+    // options of the settings file; its load waits for it, and reads the file as ever when
+    // the file, the options or the display turn out otherwise.
+    Settings startSettings(options.displayGiven ? options.display : DisplayClass::TrueColour);
+    Engine startEngine;
+    startEngine.settings = &startSettings;
+    PicturePrefetch firstPicture(startEngine);
+    decodeFirstPicture(firstPicture, startSettings, fileArguments(argc, argv));
     QApplication app(argc, argv);
     app.setApplicationName("vuzad-azi");
     initDesktopResources();
@@ -121,9 +150,13 @@ int runDesktopProgram(int argc, char** argv) {
     desktopHost.setMainWindow(&window);
     loadSettingsAtStartup(program.settings);
     window.settingsChanged();
+    window.prefetch().takeOverDecode(firstPicture);
     program.areaImage.SetUndoEnabled(false);
     window.finishStarting();
     window.show();
+    // The toolbar comes with the window, as it did when the first load gave it back after
+    // greying it: not only once a window manager activates the window.
+    window.toolbar()->showToolbar();
 
     if (program.settings.AutoQuantize() && checkQuantizingOptions(program.settings))
         saveSettings(program.settings);

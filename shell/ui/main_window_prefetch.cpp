@@ -23,6 +23,10 @@ void FileMenu::usePrefetch() {
                                       files_.shrunkFromHeight ? files_.shrunkFromHeight : shown.Height()};
         return prefetch_.take(path, host().screenMetrics(), image, stored, {files_.currentPath, keepShownOnStep_, shownStored});
     };
+    // Only the first picture named at start-up is waited for; the image is then empty.
+    commands_.awaitPicture = [this](const std::string& path, DIBImage& image, PictureSize& stored) {
+        return prefetch_.await(path, host().screenMetrics(), image, stored, {files_.currentPath, false, {}});
+    };
 }
 
 // A picture opened by name is followed by the next one of its folder, as a step is.

@@ -50,8 +50,8 @@ geometry() {  # window id -> "x y w h"
 find_window() {  # pattern (a title or a size such as 54x365) -> id
     xwininfo -root -tree 2>/dev/null | grep -F -- "$1" | grep -v 'has no name.*1x1' | awk '{print $1}' | head -1
 }
-start() {  # TBarRight file -> waits for the main window
-    printf '[Vuzad Azi for Windows]\nAuthor=Vuzad Azi developers\nCopyright=Vuzad Azi\nVersion=1.2\n\n[Options]\nPosMode=110\nTBarRight=%s\nTBarCaption=0\n' "$1" \
+start() {  # TBarRight file [option line] -> waits for the main window
+    printf '[Vuzad Azi for Windows]\nAuthor=Vuzad Azi developers\nCopyright=Vuzad Azi\nVersion=1.2\n\n[Options]\nPosMode=110\nTBarRight=%s\nTBarCaption=0\n%s\n' "$1" "${3:-}" \
         >"$VUZAD_AZI_HOME/rarovu.ini"
     "$PROGRAM" "$WORK/$2" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
@@ -99,10 +99,12 @@ for side in right left; do
 done
 
 # A long load: the toolbar collapses into the greyed caption button until it is done. The
-# load lasts a fraction of a second, so a busy machine gets three tries to see it.
+# load lasts a fraction of a second, so a busy machine gets three tries to see it. The picture
+# is shrunk to the screen on loading, so the window reads it itself: the first picture of a
+# start-up is otherwise decoded while the window is made, and may be ready before it shows.
 seen="" back=""
 for attempt in 1 2 3; do
-    start 1 big.bmp
+    start 1 big.bmp ResizeOnLoad=102
     for _ in $(seq 200); do
         small=$(find_window '24x23')
         if [ -n "$small" ]; then
