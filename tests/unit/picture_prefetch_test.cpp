@@ -210,3 +210,39 @@ TEST_F(Prefetch, BoundedToTheNeighboursOfTheShownPicture) {
 }
 
 }  // namespace
+
+// The first picture of a start-up: decoded by a prefetch made before the window, taken over by
+// the window's, and waited for by the load; used only under the options it was decoded with.
+TEST_F(Prefetch, TheFirstPictureIsAwaitedUnderTheOptionsItWasDecodedWith) {
+    struct Case {
+        const char* what;
+        int resizeOnLoad;  // in the options of the start-up decode
+        bool otherQuality;  // a JPEG quality other than the program's
+        bool used;
+    };
+    const Case cases[] = {
+        {"the same options", 101, false, true},
+        {"other options", 101, true, false},
+        {"a resize on load, which needs the screen", 102, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings early = program.settings;
+        early.store(IntOption::ResizeOnLoad, std::int16_t(c.resizeOnLoad));
+        if (c.otherQuality)
+            early.store(IntOption::JpegQuality, std::int16_t(program.settings.JpegQuality() + 1));
+        Engine startEngine;
+        startEngine.settings = &early;
+        PicturePrefetch first(startEngine);
+        first.decodeFirstPicture(b);
+        prefetch.takeOverDecode(first);
+        DIBImage shown;
+        const std::optional<bool> awaited = prefetch.await(b, host.screen, shown, stored, {});
+        EXPECT_EQ(awaited.has_value(), c.used);
+        if (c.used) {
+            EXPECT_TRUE(*awaited);
+            EXPECT_TRUE(sameBlock(shown, *readNow(b)));
+        }
+        EXPECT_FALSE(prefetch.holds(b));
+    }
+}
