@@ -21,9 +21,10 @@ void* desktopModule() {
         std::string folder = n > 0 ? self.substr(0, std::size_t(n)) : std::string();
         folder = folder.substr(0, folder.find_last_of('/') + 1);
         // Beside the program in the build tree; in lib/vuzad-azi/ of the prefix once installed.
+        // Its calls into Qt are bound as they are first made: a run makes few of the many.
         void* m = nullptr;
         for (const char* place : {"", "../lib/vuzad-azi/"})
-            if ((m = ::dlopen((folder + place + VUZAD_DESKTOP_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL)))
+            if ((m = ::dlopen((folder + place + VUZAD_DESKTOP_MODULE).c_str(), RTLD_LAZY | RTLD_LOCAL)))
                 break;
         if (!m)
             std::fprintf(stderr, "vuzad-azi: %s\n", ::dlerror());
