@@ -1,21 +1,26 @@
 #!/bin/bash
 # Time from start to the first paint of a 4000 x 3000 picture (SIZE=WxH for another) given on the command line,
 # under a private Xvfb, beside feh and eog where they are installed (for those, the time
-# until their window is mapped with its picture title, which is a little early).
-# usage: bench/first_paint.sh PATH/TO/vuzad-azi [RUNS]
+# until their window has its picture title, which is a little early).
+# usage: [CORES=4,5] bench/first_paint.sh PATH/TO/vuzad-azi [RUNS]
+# CORES pins the server and every viewer to those cores. Needs: a C compiler, libxcb1-dev.
 set -u
 PROGRAM=${1:?usage: first_paint.sh PROGRAM [RUNS]}
 RUNS=${2:-5}
 SIZE=${SIZE:-4000x3000}
 W=${SIZE%x*}
 H=${SIZE#*x}
+PIN=()
+[ -n "${CORES:-}" ] && PIN=(taskset -c "$CORES")
 WORK=$(mktemp -d)
 XVFB_PID=""
 trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null; rm -rf "$WORK"' EXIT
+# Told by the X server (or the trace) when it happens: no polling shares the viewers' cores.
+cc -O2 "$(dirname "$0")/title_wait.c" -o "$WORK/title_wait" -lxcb || exit 1
 
 N=121
 while [ -e /tmp/.X$N-lock ]; do N=$((N + 1)); done
-Xvfb :$N -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+"${PIN[@]}" Xvfb :$N -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=:$N
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
@@ -41,7 +46,7 @@ echo "picture: $(basename "$PICTURE") ${W}x${H}"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 for _ in $(seq "$RUNS"); do
-    VUZAD_AZI_TRACE_PAINT=1 "$PROGRAM" "$PICTURE" >/dev/null 2>"$WORK/trace" &
+    VUZAD_AZI_TRACE_PAINT=1 "${PIN[@]}" "$PROGRAM" "$PICTURE" >/dev/null 2>"$WORK/trace" &
     pid=$!
     for _ in $(seq 600); do
         grep -q "scrolled across" "$WORK/trace" && break
@@ -51,26 +56,23 @@ for _ in $(seq "$RUNS"); do
     cat "$WORK/trace" >>"$WORK/traces"
 done
 sed -n 's/.*first paint after \([0-9]*\) ms.*/\1/p' "$WORK/traces" | median |
-    sed 's/^/vuzad-azi first paint (ms from start-up, median): /'
+    sed 's/^/vuzad-azi first paint (ms from the desktop'"'"'s start, after the module is loaded, median): /'
 sed -n 's/.*scrolled across and down in \([0-9]*\) ms.*/\1/p' "$WORK/traces" | median |
     sed "s/^/vuzad-azi paging across and down, painting each page (ms, median; $(grep -o '[0-9]* page steps' "$WORK/traces" | head -1)): /"
 
+# From launch, as the other viewers are timed: until the trace of the first paint comes out.
+for _ in $(seq "$RUNS"); do
+    VUZAD_AZI_TRACE_PAINT=1 "$WORK/title_wait" --line "first paint after" -- "${PIN[@]}" "$PROGRAM" "$PICTURE"
+done | median | sed 's/^/vuzad-azi first paint (ms from launch, median): /'
+
 # Measured from outside the same way for every viewer: from launch until a window whose
-# title names the picture exists (polled every 10 ms).
+# title names the picture exists.
 for viewer in "$PROGRAM" feh eog; do
     command -v "$viewer" >/dev/null || { echo "$viewer: not installed"; continue; }
-    pattern="big"
-    [ "$viewer" = "$PROGRAM" ] && pattern="big.*(${W}x${H}"
+    # vuzad-azi's title names the file during the load too ("big.jpg-40%"): wait for the size.
+    texts=(big)
+    [ "$viewer" = "$PROGRAM" ] && texts=(big "(${W}x${H}")
     for _ in $(seq "$RUNS"); do
-        start=$(date +%s%N)
-        "$viewer" "$PICTURE" >/dev/null 2>&1 &
-        vpid=$!
-        for _ in $(seq 600); do
-            # vuzad-azi's title names the file during the load too ("big.jpg-40%"): wait for the size.
-            xwininfo -root -tree 2>/dev/null | grep -q "$pattern" && break
-            sleep 0.01
-        done
-        echo $((($(date +%s%N) - start) / 1000000))
-        kill $vpid 2>/dev/null; wait $vpid 2>/dev/null
+        "$WORK/title_wait" "${texts[@]}" -- "${PIN[@]}" "$viewer" "$PICTURE" 2>/dev/null
     done | median | sed "s|^|$(basename "$viewer") titled window (ms from launch, median): |"
 done
