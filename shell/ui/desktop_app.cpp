@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -24,8 +23,8 @@
 #include "shell/shell_commands.h"
 #include "shell/ui/image_view.h"
 #include "shell/ui/main_window.h"
-#include "shell/ui/toolbar.h"
 #include "shell/ui/message_box_dialog.h"
+#include "shell/ui/toolbar.h"
 
 DesktopOptions takeDesktopOptions(int& argc, char** argv) {
     DesktopOptions options;
@@ -86,7 +85,7 @@ void traceScrolling(ImageView& view) {
                  static_cast<long long>(clock.elapsed()), steps);
 }
 
-void decodeFirstPicture(PicturePrefetch& prefetch, Settings& settings, const std::vector<std::string>& files) {
+void startDecodingFirstPicture(PicturePrefetch& prefetch, Settings& settings, const std::vector<std::string>& files) {
     if (files.empty())
         return;
     struct stat st;
@@ -127,7 +126,7 @@ int runDesktopProgram(int argc, char** argv) {
     Engine startEngine;
     startEngine.settings = &startSettings;
     PicturePrefetch firstPicture(startEngine);
-    decodeFirstPicture(firstPicture, startSettings, fileArguments(argc, argv));
+    startDecodingFirstPicture(firstPicture, startSettings, fileArguments(argc, argv));
     QApplication app(argc, argv);
     app.setApplicationName("vuzad-azi");
     initDesktopResources();
