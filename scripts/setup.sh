@@ -12,7 +12,7 @@ packages=(
   xvfb x11-utils x11-apps imagemagick
   fonts-dejavu-core
   python3 python3-pil
-  xclip libxcb1-dev
+  xclip libxcb1-dev libfontconfig-dev
   poppler-utils cups
   desktop-file-utils
   libspng-dev libdeflate-dev zlib1g-dev libwebp-dev

@@ -12,6 +12,7 @@
 
 #include "formats/engine.h"
 #include "platform/qt/desktop_host.h"
+#include "platform/qt/font_warmup.h"
 #include "platform/qt/qt_text_rasterizer.h"
 #include "platform/qt/size_query_server.h"
 #include "platform/size_query.h"
@@ -122,6 +123,7 @@ int runDesktopProgram(int argc, char** argv) {
     // The first picture named is decoded while Qt starts and the window is made, under the
     // options of the settings file; its load waits for it, and reads the file as ever when
     // the file, the options or the display turn out otherwise.
+    FontConfigurationWarmup fonts;
     Settings startSettings(options.displayGiven ? options.display : DisplayClass::TrueColour);
     Engine startEngine;
     startEngine.settings = &startSettings;
