@@ -4,6 +4,7 @@
 // the text on its standard error instead (the program's own trace of its first paint).
 // usage: title_wait TEXT... -- PROGRAM ARG...   (status 1 when no such title or line came in 10 s)
 //        title_wait --line TEXT -- PROGRAM ARG...
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -47,6 +48,39 @@ static int hasTitle(xcb_window_t window) {
     return titleMatches(window, XCB_ATOM_WM_NAME) || titleMatches(window, netWmName);
 }
 
+// The windows on the root before the viewer started (a viewer run before may not be gone yet).
+static xcb_window_t* before;
+static int beforeCount;
+
+static int existedBefore(xcb_window_t window) {
+    for (int i = 0; i < beforeCount; ++i)
+        if (before[i] == window)
+            return 1;
+    return 0;
+}
+
+// The viewer's windows on the root: a quiet moment looks at them all, in case a title came
+// between a window's creation and the selection of its changes.
+static int anyTopLevelHasTitle(xcb_window_t root) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), NULL);
+    int found = 0;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; !found && i < xcb_query_tree_children_length(tree); ++i)
+            found = !existedBefore(children[i]) && hasTitle(children[i]);
+    }
+    free(tree);
+    return found;
+}
+
+// A viewer left running would hold the caller's pipe open: it goes when the time is up.
+static pid_t viewer;
+static void timeUp(int signal) {
+    (void)signal;
+    kill(viewer, SIGTERM);
+    _exit(1);
+}
+
 static double msSince(const struct timespec* start) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -60,7 +94,7 @@ static int waitForLine(const char* text, char** command) {
         return 2;
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t viewer = fork();
+    viewer = fork();
     if (viewer == 0) {
         dup2(pipeEnds[1], 2);
         close(pipeEnds[0]);
@@ -69,6 +103,7 @@ static int waitForLine(const char* text, char** command) {
         _exit(127);
     }
     close(pipeEnds[1]);
+    signal(SIGALRM, timeUp);
     alarm(10);
     FILE* in = fdopen(pipeEnds[0], "r");
     char line[4096];
@@ -107,17 +142,34 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &rootEvents);
     netWmName = atom("_NET_WM_NAME");
     free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), NULL));  // the selection is in force
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), NULL);
+    if (tree) {
+        beforeCount = xcb_query_tree_children_length(tree);
+        before = malloc(sizeof *before * (size_t)(beforeCount + 1));
+        memcpy(before, xcb_query_tree_children(tree), sizeof *before * (size_t)beforeCount);
+        free(tree);
+    }
 
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t viewer = fork();
+    viewer = fork();
     if (viewer == 0) {
         execvp(argv[dashes + 1], argv + dashes + 1);
         _exit(127);
     }
+    signal(SIGALRM, timeUp);
     alarm(10);
     int found = 0;
-    for (xcb_generic_event_t* event; !found && (event = xcb_wait_for_event(x)); free(event)) {
+    struct pollfd server = {.fd = xcb_get_file_descriptor(x), .events = POLLIN};
+    while (!found) {
+        xcb_generic_event_t* event = xcb_poll_for_event(x);
+        if (!event) {
+            if (xcb_connection_has_error(x))
+                break;
+            if (poll(&server, 1, 5) == 0)
+                found = anyTopLevelHasTitle(root);
+            continue;
+        }
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_CREATE_NOTIFY) {
             const xcb_window_t window = ((xcb_create_notify_event_t*)event)->window;
@@ -129,6 +181,7 @@ int main(int argc, char** argv) {
             if (change->atom == XCB_ATOM_WM_NAME || change->atom == netWmName)
                 found = hasTitle(change->window);
         }
+        free(event);
     }
     const double ms = msSince(&start);
     kill(viewer, SIGTERM);
