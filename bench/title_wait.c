@@ -48,26 +48,15 @@ static int hasTitle(xcb_window_t window) {
     return titleMatches(window, XCB_ATOM_WM_NAME) || titleMatches(window, netWmName);
 }
 
-// The windows on the root before the viewer started (a viewer run before may not be gone yet).
-static xcb_window_t* before;
-static int beforeCount;
-
-static int existedBefore(xcb_window_t window) {
-    for (int i = 0; i < beforeCount; ++i)
-        if (before[i] == window)
-            return 1;
-    return 0;
-}
-
-// The viewer's windows on the root: a quiet moment looks at them all, in case a title came
-// between a window's creation and the selection of its changes.
+// A window on the root with such a title: a quiet moment looks at them all, in case a title
+// came between a window's creation and the selection of its changes.
 static int anyTopLevelHasTitle(xcb_window_t root) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), NULL);
     int found = 0;
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; !found && i < xcb_query_tree_children_length(tree); ++i)
-            found = !existedBefore(children[i]) && hasTitle(children[i]);
+            found = hasTitle(children[i]);
     }
     free(tree);
     return found;
@@ -142,13 +131,10 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &rootEvents);
     netWmName = atom("_NET_WM_NAME");
     free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), NULL));  // the selection is in force
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), NULL);
-    if (tree) {
-        beforeCount = xcb_query_tree_children_length(tree);
-        before = malloc(sizeof *before * (size_t)(beforeCount + 1));
-        memcpy(before, xcb_query_tree_children(tree), sizeof *before * (size_t)beforeCount);
-        free(tree);
-    }
+    // The windows of a viewer run just before go once the server has seen it go: not mistaken
+    // for this one's.
+    for (int tries = 0; tries < 500 && anyTopLevelHasTitle(root); ++tries)
+        usleep(2000);
 
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
