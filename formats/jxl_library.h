@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <jxl/decode.h>
 #include <jxl/encode.h>
 #include <jxl/thread_parallel_runner.h>
@@ -66,9 +67,11 @@ struct JxlLibrary {
 // The functions, bound on the first call (from any thread).
 const JxlLibrary& jxlLibrary();
 
-// False for bytes that cannot start a JPEG XL codestream (FF 0A) or container (a box of size
-// 00 00 00 0C), which the library would refuse too: the other formats are told apart without
-// loading it.
+// False for bytes that cannot start a JPEG XL codestream (FF 0A) or container (its 12-byte
+// signature box), which the library would refuse too: the other formats are told apart
+// without loading it. Two zero bytes are not enough: a Targa header often starts so.
 inline bool mayStartJxl(const std::uint8_t* p, std::size_t got) {
-    return got >= 2 && ((p[0] == 0xFF && p[1] == 0x0A) || (p[0] == 0 && p[1] == 0));
+    static constexpr std::uint8_t kContainer[12] = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    return (got >= 2 && p[0] == 0xFF && p[1] == 0x0A) ||
+           (got >= sizeof kContainer && std::memcmp(p, kContainer, sizeof kContainer) == 0);
 }
