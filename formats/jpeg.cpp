@@ -529,12 +529,13 @@ bool readJpeg(Engine& engine, FileJob& file, DIBImage& image) {
 // A picture still the file's, only turned or cropped since, is saved from the file's data.
 // False, with nothing written, when it cannot be; the pixels are encoded then.
 bool tryLosslessSave(Engine& engine, FileJob& file, DIBImage& image, bool& ok) {
-    if (settingsOf(engine).SaveJpegGS() || !file.out.isOpen() || !jpegSourceStillHolds(image))
-        return false;
     // A picture neither turned nor cropped is encoded as before, at the quality asked for: a
-    // conversion or a batch run to a smaller JPEG file does what it says.
+    // conversion or a batch run to a smaller JPEG file does what it says. Asked first, as it
+    // costs nothing, while the check that the pixels are the source's reads the whole picture.
     const JpegSource& source = image.Origin().jpeg;
     if (source.turn.isIdentity() && !source.cropped && !source.orientationApplied)
+        return false;
+    if (settingsOf(engine).SaveJpegGS() || !file.out.isOpen() || !jpegSourceStillHolds(image))
         return false;
     // The coded data stays in the file's colours, so its profile goes with it whatever became of
     // the pixels; stripping everything would leave them without it, so that is encoded in sRGB.

@@ -18,6 +18,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/block.h"
 #include "services/messages.h"
 
 // Every codec call returns here when the codec fails: the setjmp must sit in the frame of the
@@ -432,12 +433,98 @@ bool JpegDecoder::finish() {
 
 // ---- Compression ----
 
+namespace {
+
+// The encoder's whole-picture coefficient arrays (optimised coding keeps every block until the
+// end) in one block of our own: a batch worker keeps that block from one file to the next,
+// where the codec's arrays would be fresh memory, faulted in as it fills and unmapped after
+// every file (a cost that grows with the workers, as each unmapping interrupts them all).
+struct HeldCoefficients {
+    struct Array {
+        JDIMENSION blocksPerRow = 0;
+        JDIMENSION rows = 0;
+        std::uint64_t offset = 0;  // in the block
+        JBLOCKARRAY rowPointers = nullptr;
+    };
+    Array arrays[MAX_COMPONENTS];
+    int count = 0;
+    std::uint64_t bytes = 0;
+    Block block;
+    // The codec's own methods, for the arrays left to it.
+    jvirt_barray_ptr (*codecRequest)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION) = nullptr;
+    void (*codecRealize)(j_common_ptr) = nullptr;
+    JBLOCKARRAY (*codecAccess)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean) = nullptr;
+
+    void reset() {
+        count = 0;
+        bytes = 0;
+        block.Free();
+    }
+    Array* find(jvirt_barray_ptr ptr) {
+        for (int i = 0; i < count; ++i)
+            if (ptr == reinterpret_cast<jvirt_barray_ptr>(&arrays[i]))
+                return &arrays[i];
+        return nullptr;
+    }
+};
+
+HeldCoefficients& heldOf(j_common_ptr cinfo) { return *static_cast<HeldCoefficients*>(cinfo->client_data); }
+
+jvirt_barray_ptr requestHeldBlocks(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                   JDIMENSION rows, JDIMENSION maxAccess) {
+    HeldCoefficients& held = heldOf(cinfo);
+    const std::uint64_t bytes = std::uint64_t(blocksPerRow) * rows * sizeof(JBLOCK);
+    // Near the memory limit the codec's arrays decide what happens, as they always did.
+    const long limit = cinfo->mem->max_memory_to_use;
+    if (pool != JPOOL_IMAGE || held.count == MAX_COMPONENTS || (limit > 0 && held.bytes + bytes > std::uint64_t(limit) / 2))
+        return held.codecRequest(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
+    HeldCoefficients::Array& array = held.arrays[held.count++];
+    array.blocksPerRow = blocksPerRow;
+    array.rows = rows;
+    array.offset = held.bytes;
+    array.rowPointers = static_cast<JBLOCKARRAY>((*cinfo->mem->alloc_small)(cinfo, pool, std::size_t(rows) * sizeof(JBLOCKROW)));
+    held.bytes += bytes;
+    return reinterpret_cast<jvirt_barray_ptr>(&array);
+}
+
+// After every array was requested, before the first access. The block is zero-filled, as
+// fresh memory was.
+void realizeHeldBlocks(j_common_ptr cinfo) {
+    HeldCoefficients& held = heldOf(cinfo);
+    held.codecRealize(cinfo);
+    if (held.count == 0 || held.block)
+        return;
+    held.block = Block::Allocate(held.bytes);
+    if (!held.block)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 4);
+    for (int i = 0; i < held.count; ++i) {
+        HeldCoefficients::Array& array = held.arrays[i];
+        auto* first = reinterpret_cast<JBLOCKROW>(held.block.data() + array.offset);
+        for (JDIMENSION r = 0; r < array.rows; ++r)
+            array.rowPointers[r] = first + std::size_t(r) * array.blocksPerRow;
+    }
+}
+
+JBLOCKARRAY accessHeldBlocks(j_common_ptr cinfo, jvirt_barray_ptr ptr, JDIMENSION startRow, JDIMENSION rows,
+                             boolean writable) {
+    HeldCoefficients& held = heldOf(cinfo);
+    HeldCoefficients::Array* array = held.find(ptr);
+    if (!array)
+        return held.codecAccess(cinfo, ptr, startRow, rows, writable);
+    if (!held.block || startRow + rows > array->rows || startRow + rows < startRow)
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    return array->rowPointers + startRow;
+}
+
+}  // namespace
+
 struct JpegEncoderState {
     jpeg_compress_struct cinfo;
     ErrorManager err;
     bool created = false;
     bool failed = false;
     JSAMPARRAY row = nullptr;
+    HeldCoefficients held;
 };
 
 JpegEncoder::JpegEncoder() : s_(new (std::nothrow) JpegEncoderState) {
@@ -457,6 +544,7 @@ void JpegEncoder::destroy() {
         jpeg_destroy_compress(&s_->cinfo);
         s_->created = false;
         s_->row = nullptr;
+        s_->held.reset();
     }
 }
 
@@ -477,6 +565,14 @@ bool JpegEncoder::open(std::FILE* stream, std::size_t maxMemory, const char* fil
     jpeg_create_compress(&s_->cinfo);
     s_->created = true;
     s_->cinfo.mem->max_memory_to_use = long(maxMemory);
+    jpeg_memory_mgr& mem = *s_->cinfo.mem;
+    s_->held.codecRequest = mem.request_virt_barray;
+    s_->held.codecRealize = mem.realize_virt_arrays;
+    s_->held.codecAccess = mem.access_virt_barray;
+    mem.request_virt_barray = requestHeldBlocks;
+    mem.realize_virt_arrays = realizeHeldBlocks;
+    mem.access_virt_barray = accessHeldBlocks;
+    s_->cinfo.client_data = &s_->held;
     jpeg_stdio_dest(&s_->cinfo, stream);
     return true;
 }

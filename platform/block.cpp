@@ -36,18 +36,22 @@ struct KeptBlock {
 thread_local int reuseDepth = 0;
 thread_local KeptBlock kept[kKept];
 
-// A kept block that holds the size without wasting more than half of itself.
+// The smallest kept block that holds the size without wasting more than half of itself: a
+// worker's blocks of nearly one size (a picture, the JPEG writer's coefficients) then each
+// find their own again, file after file.
 std::uint8_t* takeKept(std::uint64_t bytes) {
     if (reuseDepth == 0 || bytes < kReusedFrom)
         return nullptr;
+    KeptBlock* best = nullptr;
     for (KeptBlock& k : kept)
-        if (k.data && k.size >= bytes && k.size / 2 <= bytes) {
-            std::uint8_t* data = k.data;
-            k = {};
-            std::memset(data, 0, static_cast<std::size_t>(bytes));
-            return data;
-        }
-    return nullptr;
+        if (k.data && k.size >= bytes && k.size / 2 <= bytes && (!best || k.size < best->size))
+            best = &k;
+    if (!best)
+        return nullptr;
+    std::uint8_t* data = best->data;
+    *best = {};
+    std::memset(data, 0, static_cast<std::size_t>(bytes));
+    return data;
 }
 
 void freeKept() {
@@ -102,6 +106,10 @@ Block Block::Allocate(std::uint64_t bytes) {
 
 void Block::DiscardPages(std::uint64_t from, std::uint64_t to) {
     if (!data_ || from >= to || to > size_)
+        return;
+    // A block this thread keeps goes to its next picture: pages given back now would only be
+    // faulted in again, and each return interrupts every thread of the process.
+    if (reuseDepth > 0 && size_ >= kReusedFrom)
         return;
     static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data_) + from + page - 1) / page * page;

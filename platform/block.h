@@ -38,6 +38,7 @@ public:
     void Free() { Block dead(std::move(*this)); }
     // Gives the memory of the whole pages inside bytes [from, to) back to the system; they
     // read as zeros afterwards. For a writer whose caller drops the block once it is written.
+    // A large block keeps its pages while its thread keeps blocks (ScopedBlockReuse).
     void DiscardPages(std::uint64_t from, std::uint64_t to);
 
     std::uint8_t* Lock() { ++locks_; return data_; }
