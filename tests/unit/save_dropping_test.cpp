@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/dispatch.h"
+#include "platform/block.h"
 #include "shell/program_state.h"
 #include "tests/unit/test_support.h"
 
@@ -48,6 +49,40 @@ TEST(SaveDroppingImage, WritesTheBytesOfAnOrdinarySave) {
         EXPECT_TRUE(dropped.IsEmpty());
         EXPECT_FALSE(kept.IsEmpty());
     }
+}
+
+// A batch worker keeps its picture's block and the JPEG writer's coefficients from one file to
+// the next: a file written into memory another picture filled before is the file a fresh save
+// writes, whatever the sizes met on the way.
+TEST(SaveDroppingImage, AWorkerKeepingItsMemoryWritesWhatAFreshSaveWrites) {
+    HostFixture fixture;
+    ProgramState program;
+    TempDir dir;
+    program.settings.store(IntOption::JpegEntOpt, 1);
+    struct Picture {
+        int width, height, seed;
+    } pictures[] = {{800, 600, 1}, {640, 800, 2}, {1000, 480, 3}, {800, 600, 4}};
+    const auto save = [&](const Picture& p, const std::string& name) {
+        DIBImage image;
+        EXPECT_TRUE(image.Create(p.width, p.height, true, nullptr, 0, 0));
+        EXPECT_TRUE(image.Lock());
+        for (int y = 0; y < p.height; ++y)
+            for (std::uint64_t x = 0; x < image.RowBytes(); ++x)
+                image.RowPtr(y)[x] = std::uint8_t((x * std::uint64_t(p.seed) + std::uint64_t(y) * 5 + x * y / 97) & 255);
+        image.Unlock();
+        image.SetFormat(Jpeg);
+        EXPECT_TRUE(saveFileDroppingImage(program.engine, image, dir.file(name)));
+        return readBytes(dir.file(name));
+    };
+    std::vector<std::vector<std::uint8_t>> fresh;
+    for (const Picture& p : pictures)
+        fresh.push_back(save(p, "fresh.jpg"));
+    ScopedBlockReuse worker;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < std::size(pictures); ++i) {
+            SCOPED_TRACE("picture " + std::to_string(i) + ", round " + std::to_string(round));
+            EXPECT_EQ(save(pictures[i], "kept.jpg"), fresh[i]);
+        }
 }
 
 }  // namespace
