@@ -216,31 +216,25 @@ void setPendingTemp(char* slot, const std::string& path) {
 }
 
 // A slot for the length of one save; with every slot taken the save runs without one.
-class PendingSlot {
-public:
-    PendingSlot() {
-        for (int i = 0; i < kPendingSaveSlots; ++i)
-            if (!slotTaken[i].exchange(true)) {
-                index_ = i;
-                return;
-            }
-    }
-    ~PendingSlot() {
-        if (index_ < 0)
-            return;
-        set("");
-        slotTaken[index_].store(false);
-    }
-    PendingSlot(const PendingSlot&) = delete;
-    PendingSlot& operator=(const PendingSlot&) = delete;
-    void set(const std::string& path) {
-        if (index_ >= 0)
-            setPendingTemp(pendingTemp[index_], path);
-    }
+int takePendingSlot() {
+    for (int i = 0; i < kPendingSaveSlots; ++i)
+        if (!slotTaken[i].exchange(true))
+            return i;
+    return -1;
+}
 
-private:
-    int index_ = -1;
-};
+void setPendingSlot(int slot, const std::string& path) {
+    if (slot >= 0)
+        setPendingTemp(pendingTemp[slot], path);
+}
+
+void releasePendingSlot(int& slot) {
+    if (slot < 0)
+        return;
+    setPendingTemp(pendingTemp[slot], "");
+    slotTaken[slot].store(false);
+    slot = -1;
+}
 
 // Runs the writer of the image's format on the job's open output and closes it.
 bool writeJob(Engine& engine, FileJob& job, DIBImage& image, const std::string& path) {
@@ -266,26 +260,12 @@ bool writeJob(Engine& engine, FileJob& job, DIBImage& image, const std::string& 
 }
 }  // namespace
 
-namespace {
-bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows,
-             const std::function<bool()>& mayName);
-}
-
-bool saveFile(Engine& engine, DIBImage& image, const std::string& path) { return saveJob(engine, image, path, false, {}); }
-
-bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path,
-                           const std::function<bool()>& mayName) {
-    const bool ok = saveJob(engine, image, path, true, mayName);
-    image.Clear();
-    return ok;
-}
-
-namespace {
-bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows,
-             const std::function<bool()>& mayName) {
+bool WrittenFile::write(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows) {
     FileJob job(path);
     job.dropWrittenRows = dropWrittenRows;
-    PendingSlot pending;
+    drop();
+    path_ = path;
+    slot_ = takePendingSlot();
     const std::string target = resolvedSaveTarget(path);
     std::string tempPath;
     // A device or a pipe is written in place: renaming a file over it would replace the node.
@@ -296,50 +276,94 @@ bool saveJob(Engine& engine, DIBImage& image, const std::string& path, bool drop
     const bool unnamed = !special && fd >= 0 && tempPath.empty();
     // A second descriptor outlives the writer's close: the data is flushed and the file
     // named through it.
-    const int written = !special && fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    const int second = !special && fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (!special && fd >= 0)
-        pending.set(tempPath);
-    if (fd < 0 || (!special && written < 0) || !job.out.adoptForWriting(fd)) {
+        setPendingSlot(slot_, tempPath);
+    if (fd < 0 || (!special && second < 0) || !job.out.adoptForWriting(fd)) {
         if (fd >= 0 && !special && !unnamed)
             ::unlink(tempPath.c_str());
-        if (written >= 0)
-            ::close(written);
-        pending.set("");
+        if (second >= 0)
+            ::close(second);
+        releasePendingSlot(slot_);
         showFileError("Cannot create", path, createError);
         return false;
     }
+    fd_ = second;
+    target_ = target;
+    tempPath_ = tempPath;
+    unnamed_ = unnamed;
 
     bool ok = writeJob(engine, job, image, path);
-    if (special)
+    if (special) {
+        releasePendingSlot(slot_);
         return ok;
+    }
     // The data is on the disk before any name points at it, so a power loss leaves the old
     // file or the new one, never an empty or half one.
-    if (ok && !flushFileData(written)) {
+    if (ok && !flushFileData(second)) {
         showFileError("Error writing", path, errno);
         ok = false;
     }
-    // Held back: the temporary file goes, unnamed, and the file there stays.
-    if (ok && mayName && !mayName())
-        ok = false;
-    else if (ok && unnamed && !nameWrittenFile(written, target, tempPath)) {
-        showFileError("Error writing", path, errno);
-        ok = false;
-    }
-    pending.set(tempPath);
-    if (ok && !tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
-        showFileError("Error writing", path, errno);
-        ok = false;
-    }
-    if (!ok && !tempPath.empty())
-        ::unlink(tempPath.c_str());
-    // Closed only now: its lock tells a cleanup that the temporary file is in use.
-    ::close(written);
-    if (ok)
-        flushFolder(parentFolderOf(target));
-    pending.set("");
+    if (!ok)
+        drop();
     return ok;
 }
-}  // namespace
+
+WrittenFile::~WrittenFile() { drop(); }
+
+bool WrittenFile::name() {
+    if (fd_ < 0) {
+        releasePendingSlot(slot_);
+        return true;  // written in place, or nothing to name
+    }
+    bool ok = true;
+    if (unnamed_ && !nameWrittenFile(fd_, target_, tempPath_)) {
+        showFileError("Error writing", path_, errno);
+        ok = false;
+    }
+    setPendingSlot(slot_, tempPath_);
+    if (ok && !tempPath_.empty() && ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        showFileError("Error writing", path_, errno);
+        ok = false;
+    }
+    if (!ok && !tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+    // Closed only now: its lock tells a cleanup that the temporary file is in use.
+    ::close(fd_);
+    fd_ = -1;
+    if (ok)
+        flushFolder(parentFolderOf(target_));
+    releasePendingSlot(slot_);
+    return ok;
+}
+
+void WrittenFile::drop() {
+    if (fd_ >= 0) {
+        if (!tempPath_.empty())
+            ::unlink(tempPath_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+    }
+    releasePendingSlot(slot_);
+}
+
+bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
+    WrittenFile written;
+    return written.write(engine, image, path, false) && written.name();
+}
+
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path) {
+    WrittenFile written;
+    const bool ok = written.write(engine, image, path, true);
+    image.Clear();
+    return ok && written.name();
+}
+
+bool saveFileUnnamed(Engine& engine, DIBImage& image, const std::string& path, WrittenFile& written) {
+    const bool ok = written.write(engine, image, path, true);
+    image.Clear();
+    return ok;
+}
 
 bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name) {
     FileJob job(name);

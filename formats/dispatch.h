@@ -46,11 +46,37 @@ bool loadBytes(Engine& engine, DIBImage& image, std::span<const std::uint8_t> by
 // whole image was written; on failure the previous file stays as it was.
 bool saveFile(Engine& engine, DIBImage& image, const std::string& path);
 // As saveFile, for a caller that has no more use for the image: its memory may be given back
-// while it is written, and it is empty afterwards. MayName, when given, is asked once the
-// data is on the disk, before any name points at it; false leaves the file as it was, with
-// no message, and the save returns false.
-bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path,
-                           const std::function<bool()>& mayName = {});
+// while it is written, and it is empty afterwards.
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path);
+
+// A save whose data is complete and on the disk but that no name points at yet: the file it
+// replaces is as it was. A run that names its files in its own order names it later, perhaps
+// on another thread; dropping it (or its end) leaves no trace of it.
+class WrittenFile {
+public:
+    WrittenFile() = default;
+    ~WrittenFile();
+    WrittenFile(const WrittenFile&) = delete;
+    WrittenFile& operator=(const WrittenFile&) = delete;
+
+    // Writes the image in its format as path's new content, held here; false on failure (the
+    // user has been told why). A device or a pipe is written in place and needs no name.
+    bool write(Engine& engine, DIBImage& image, const std::string& path, bool dropWrittenRows);
+    // Gives the file its name and puts the folder's new entry on the disk: then the save is
+    // done and durable. False, with a message, when the name could not be given.
+    bool name();
+    // Removes the file, without a message.
+    void drop();
+
+private:
+    std::string path_, target_, tempPath_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    int slot_ = -1;  // of the pending temporary files a signal handler removes
+};
+
+// As saveFileDroppingImage, leaving the file written for written.name().
+bool saveFileUnnamed(Engine& engine, DIBImage& image, const std::string& path, WrittenFile& written);
 // Writes the image to an open descriptor (standard output), in place; name is what the
 // messages show.
 bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name);

@@ -62,18 +62,11 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
     std::vector<std::string> keyOf(names.size());
     FileWorkers workers(batch.engine, workerCount(batch.jobs, n), batch.fillColor);
     // Files are written on any worker, but each takes its name in list order, once every file
-    // before it is settled: a run that stops (a failed save, a cancel) leaves the files after
-    // it unwritten, whatever the workers had done of them, as a run on one worker does.
-    std::vector<char> settled(names.size(), 0);
-    int firstUnsettled = 0;
+    // before it is done: a run that stops (a failed save, a cancel) leaves the files after it
+    // unwritten, whatever the workers had done of them, as a run on one worker does.
+    std::vector<WrittenFile> written(names.size());
+    std::vector<char> writeFailed(names.size(), 0);
     int failedAt = INT_MAX;  // the first file whose save failed
-    const auto settle = [&](int i) {
-        workers.locked([&] {
-            settled[std::size_t(i)] = 1;
-            while (firstUnsettled < n && settled[std::size_t(firstUnsettled)])
-                ++firstUnsettled;
-        });
-    };
 
     FileWorkers::Steps steps;
     steps.prepare = [&](WorkerContext& c, int i) {
@@ -82,15 +75,8 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         return loadFile(c.engine, c.image, source);
     };
     steps.inTurn = [&](WorkerContext&, int i, bool loaded) {
-        // Called under the run's lock: the file is settled here when it goes no further.
-        const auto goesNoFurther = [&](Outcome outcome) {
-            settled[std::size_t(i)] = 1;
-            while (firstUnsettled < n && settled[std::size_t(firstUnsettled)])
-                ++firstUnsettled;
-            return int(outcome);
-        };
         if (!loaded)
-            return goesNoFurther(kLoadFailed);
+            return int(kLoadFailed);
         const std::string& source = names[std::size_t(i)];
         std::string& output = outputOf[std::size_t(i)];
         output = batchOutputName(source, batch.format, batch.folder);
@@ -98,41 +84,37 @@ RunCount runBatchConvert(BatchConvert& batch, const std::vector<std::string>& na
         const std::string& key = keyOf[std::size_t(i)] = outputKey(output);
         workers.waitWhile([&] { return beingWritten.count(key) != 0; });
         if (!outputs.mayWrite(source, output, batch.format))
-            return goesNoFurther(kSkipped);
+            return int(kSkipped);
         beingWritten.insert(key);
         return FileWorkers::kGoOn;
     };
     steps.finish = [&](WorkerContext& c, int i) {
-        const std::string& source = names[std::size_t(i)];
         const std::string& output = outputOf[std::size_t(i)];
         c.image.SetFormat(batch.format);
         setProgressFile(output);
         // The picture is not needed once written: the writer may give its memory back as it goes.
-        bool heldBack = false;
-        const bool saved = saveFileDroppingImage(c.engine, c.image, output, [&] {
-            workers.waitUntil([&] {
-                heldBack = failedAt < i || workers.stopped();
-                return heldBack || firstUnsettled >= i;
-            });
-            return !heldBack;
-        });
-        // The run stops when this file is delivered, after every file before it: until then a
-        // failed save holds back only the files after it.
+        writeFailed[std::size_t(i)] = !saveFileUnnamed(c.engine, c.image, output, written[std::size_t(i)]);
+        return FileWorkers::kInOrder;
+    };
+    // Every file before this one is done: it is named, unless a save before it failed or the
+    // run stopped.
+    steps.inOrder = [&](int i) {
+        const std::string& source = names[std::size_t(i)];
+        const std::string& output = outputOf[std::size_t(i)];
+        const bool heldBack = !writeFailed[std::size_t(i)] && (failedAt < i || workers.stopped());
+        bool saved = false;
+        if (heldBack)
+            written[std::size_t(i)].drop();
+        else if (!writeFailed[std::size_t(i)])
+            saved = written[std::size_t(i)].name();
         workers.locked([&] {
             if (!saved && !heldBack)
                 failedAt = std::min(failedAt, i);
-        });
-        settle(i);
-        if (heldBack) {
-            workers.locked([&] { beingWritten.erase(keyOf[std::size_t(i)]); });
-            return int(kHeldBack);
-        }
-        workers.locked([&] {
             if (saved)
                 outputs.written(source, output);
             beingWritten.erase(keyOf[std::size_t(i)]);
         });
-        return int(saved ? kWritten : kSaveFailed);
+        return int(heldBack ? kHeldBack : saved ? kWritten : kSaveFailed);
     };
     // The question after a failed load may stop the run: no later file is written before it.
     steps.holdsTurn = [](int outcome) { return outcome == kLoadFailed; };

@@ -82,11 +82,53 @@ void FileWorkers::work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen
         image.Clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            record.outcome = outcome;
-            record.done = true;
+            if (outcome == kInOrder) {
+                record.waitsInOrder = true;
+                ++waitingInOrder_;
+            } else {
+                record.outcome = outcome;
+                record.done = true;
+            }
         }
         changed_.notify_all();
+        runInOrder(steps, recorder);
+        // Written files wait on the disk for their names, a few at a time: with as many
+        // waiting as there are workers, this one helps or waits before it takes another.
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (waitingInOrder_ > workers_) {
+            changed_.wait(lock);
+            lock.unlock();
+            runInOrder(steps, recorder);
+            lock.lock();
+        }
     }
+}
+
+void FileWorkers::runInOrder(Steps& steps, RecordingHost& recorder) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (inOrderBusy_)
+        return;  // that worker sees the files this one finished
+    inOrderBusy_ = true;
+    const int files = int(records_.size());
+    while (orderTurn_ < files) {
+        Record& record = records_[std::size_t(orderTurn_)];
+        if (record.waitsInOrder) {
+            lock.unlock();
+            recorder.recordInto(&record.messages);
+            const int outcome = steps.inOrder(orderTurn_);
+            recorder.recordInto(nullptr);
+            lock.lock();
+            record.waitsInOrder = false;
+            record.outcome = outcome;
+            record.done = true;
+            --waitingInOrder_;
+            changed_.notify_all();
+        } else if (!record.done) {
+            break;
+        }
+        ++orderTurn_;
+    }
+    inOrderBusy_ = false;
 }
 
 int FileWorkers::run(int files, Steps& steps) {
@@ -95,6 +137,9 @@ int FileWorkers::run(int files, Steps& steps) {
     turn_ = 0;
     delivered_ = 0;
     heldUntil_ = 0;
+    orderTurn_ = 0;
+    inOrderBusy_ = false;
+    waitingInOrder_ = 0;
     stop_ = false;
     const ScreenMetrics screen = host().screenMetrics();
     // Made here, before any worker runs: the window may change the settings while it waits.

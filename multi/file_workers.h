@@ -2,7 +2,10 @@
 // A run over many files on several worker threads. Each file passes three steps: one any
 // worker takes in any order (a read), one taken in the order of the list, one file at a
 // time (deciding what may be written, given what the files before it did), and one in any
-// order again (a write). What a file's steps report is kept and shown by the caller's host
+// order again (a write). A file may end with a fourth, in list order once every file before
+// it is done (giving a written file its name), which whichever worker gets there first
+// runs: the worker that wrote it has gone on to another file meanwhile, instead of waiting
+// for the files before it. What a file's steps report is kept and shown by the caller's host
 // in list order, and the caller hears of each file's outcome in list order too, so a run
 // on N workers tells and writes what a run on one does. Each worker has its own engine
 // objects, image and host, and keeps its large buffers from one file to the next.
@@ -35,12 +38,17 @@ public:
     static constexpr int kNotReached = -2;
     // The answer of an in-turn step that sends the file on to its last step.
     static constexpr int kGoOn = -1;
+    // The answer of a last step whose file ends with the in-order step.
+    static constexpr int kInOrder = -3;
 
     struct Steps {
         std::function<bool(WorkerContext&, int index)> prepare;
         // Under the run's lock; prepared tells whether the first step succeeded.
         std::function<int(WorkerContext&, int index, bool prepared)> inTurn;
         std::function<int(WorkerContext&, int index)> finish;
+        // For a file whose last step answered kInOrder, once every file before it is done; on
+        // any worker, one file at a time. Its answer is the file's outcome.
+        std::function<int(int index)> inOrder;
         // Whether the caller must hear of an outcome before any later file takes its turn
         // (it may then stop the run, and nothing after the file is written).
         std::function<bool(int outcome)> holdsTurn = [](int) { return false; };
@@ -74,8 +82,11 @@ private:
         std::vector<RecordedMessage> messages;
         int outcome = kNotReached;
         bool done = false;
+        bool waitsInOrder = false;  // written, its in-order step to come
     };
     void work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen);
+    // Runs the in-order steps whose files are next, unless another worker does so now.
+    void runInOrder(Steps& steps, RecordingHost& recorder);
 
     const Engine& shared_;
     int workers_;
@@ -89,5 +100,8 @@ private:
     int delivered_ = 0;   // the files the caller has heard of
     int heldUntil_ = 0;   // no turn until this many files were delivered
     bool callerBusy_ = false;  // the caller is in whileWaiting
+    int orderTurn_ = 0;     // the first file not done in list order
+    bool inOrderBusy_ = false;  // a worker runs in-order steps
+    int waitingInOrder_ = 0;    // files written whose in-order step is to come
     std::vector<Record> records_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -89,6 +90,51 @@ TEST(FileWorkers, MessagesAndOutcomesComeInListOrder) {
         EXPECT_EQ(texts(stoppedHost), std::vector<std::string>(all.begin(), all.begin() + 8));
         EXPECT_EQ(stopping.delivered, Outcomes(outcomes.begin(), outcomes.begin() + 3));
     }
+}
+
+// A file whose last part waits for the files before it (a name taken in list order) leaves its
+// worker free: while file 0 is still being written, the other worker writes 1, 2 and 3. The
+// in-order parts still run in list order, each once, their messages after the file's own.
+TEST(FileWorkers, AFileWaitingForItsTurnInOrderLeavesItsWorkerFree) {
+    TestHost host;
+    ScopedHost installed(host);
+    Engine engine;
+    FileWorkers run(engine, 2, 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool thirdWritten = false;
+    bool firstWaitedInVain = false;
+    std::vector<int> inOrder;
+    Outcomes delivered;
+    FileWorkers::Steps steps;
+    steps.prepare = [](WorkerContext&, int) { return true; };
+    steps.inTurn = [](WorkerContext&, int, bool) { return FileWorkers::kGoOn; };
+    steps.finish = [&](WorkerContext&, int i) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (i == 0)
+            firstWaitedInVain = !changed.wait_for(lock, std::chrono::seconds(10), [&] { return thirdWritten; });
+        if (i == 3) {
+            thirdWritten = true;
+            changed.notify_all();
+        }
+        showWarning("wrote %d", i);
+        return FileWorkers::kInOrder;
+    };
+    steps.inOrder = [&](int i) {
+        inOrder.push_back(i);
+        showWarning("named %d", i);
+        return 10 + i;
+    };
+    steps.deliver = [&](int i, int outcome) {
+        delivered.push_back({i, outcome});
+        return true;
+    };
+    EXPECT_EQ(run.run(5, steps), 5);
+    EXPECT_FALSE(firstWaitedInVain) << "the second worker waited for file 0";
+    EXPECT_EQ(inOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(texts(host), (std::vector<std::string>{"wrote 0", "named 0", "wrote 1", "named 1", "wrote 2", "named 2",
+                                                     "wrote 3", "named 3", "wrote 4", "named 4"}));
+    EXPECT_EQ(delivered, (Outcomes{{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}}));
 }
 
 TEST(FileWorkers, CountsTheCoresOfTheAffinityMask) {
