@@ -39,11 +39,6 @@ void FileWorkers::locked(const std::function<void()>& change) {
     changed_.notify_all();
 }
 
-void FileWorkers::waitUntil(const std::function<bool()>& ready) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return ready(); });
-}
-
 void FileWorkers::waitWhile(const std::function<bool()>& busy) { changed_.wait(*turnLock_, [&] { return !busy(); }); }
 
 void FileWorkers::work(Steps& steps, WorkerEngine& objects, ScreenMetrics screen) {

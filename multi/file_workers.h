@@ -70,9 +70,6 @@ public:
     bool stopped() const { return stop_.load(); }
     // From a step: runs change under the run's lock and wakes what waits in turn.
     void locked(const std::function<void()>& change);
-    // From a first or last step (not in turn): waits under the run's lock until ready is true;
-    // what ready reads is changed through locked().
-    void waitUntil(const std::function<bool()>& ready);
     // From an in-turn step only: waits, letting the last steps of earlier files go on,
     // while busy is true.
     void waitWhile(const std::function<bool()>& busy);
