@@ -250,7 +250,7 @@ int runHeadless(int argc, char** argv, const TextRasterizer* (*makeFonts)()) {
         DIBImage& image = program.mainImage;
         // Only a JPEG or JPEG XL save can use the source's coded data: other types need not
         // keep it (a copy of the file and a pass over the pixels).
-        program.engine.keepCodedSource = format == Jpeg || format == Jxl || format == NoFormat;
+        program.engine.keepCodedSource = savesFromJpegData(format);
         // The progress line names the file being read, then the one being written.
         const std::string& in = options.inputs[0];
         setProgressFile(isStandardStream(in) ? kStandardInputName : in);

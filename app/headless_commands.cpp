@@ -115,6 +115,8 @@ int runOtherHeadlessCommand(ProgramState& program, const HeadlessOptions& option
                 return 1;
             }
         }
+        // A contact sheet only reads; a batch keeps a JPEG's data only for a type that can use it.
+        program.engine.keepCodedSource = options.command != HeadlessCommand::ContactSheet && savesFromJpegData(format);
         std::vector<std::string> names;
         if (!runNames(options, names))
             return 1;

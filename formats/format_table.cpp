@@ -236,6 +236,8 @@ int saveTypeForExtension(const std::string& path) {
     return 0;
 }
 
+bool savesFromJpegData(int format) { return format == Jpeg || format == Jxl || format == NoFormat; }
+
 int formatForTypeName(const std::string& name) {
     for (const FormatRow& row : kFormats)
         for (const char* typeName : row.typeNames)

@@ -94,6 +94,9 @@ int formatForExtension(const std::string& path);
 // The entry of the save dialog's type list (from 1) for an extension, or 0 (also when the
 // format cannot be written here).
 int saveTypeForExtension(const std::string& path);
+// Whether a save to the format can use a JPEG's own coded data (a lossless turn, JPEG XL's
+// recompression); NoFormat, a type not yet known, counts as one that can.
+bool savesFromJpegData(int format);
 // The format of a --type name ("jpeg", "jpg", "tga"), or NoFormat.
 int formatForTypeName(const std::string& name);
 // The usage's list of --type names, as listed: "jpeg|bmp|os2|...".

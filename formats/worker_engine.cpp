@@ -1,6 +1,7 @@
 #include "formats/worker_engine.h"
 
 WorkerEngine::WorkerEngine(const Engine& shared) {
+    engine.keepCodedSource = shared.keepCodedSource;
     if (shared.settings) {
         settings_ = *shared.settings;
         engine.settings = &settings_;
