@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "services/settings.h"
 #include "shell/ui/main_window.h"
@@ -85,8 +86,10 @@ void Toolbar::allow() { state_.allowed = true; }
 
 void Toolbar::showToolbar() {
     state_.wanted = true;
-    if (state_.allowed && !main_.isMinimized() && main_.isVisible())
+    if (state_.allowed && !main_.isMinimized() && main_.isVisible()) {
         layOut();
+        layOutOnceSettled();
+    }
 }
 
 void Toolbar::hideToolbar() {
@@ -127,6 +130,21 @@ void Toolbar::layOut() {
     if (docked_)
         raise();
     update();
+}
+
+// A move and a resize of the window come as two events, the window's geometry half updated
+// between them; under load the server's answers to a placement can come in several pieces.
+// The toolbar is placed once more when the events waiting now have been handled, so that it
+// ends where the window ended.
+void Toolbar::layOutOnceSettled() {
+    if (settlePending_)
+        return;
+    settlePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        settlePending_ = false;
+        if (state_.wanted && isVisible() && wantedGeometry() != geometry())
+            layOut();
+    });
 }
 
 void Toolbar::setCaptionMode(bool on) {
@@ -184,7 +202,10 @@ bool Toolbar::eventFilter(QObject* object, QEvent* event) {
     if (object == &main_ && state_.wanted && isVisible()) {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize: layOut(); break;
+        case QEvent::Resize:
+            layOut();
+            layOutOnceSettled();
+            break;
         case QEvent::WindowStateChange:
             if (main_.isMinimized())
                 hide();

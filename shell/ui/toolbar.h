@@ -51,6 +51,7 @@ protected:
 private:
     friend class ToolButton;
     void layOut();
+    void layOutOnceSettled();
     void setCaptionMode(bool on);
     void setLeftSide(bool left);
     void post(int command);
@@ -63,6 +64,7 @@ private:
     bool collapsedPressed_ = false;
     bool captionPress_ = false;  // a press on the collapsed button is being followed
     bool refreshing_ = false;
+    bool settlePending_ = false;  // a lay-out waits for the window's geometry to settle
     std::array<ToolButton*, kToolbarButtons> buttons_{};
     mutable std::array<QPixmap, 35> pictures_[2];  // 1x and 2x, read when first drawn
     int tracked_ = -1;                     // the button whose press is being followed
