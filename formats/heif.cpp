@@ -193,6 +193,8 @@ void HeifReader::stopFor(const heif_error& error) const {
 }
 
 void HeifReader::open() {
+    if (!heifLibraryPresent())
+        stopWith(heifLibraryMissingText().c_str());
     context_.reset(heif_context_alloc());
     if (!context_)
         stopWith(kNoMemory);
@@ -336,6 +338,8 @@ heif_error writeToFile(heif_context*, const void* data, std::size_t size, void* 
 }
 
 void writeImage(const Engine& engine, FileJob& job, const DIBImage& image, const Kind& kind) {
+    if (!heifLibraryPresent())
+        stopWith(heifLibraryMissingText().c_str());
     if (!heif_have_encoder_for_format(kind.compression))
         stopWith(kind.compression == heif_compression_AV1 ? "This system's libheif has no AVIF encoder"
                                                           : "This system's libheif has no HEIC encoder");
@@ -398,7 +402,7 @@ ProbeAnswer probeBrand(FileJob& job, Brand wanted, bool wantSize) {
         job.in.close();
         return ProbeAnswer::No;
     }
-    if (wantSize && job.in.seek(0)) {
+    if (wantSize && heifLibraryPresent() && job.in.seek(0)) {
         HeifPointer<heif_context> context(heif_context_alloc());
         heif_image_handle* handle = nullptr;
         if (context)
@@ -430,8 +434,8 @@ bool writeAvif(Engine& engine, FileJob& job, DIBImage& image) {
 
 void abortHeif(Engine&, FileJob& job, DIBImage&) { closeJobFiles(job); }
 
-bool canWriteHeic() { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
-bool canWriteAvif() { return heif_have_encoder_for_format(heif_compression_AV1) != 0; }
+bool canWriteHeic() { return heifLibraryPresent() && heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
+bool canWriteAvif() { return heifLibraryPresent() && heif_have_encoder_for_format(heif_compression_AV1) != 0; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // formats/heif_calls.h.
 
 #include <libheif/heif.h>
+#include <string>
 
 // Every function the program calls.
 #define VUZAD_HEIF_FUNCTIONS(X) \
@@ -54,7 +55,11 @@ struct HeifLibrary {
 #define VUZAD_HEIF_POINTER(name) decltype(&::name) name = nullptr;
     VUZAD_HEIF_FUNCTIONS(VUZAD_HEIF_POINTER)
 #undef VUZAD_HEIF_POINTER
+    std::string missing;  // why the library or one of its functions could not be had
 };
 
-// The functions, bound on the first call (from any thread).
+// The functions, bound on the first call (from any thread). Where the library cannot be
+// opened, a HEIF file is still told by its brand, and its read or write says why it fails.
 const HeifLibrary& heifLibrary();
+bool heifLibraryPresent();
+std::string heifLibraryMissingText();

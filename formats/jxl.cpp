@@ -69,6 +69,8 @@ using Runner = std::unique_ptr<void, RunnerFree>;
 bool hasSignature(const std::uint8_t* p, std::size_t got) {
     if (!mayStartJxl(p, got))
         return false;
+    if (!jxlLibraryPresent())
+        return true;  // the read says why it cannot go on
     const JxlSignature kind = JxlSignatureCheck(p, got);
     return kind == JXL_SIG_CODESTREAM || kind == JXL_SIG_CONTAINER;
 }
@@ -108,6 +110,8 @@ bool JxlReader::read() {
         return false;
     }
     const bool ok = !runCodec([this] {
+        if (!jxlLibraryPresent())
+            stopWith(jxlLibraryMissingText().c_str());
         takeBytes();
         decode();
         fill();
@@ -285,6 +289,8 @@ void fillRgb(const DIBImage& image, std::vector<std::uint8_t>& rgb) {
 }
 
 void writeImage(Engine& engine, FileJob& job, const DIBImage& image) {
+    if (!jxlLibraryPresent())
+        stopWith(jxlLibraryMissingText().c_str());
     std::unique_ptr<JxlEncoder, JxlFree> encoder(JxlEncoderCreate(nullptr));
     Runner runner(makeRunner());
     if (!encoder || !runner ||
@@ -372,7 +378,7 @@ ProbeAnswer probeJxl(Engine&, FileJob& job, bool wantSize) {
     job.in.close();
     if (!hasSignature(head, std::size_t(got)))
         return ProbeAnswer::No;
-    if (wantSize) {
+    if (wantSize && jxlLibraryPresent()) {
         std::unique_ptr<JxlDecoder, JxlFree> decoder(JxlDecoderCreate(nullptr));
         JxlBasicInfo info;
         if (decoder && JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) == JXL_DEC_SUCCESS &&

@@ -5,10 +5,12 @@
 const JxlLibrary& jxlLibrary() {
     static const JxlLibrary bound = [] {
         JxlLibrary functions;
-        void* jxl = openLibraryOrExit(VUZAD_JXL_SONAME);
-        void* threads = openLibraryOrExit(VUZAD_JXL_THREADS_SONAME);
+        void* jxl = openLibrary(VUZAD_JXL_SONAME, functions.missing);
+        void* threads = jxl ? openLibrary(VUZAD_JXL_THREADS_SONAME, functions.missing) : nullptr;
+        if (!jxl || !threads)
+            return functions;
 #define VUZAD_BIND(library, soname, name) \
-    functions.name = reinterpret_cast<decltype(functions.name)>(librarySymbolOrExit(library, soname, #name));
+    functions.name = reinterpret_cast<decltype(functions.name)>(librarySymbol(library, soname, #name, functions.missing));
 #define VUZAD_BIND_JXL(name) VUZAD_BIND(jxl, VUZAD_JXL_SONAME, name)
 #define VUZAD_BIND_THREADS(name) VUZAD_BIND(threads, VUZAD_JXL_THREADS_SONAME, name)
         VUZAD_JXL_FUNCTIONS(VUZAD_BIND_JXL)
@@ -20,3 +22,7 @@ const JxlLibrary& jxlLibrary() {
     }();
     return bound;
 }
+
+bool jxlLibraryPresent() { return jxlLibrary().missing.empty(); }
+
+std::string jxlLibraryMissingText() { return "JPEG XL cannot be read or written here: " + jxlLibrary().missing; }

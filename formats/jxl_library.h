@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <jxl/decode.h>
 #include <jxl/encode.h>
 #include <jxl/thread_parallel_runner.h>
@@ -62,10 +63,14 @@ struct JxlLibrary {
     VUZAD_JXL_FUNCTIONS(VUZAD_JXL_POINTER)
     VUZAD_JXL_THREADS_FUNCTIONS(VUZAD_JXL_POINTER)
 #undef VUZAD_JXL_POINTER
+    std::string missing;  // why the libraries or one of their functions could not be had
 };
 
-// The functions, bound on the first call (from any thread).
+// The functions, bound on the first call (from any thread). Where the libraries cannot be
+// opened, a JPEG XL file is still told by its signature, and its read or write says why it fails.
 const JxlLibrary& jxlLibrary();
+bool jxlLibraryPresent();
+std::string jxlLibraryMissingText();
 
 // False for bytes that cannot start a JPEG XL codestream (FF 0A) or container (its 12-byte
 // signature box), which the library would refuse too: the other formats are told apart

@@ -3,9 +3,10 @@
 // libraries that most runs never call: loading and setting them up cost more than a whole small
 // conversion.
 
-// The library of soname, opened once; a library that cannot be opened ends the program with
-// the loader's message, as a missing library at start-up did.
-void* openLibraryOrExit(const char* soname);
+#include <string>
 
-// The address of name in library; a library without it ends the program likewise.
-void* librarySymbolOrExit(void* library, const char* soname, const char* name);
+// The library of soname, or nullptr with the loader's reason in why.
+void* openLibrary(const char* soname, std::string& why);
+
+// The address of name in library, or nullptr with the reason in why.
+void* librarySymbol(void* library, const char* soname, const char* name, std::string& why);

@@ -97,8 +97,8 @@ std::unique_ptr<FrameSequence> openFrameSequence(const std::string& path, std::s
         return openGifFrames(path, error);
     if (got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return openWebPFrames(path, error);
-    if (!mayStartJxl(head, got))
-        return nullptr;
+    if (!mayStartJxl(head, got) || !jxlLibraryPresent())
+        return nullptr;  // without the library the still read says why
     const JxlSignature jxl = JxlSignatureCheck(head, got);
     if (jxl == JXL_SIG_CODESTREAM || jxl == JXL_SIG_CONTAINER)
         return openJxlFrames(path, error);

@@ -119,6 +119,8 @@ FileVariant tiffVariant(const std::string& path) {
 }
 
 FileVariant heifVariant(int format, const std::string& path) {
+    if (!heifLibraryPresent())
+        return {};
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
     heif_image_handle* handle = nullptr;
     if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok ||
@@ -158,6 +160,8 @@ bool holdsRecompressedJpeg(const std::string& path) {
 }
 
 FileVariant jxlVariant(const std::string& path) {
+    if (!jxlLibraryPresent())
+        return {};
     const std::vector<std::uint8_t> h = headOf(path, 4096);
     std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> decoder(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
     JxlBasicInfo info;

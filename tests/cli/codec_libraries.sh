@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # libjxl and libheif are loaded when a JPEG XL or HEIF file is met, never for the other
-# formats: loading and setting them up costs more than a small conversion. $1 is the program.
+# formats: loading and setting them up costs more than a small conversion. Where one cannot be
+# loaded, its formats fail with the reason and everything else works. $1 is the program.
 set -u
 bin=$1
 sample=$(dirname "$bin")/vuzad-sample
@@ -29,4 +30,27 @@ loaded --info "$dir/in.tga" "$dir/in.bmp" | grep -Eq 'libjxl|libheif' && { echo 
 # The library is there when its format is.
 "$bin" --defaults --convert "$dir/in.bmp" "$dir/in.jxl" 2>/dev/null || { echo "FAIL: cannot write jxl"; fail=1; }
 loaded --convert "$dir/in.jxl" "$dir/out.bmp" | grep -q libjxl || { echo "FAIL: reading JPEG XL did not load libjxl"; fail=1; }
+
+# A library that cannot be loaded (an empty file found first under its own name) fails that
+# format's reads and writes with the loader's reason; the run and the other formats go on.
+mkdir "$dir/broken"
+for lib in $(loaded --convert "$dir/in.jxl" "$dir/out.bmp" | grep -o 'libjxl[^/ ]*\.so[^/ ]*'); do : >"$dir/broken/$lib"; done
+heif=""
+for type in heic avif; do
+  "$bin" --defaults --convert "$dir/in.bmp" "$dir/in.$type" 2>/dev/null && { heif=$type; break; }
+done
+if [ -n "$heif" ]; then
+  for lib in $(loaded --convert "$dir/in.$heif" "$dir/out.bmp" | grep -o 'libheif[^/ ]*\.so[^/ ]*'); do : >"$dir/broken/$lib"; done
+fi
+broken() { LD_LIBRARY_PATH=$dir/broken "$bin" --defaults "$@"; }
+for case in "in.jxl out.bmp:JPEG XL cannot be read or written here" "in.bmp out.jxl:JPEG XL cannot be read or written here" \
+            ${heif:+"in.$heif out.bmp:HEIF and AVIF cannot be read or written here"} ${heif:+"in.bmp out.$heif:HEIF and AVIF cannot"}; do
+  files=${case%%:*}; want=${case#*:}
+  rm -f "$dir/out.bmp" "$dir/out.jxl" "$dir/out.$heif"
+  msg=$(broken --convert $(sed "s|\([^ ]*\)|$dir/\1|g" <<<"$files") 2>&1); status=$?
+  [ "$status" = 1 ] || { echo "FAIL: $files without the library: status $status"; fail=1; }
+  grep -q "$want.*file too short" <<<"$msg" || { echo "FAIL: $files without the library: [$msg]"; fail=1; }
+  [ -e "$dir/${files#* }" ] && { echo "FAIL: $files without the library left an output"; fail=1; }
+done
+broken --convert "$dir/in.tga" "$dir/out.bmp" 2>/dev/null || { echo "FAIL: Targa without the codec libraries"; fail=1; }
 exit $fail
