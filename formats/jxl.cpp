@@ -37,6 +37,7 @@
 #include "formats/metadata/jxl_metadata.h"
 #include "formats/metadata/metadata_for_save.h"
 #include "formats/picture_budget.h"
+#include "formats/whole_input.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -138,19 +139,10 @@ bool JxlReader::read() {
     return ok;
 }
 
-// libjxl decodes from memory: bytes given to the job are used as they are, a file is read whole.
+// libjxl decodes from memory.
 void JxlReader::takeBytes() {
-    ByteSource& in = job_.in;
-    if (in.inMemory()) {
-        data_ = in.memory().data();
-        size_ = in.memory().size();
-        return;
-    }
-    const std::uint64_t size = in.size();
-    if (!blockFitsMemory(size) || !(fileBytes_ = Block::Allocate(size)))
+    if (!takeWholeInput(job_.in, UINT64_MAX, fileBytes_, data_, size_))
         stopWith(kNoMemory);
-    size_ = std::size_t(in.read(fileBytes_.data(), size));
-    data_ = fileBytes_.data();
 }
 
 void JxlReader::checkPictureFits(const JxlBasicInfo& info) {

@@ -29,6 +29,7 @@
 #include "formats/metadata/metadata_for_save.h"
 #include "formats/metadata/webp_metadata.h"
 #include "formats/picture_budget.h"
+#include "formats/whole_input.h"
 #include "formats/write_error.h"
 #include "services/messages.h"
 #include "services/progress.h"
@@ -150,23 +151,10 @@ void WebPReader::finish() {
     job_.in.close();
 }
 
-// libwebp decodes from memory: bytes given to the job are used as they are, a file is read whole.
+// libwebp decodes from memory; a RIFF file holds at most 4 GiB.
 void WebPReader::takeBytes() {
-    ByteSource& in = job_.in;
-    if (in.inMemory()) {
-        data_ = in.memory().data();
-        size_ = in.memory().size();
-        return;
-    }
-    const std::uint64_t size = in.size();
-    // A RIFF file holds at most 4 GiB; a pipe's unknown size is refused the same way.
-    if (size > (std::uint64_t(1) << 32) + 8 || !blockFitsMemory(size))
+    if (!takeWholeInput(job_.in, (std::uint64_t(1) << 32) + 8, fileBytes_, data_, size_))
         stopWith(kNoMemory);
-    fileBytes_ = Block::Allocate(size);
-    if (!fileBytes_)
-        stopWith(kNoMemory);
-    size_ = std::size_t(in.read(fileBytes_.data(), size));
-    data_ = fileBytes_.data();
 }
 
 void WebPReader::readFeatures() {
