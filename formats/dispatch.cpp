@@ -352,17 +352,15 @@ bool saveFile(Engine& engine, DIBImage& image, const std::string& path) {
     return written.write(engine, image, path, false) && written.name();
 }
 
-bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path) {
-    WrittenFile written;
-    const bool ok = written.write(engine, image, path, true);
-    image.Clear();
-    return ok && written.name();
-}
-
 bool saveFileUnnamed(Engine& engine, DIBImage& image, const std::string& path, WrittenFile& written) {
     const bool ok = written.write(engine, image, path, true);
     image.Clear();
     return ok;
+}
+
+bool saveFileDroppingImage(Engine& engine, DIBImage& image, const std::string& path) {
+    WrittenFile written;
+    return saveFileUnnamed(engine, image, path, written) && written.name();
 }
 
 bool saveToDescriptor(Engine& engine, DIBImage& image, int fd, const std::string& name) {
